@@ -1,6 +1,7 @@
 # Strict warnings for the project's own targets (not for third-party code).
 add_library(diner_warnings INTERFACE)
-target_compile_options(diner_warnings INTERFACE -Wall -Wextra -pedantic -Wshadow=local -Wnon-virtual-dtor)
+target_compile_options(diner_warnings INTERFACE -Wall -Wextra -pedantic -Wnon-virtual-dtor
+  $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>)
 if(DINER_WERROR)
   target_compile_options(diner_warnings INTERFACE -Werror)
 endif()

@@ -1,0 +1,66 @@
+#include "engine/core/WallClock.h"
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+
+namespace engine {
+namespace {
+
+struct ClockState {
+  std::optional<int64_t> frozenUtcMillis;
+  int64_t shiftMillis = 0;
+  std::optional<int64_t> zoneOffset;
+};
+
+ClockState& State() {
+  static ClockState s;
+  return s;
+}
+
+int64_t FloorDiv(int64_t a, int64_t b) {
+  int64_t q = a / b;
+  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+  return q;
+}
+
+}  // namespace
+
+int64_t WallClock::UtcMillis() {
+  const ClockState& s = State();
+  if (s.frozenUtcMillis) return *s.frozenUtcMillis + s.shiftMillis;
+  auto now = std::chrono::system_clock::now().time_since_epoch();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(now).count() + s.shiftMillis;
+}
+
+int64_t WallClock::ZoneOffsetSeconds(int64_t utcSeconds) {
+  const ClockState& s = State();
+  if (s.zoneOffset) return *s.zoneOffset;
+  std::time_t t = static_cast<std::time_t>(utcSeconds);
+  std::tm local{};
+  if (localtime_r(&t, &local) == nullptr) return 0;
+  return static_cast<int64_t>(local.tm_gmtoff);
+}
+
+int64_t WallClock::LocalMillis() {
+  int64_t utc = UtcMillis();
+  return utc + ZoneOffsetSeconds(FloorDiv(utc, 1000)) * 1000;
+}
+
+void WallClock::SetUtcMillis(int64_t utcMillis) {
+  ClockState& s = State();
+  s.frozenUtcMillis = utcMillis;
+  s.shiftMillis = 0;
+}
+
+void WallClock::AdvanceMillis(int64_t millis) { State().shiftMillis += millis; }
+
+void WallClock::AdvanceSeconds(double seconds) {
+  AdvanceMillis(static_cast<int64_t>(std::llround(seconds * 1000.0)));
+}
+
+void WallClock::SetZoneOffset(std::optional<int64_t> offsetSeconds) { State().zoneOffset = offsetSeconds; }
+
+void WallClock::Reset() { State() = ClockState{}; }
+
+}  // namespace engine

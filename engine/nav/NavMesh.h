@@ -1,0 +1,66 @@
+#pragma once
+// Navigation mesh of one level: built with Recast from the walkable floor and the
+// obstacles standing on it, queried with Detour for paths as corner lists.
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/nav/NavTypes.h"
+
+class dtNavMesh;
+class dtNavMeshQuery;
+
+namespace engine::nav {
+
+struct NavSettings {
+  float agentRadius = 0.3f;  // clearance kept from obstacles and floor edges
+  float agentHeight = 1.8f;
+  float maxClimb = 0.2f;     // highest step an agent walks over
+  float cellSize = 0.1f;     // [Limits: > 0] grid resolution in world units
+};
+
+// A box that blocks walking: `corners` are its four corners on the XZ plane (world space,
+// y ignored) in order around the box, `minY`/`maxY` its vertical extent.
+struct NavObstacle {
+  Point3 corners[4];
+  float minY = 0.0f;
+  float maxY = 1.0f;
+};
+
+// Walkable input: world-space triangles (three vertices each, any winding).
+struct NavInput {
+  std::vector<Point3> floorTriangles;  // size is a multiple of 3
+  std::vector<NavObstacle> obstacles;
+  NavSettings settings;
+};
+
+class NavMesh {
+ public:
+  ~NavMesh();
+  NavMesh(const NavMesh&) = delete;
+  NavMesh& operator=(const NavMesh&) = delete;
+
+  // Builds the mesh; answers none (and logs why, naming `label`) when the input has no
+  // walkable floor or Recast/Detour refuse it.
+  static std::shared_ptr<NavMesh> Build(const NavInput& input, const std::string& label);
+
+  // The corner points of the shortest path from `start` to `end`, both first moved to the
+  // nearest point of the mesh (searched within `searchExtent` around them). Empty when
+  // either point is off the mesh or `end` cannot be reached from `start`.
+  std::vector<Point3> FindPath(Point3 start, Point3 end) const;
+  bool FindPath(Point3 start, Point3 end, std::vector<Point3>& corners) const;
+
+  // The point of the mesh nearest to `p` within the search extent, if any.
+  bool NearestPoint(Point3 p, Point3& out) const;
+
+  int PolygonCount() const;
+  Point3 searchExtent{2.0f, 4.0f, 2.0f};  // half size of the box searched around a point
+
+ private:
+  NavMesh();
+  dtNavMesh* mesh_ = nullptr;
+  dtNavMeshQuery* query_ = nullptr;
+};
+
+}  // namespace engine::nav

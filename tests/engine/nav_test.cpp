@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/nav/NavMesh.h"
+
+using engine::nav::NavInput;
+using engine::nav::NavMesh;
+using engine::nav::NavObstacle;
+using engine::nav::Point3;
+
+namespace {
+
+// Two triangles covering the rectangle [x0,x1] x [z0,z1] at height y.
+void AddQuad(NavInput& in, float x0, float z0, float x1, float z1, float y = 0.0f) {
+  const Point3 a{x0, y, z0}, b{x1, y, z0}, c{x1, y, z1}, d{x0, y, z1};
+  in.floorTriangles.insert(in.floorTriangles.end(), {a, b, c, a, c, d});
+}
+
+NavObstacle Box(float x0, float z0, float x1, float z1) {
+  NavObstacle o;
+  o.corners[0] = {x0, 0, z0};
+  o.corners[1] = {x1, 0, z0};
+  o.corners[2] = {x1, 0, z1};
+  o.corners[3] = {x0, 0, z1};
+  o.minY = 0.0f;
+  o.maxY = 1.0f;
+  return o;
+}
+
+float PathLength(const std::vector<Point3>& c) {
+  float len = 0;
+  for (size_t i = 1; i < c.size(); ++i) len += std::hypot(c[i].x - c[i - 1].x, c[i].z - c[i - 1].z);
+  return len;
+}
+
+}  // namespace
+
+TEST(NavMesh, OpenFloorPathIsOneStraightSegment) {
+  NavInput in;
+  AddQuad(in, 0, 0, 10, 10);
+  auto nav = NavMesh::Build(in, "open");
+  ASSERT_TRUE(nav);
+  auto path = nav->FindPath({1, 0, 1}, {9, 0, 9});
+  ASSERT_EQ(path.size(), 2u);
+  EXPECT_NEAR(path.front().x, 1, 0.2);
+  EXPECT_NEAR(path.back().z, 9, 0.2);
+}
+
+TEST(NavMesh, PathGoesAroundAWallAndKeepsClearance) {
+  // A wall across the middle with a gap at the right end only.
+  NavInput in;
+  AddQuad(in, 0, 0, 10, 10);
+  in.obstacles.push_back(Box(0, 4.5f, 8, 5.5f));
+  auto nav = NavMesh::Build(in, "wall");
+  ASSERT_TRUE(nav);
+  auto path = nav->FindPath({1, 0, 1}, {1, 0, 9});
+  ASSERT_GE(path.size(), 3u);
+  EXPECT_GT(PathLength(path), 14.0f);  // the straight line would be 8
+  bool passedGap = false;
+  for (const auto& p : path) {
+    if (p.x > 8.0f) passedGap = true;
+    // No corner lies inside the wall widened by the agent radius.
+    EXPECT_FALSE(p.x < 8.2f && p.z > 4.3f && p.z < 5.7f) << p.x << "," << p.z;
+  }
+  EXPECT_TRUE(passedGap);
+}
+
+TEST(NavMesh, UnreachableAndOffMeshPointsGiveNoPath) {
+  NavInput in;
+  AddQuad(in, 0, 0, 5, 5);
+  AddQuad(in, 10, 0, 15, 5);  // a separate island
+  auto nav = NavMesh::Build(in, "islands");
+  ASSERT_TRUE(nav);
+  EXPECT_FALSE(nav->FindPath({1, 0, 1}, {4, 0, 4}).empty());
+  std::vector<Point3> corners{{1, 2, 3}};
+  EXPECT_FALSE(nav->FindPath({1, 0, 1}, {12, 0, 2}, corners));
+  EXPECT_TRUE(corners.empty());
+  EXPECT_TRUE(nav->FindPath({1, 0, 1}, {50, 0, 50}).empty());
+  EXPECT_TRUE(nav->FindPath({NAN, 0, 1}, {4, 0, 4}).empty());
+}
+
+TEST(NavMesh, RotatedObstacleIsCutOut) {
+  NavInput in;
+  AddQuad(in, 0, 0, 10, 10);
+  // A diamond around the centre.
+  NavObstacle o;
+  o.corners[0] = {5, 0, 3};
+  o.corners[1] = {7, 0, 5};
+  o.corners[2] = {5, 0, 7};
+  o.corners[3] = {3, 0, 5};
+  in.obstacles.push_back(o);
+  auto nav = NavMesh::Build(in, "diamond");
+  ASSERT_TRUE(nav);
+  Point3 p;
+  ASSERT_TRUE(nav->NearestPoint({5, 0, 5}, p));
+  EXPECT_GT(std::hypot(p.x - 5, p.z - 5), 2.0f * 0.7f);
+  auto path = nav->FindPath({5, 0, 1}, {5, 0, 9});
+  ASSERT_GE(path.size(), 3u);
+}
+
+TEST(NavMesh, BuildRefusesEmptyOrBrokenInput) {
+  engine::LogCapture log;
+  NavInput none;
+  EXPECT_FALSE(NavMesh::Build(none, "empty"));
+  EXPECT_TRUE(log.Contains("navigation of empty"));
+
+  NavInput bad;
+  AddQuad(bad, 0, 0, 1, 1);
+  bad.floorTriangles[0].x = INFINITY;
+  EXPECT_FALSE(NavMesh::Build(bad, "inf"));
+
+  NavInput covered;  // an obstacle over the whole floor leaves nothing to walk on
+  AddQuad(covered, 0, 0, 4, 4);
+  covered.obstacles.push_back(Box(-1, -1, 5, 5));
+  EXPECT_FALSE(NavMesh::Build(covered, "covered"));
+  EXPECT_TRUE(log.Contains("navigation of covered"));
+}

@@ -1,9 +1,9 @@
 #pragma once
-// Point type of the navigation API.
+// Point type of the navigation API: the engine's vector.
+#include "engine/core/Math.h"
+
 namespace engine::nav {
 
-struct Point3 {
-  float x = 0.0f, y = 0.0f, z = 0.0f;
-};
+using Point3 = engine::Vec3;
 
 }  // namespace engine::nav

@@ -1,0 +1,116 @@
+#pragma once
+// The application: backend (window, offscreen, headless), options, the frame loop and a
+// test driver that steps frames on a virtual clock.
+//
+//   engine::App app(options);
+//   app.SetStartHook([](engine::App& a) { /* make the game's first objects */ });
+//   return app.Run();
+//
+// Headless: no SDL video at all, the clock advances by --dt per frame, no sleeping.
+// Offscreen: an SDL software renderer draws into a surface (no display needed), on the
+// same virtual clock. Window: an SDL window with vsync on the real clock.
+#include <SDL.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/app/Options.h"
+#include "engine/loop/FrameLoop.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+// What a render hook draws with. Null renderer in headless runs (hooks are not called).
+struct RenderContext {
+  SDL_Renderer* renderer = nullptr;
+  int width = 0, height = 0;  // output size in pixels
+};
+
+class App {
+ public:
+  explicit App(AppOptions options = {});
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // Data folder, log file, random seed, assets folder, then the backend. False when the
+  // backend cannot start; error() is then one line for the user (no display, for example).
+  bool Init();
+  const std::string& error() const { return error_; }
+
+  // Init (when not yet done), the start hook, frames until a limit or a quit, the quit
+  // notice, the screenshot, the end hook. Answers the process exit code.
+  int Run();
+
+  // Test driver: frames with the clock's fixed step (options().dt), on any backend.
+  // The start hook runs before the first stepped frame when Run did not run it.
+  void StepFrame();
+  void StepFrames(int64_t n);
+  // Steps until `done()` holds after a frame, at most `maxFrames`; true when it held.
+  bool StepUntil(const std::function<bool()>& done, int64_t maxFrames = 100000);
+  // Steps frames until `seconds` of unscaled time have passed.
+  void StepSeconds(double seconds);
+
+  // Focus change as the window backend reports it (tests call it directly).
+  void SendFocus(bool hasFocus);
+
+  // Called once before the first frame.
+  void SetStartHook(std::function<void(App&)> hook) { startHook_ = std::move(hook); }
+  // Called once when Run ends, after the quit notice; may print a report. Its answer
+  // replaces the exit code.
+  void SetEndHook(std::function<int(App&, int exitCode)> hook) { endHook_ = std::move(hook); }
+  // Draw callbacks, lowest order first, after LateUpdate. Answers an id for removal.
+  int AddRenderHook(int order, std::function<void(const RenderContext&)> draw);
+  void RemoveRenderHook(int id);
+  // The clear colour of each frame.
+  void SetClearColor(Color c) { clearColor_ = c; }
+  // Draws a test pattern when no render hook is installed (until the world renderer).
+  void SetTestPattern(bool on) { testPattern_ = on; }
+
+  // Writes the last drawn frame as PNG. False (and logged) in headless runs or on failure.
+  bool SaveScreenshot(const std::filesystem::path& file);
+
+  World& world() { return *world_; }
+  const AppOptions& options() const { return options_; }
+  int64_t framesRun() const { return framesRun_; }
+  SDL_Renderer* renderer() const { return renderer_; }
+  RenderContext renderContext() const;
+
+  // The App that is running (or being stepped); null when none.
+  static App* Current();
+
+ private:
+  void RunStartHook();
+  void PollInput();
+  void Render();
+  void Frame(double dt);
+  bool LimitReached() const;
+  void Shutdown();
+
+  AppOptions options_;
+  std::unique_ptr<World> world_;
+  std::unique_ptr<FrameLoop> loop_;
+  std::function<void(App&)> startHook_;
+  std::function<int(App&, int)> endHook_;
+  struct Hook {
+    int id, order;
+    std::function<void(const RenderContext&)> draw;
+  };
+  std::vector<Hook> hooks_;
+  int nextHookId_ = 1;
+  Color clearColor_{0.16f, 0.18f, 0.22f, 1.0f};
+  bool testPattern_ = true;
+  bool initialized_ = false, started_ = false, sdlVideo_ = false;
+  std::string error_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Surface* surface_ = nullptr;
+  int64_t framesRun_ = 0;
+  uint64_t lastCounter_ = 0;
+  App* previous_ = nullptr;
+};
+
+}  // namespace engine

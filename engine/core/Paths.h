@@ -1,0 +1,36 @@
+#pragma once
+// Where things live: the assets folder (build default DINER_ASSETS_DIR, --assets overrides)
+// and the persistent data folder (SDL's per-user preference path, --data-dir overrides),
+// plus whole-file text reading and writing.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Paths {
+ public:
+  static std::filesystem::path AssetsDir();
+  static void SetAssetsDir(const std::filesystem::path& dir);
+  // The data folder; the per-user default until SetDataDir is called.
+  static std::filesystem::path DataDir();
+  static void SetDataDir(const std::filesystem::path& dir);
+  // SDL's per-user preference path for this game; a folder under the working directory
+  // when SDL cannot give one.
+  static std::filesystem::path DefaultDataDir();
+  // Creates the data folder when missing. False (and logged) when it cannot be made.
+  static bool EnsureDataDir();
+  // The data folder as text, for the game's file names.
+  static std::string persistentDataPath() { return DataDir().string(); }
+  // Back to the defaults (tests).
+  static void Reset();
+};
+
+// Whole-file text. Reading a missing or unreadable file answers none.
+std::optional<std::string> ReadTextFile(const std::filesystem::path& file);
+// Writes through a temporary file in the same folder renamed over the target, so a crash
+// leaves either the old or the new text. False (and logged) on failure.
+bool WriteTextFile(const std::filesystem::path& file, std::string_view text);
+
+}  // namespace engine

@@ -1,0 +1,262 @@
+#include "game/config/ConfigManager.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/Random.h"
+#include "game/config/ConfigHelper.h"
+#include "game/config/ConfigSource.h"
+#include "game/config/GameConst.h"
+#include "game/config/StringExtend.h"
+
+std::vector<std::shared_ptr<GameConstConfig>> ConfigManager::constConfigs;
+std::vector<std::shared_ptr<CommodityConfig>> ConfigManager::commodityConfigs;
+std::vector<std::shared_ptr<LevelConfig>> ConfigManager::levelConfigs;
+std::vector<std::shared_ptr<StarConfig>> ConfigManager::starConfigs;
+std::vector<std::shared_ptr<UpgradeConfig>> ConfigManager::upgradeConfigs;
+std::vector<std::shared_ptr<ModelConfig>> ConfigManager::modelConfigs;
+std::vector<std::shared_ptr<TreasureConfig>> ConfigManager::treasureConfigs;
+std::vector<std::shared_ptr<EquipmentConfig>> ConfigManager::equipmentConfigs;
+std::vector<std::shared_ptr<StoreConfig>> ConfigManager::storeConfigs;
+std::vector<std::shared_ptr<BoxConfig>> ConfigManager::boxConfigs;
+std::vector<std::shared_ptr<EffectConfig>> ConfigManager::effectConfigs;
+std::vector<std::shared_ptr<SigninConfig>> ConfigManager::signinConfigs;
+std::vector<std::shared_ptr<LanguageConfig>> ConfigManager::languageConfigs;
+std::unordered_map<std::type_index, std::unique_ptr<ConfigManager::IdMapBase>> ConfigManager::type2Configs;
+bool ConfigManager::loaded = false;
+std::vector<std::string> ConfigManager::unreadableTables;
+
+const std::vector<std::string>& ConfigManager::TableNames() {
+  static const std::vector<std::string> names = {"config", "commodity", "level", "star",  "upgrade", "model",
+                                                 "treasure", "equip",   "store", "box",   "effect",  "signin"};
+  return names;
+}
+
+template <class T>
+bool ConfigManager::ReadConfig(std::string_view json, std::vector<std::shared_ptr<T>>& list) {
+  bool ok = ConfigHelper::ReadConfig<T>(json, list);
+  auto map = std::make_unique<IdMap<T>>();
+  int index = 1;
+  for (const std::shared_ptr<T>& row : list) {
+    if (row->Id == -1) row->SetId(index);
+    auto [it, inserted] = map->rows.try_emplace(row->Id, row);
+    if (inserted) {
+      map->order.push_back(row->Id);
+    } else {
+      engine::Log::Error("{0}中存在相同id的数据:{1}", T::kTypeName, row->Id);
+      it->second = row;
+    }
+    ++index;
+  }
+  type2Configs[std::type_index(typeid(T))] = std::move(map);
+  return ok;
+}
+
+template bool ConfigManager::ReadConfig(std::string_view, std::vector<std::shared_ptr<GameConstConfig>>&);
+template bool ConfigManager::ReadConfig(std::string_view, std::vector<std::shared_ptr<CommodityConfig>>&);
+template bool ConfigManager::ReadConfig(std::string_view, std::vector<std::shared_ptr<LevelConfig>>&);
+template bool ConfigManager::ReadConfig(std::string_view, std::vector<std::shared_ptr<StarConfig>>&);
+template bool ConfigManager::ReadConfig(std::string_view, std::vector<std::shared_ptr<UpgradeConfig>>&);
+template bool ConfigManager::ReadConfig(std::string_view, std::vector<std::shared_ptr<ModelConfig>>&);
+template bool ConfigManager::ReadConfig(std::string_view, std::vector<std::shared_ptr<TreasureConfig>>&);
+template bool ConfigManager::ReadConfig(std::string_view, std::vector<std::shared_ptr<EquipmentConfig>>&);
+template bool ConfigManager::ReadConfig(std::string_view, std::vector<std::shared_ptr<StoreConfig>>&);
+template bool ConfigManager::ReadConfig(std::string_view, std::vector<std::shared_ptr<BoxConfig>>&);
+template bool ConfigManager::ReadConfig(std::string_view, std::vector<std::shared_ptr<EffectConfig>>&);
+template bool ConfigManager::ReadConfig(std::string_view, std::vector<std::shared_ptr<SigninConfig>>&);
+template bool ConfigManager::ReadConfig(std::string_view, std::vector<std::shared_ptr<LanguageConfig>>&);
+
+void ConfigManager::Clear() {
+  constConfigs.clear();
+  commodityConfigs.clear();
+  levelConfigs.clear();
+  starConfigs.clear();
+  upgradeConfigs.clear();
+  modelConfigs.clear();
+  treasureConfigs.clear();
+  equipmentConfigs.clear();
+  storeConfigs.clear();
+  boxConfigs.clear();
+  effectConfigs.clear();
+  signinConfigs.clear();
+  languageConfigs.clear();
+  type2Configs.clear();
+  unreadableTables.clear();
+  loaded = false;
+  GameConst::Reset();
+}
+
+void ConfigManager::Init(const std::filesystem::path& assetsDir) {
+  std::map<std::string, std::string> texts;
+  for (const std::string& name : TableNames()) {
+    std::optional<std::string> text = ConfigSource::ReadTableText(assetsDir, name);
+    if (!text)
+      throw ConfigLoadError(fmt::format("config table \"Assets/GameAssets/Config/{}\" is missing: cannot read {}", name,
+                                        ConfigSource::TablePath(assetsDir, name).string()));
+    texts.emplace(name, std::move(*text));
+  }
+  LoadTables(texts);
+}
+
+void ConfigManager::Init(const std::map<std::string, std::string>& tableTexts) {
+  for (const std::string& name : TableNames())
+    if (!tableTexts.contains(name))
+      throw ConfigLoadError(fmt::format("config table \"Assets/GameAssets/Config/{}\" is missing", name));
+  LoadTables(tableTexts);
+}
+
+bool ConfigManager::HasReadTable(bool ok, std::string_view name) {
+  if (!ok) unreadableTables.emplace_back(name);
+  return ok;
+}
+
+void ConfigManager::RunOnLoad(BaseConfig& row) {
+  try {
+    row.OnLoad();
+  } catch (const std::exception& e) {
+    engine::Log::Error("{0} {1} 配置错误\n{2}", row.ToString(), row.Id, e.what());
+  }
+}
+
+template <class T>
+void ConfigManager::OnLoadAll(const std::vector<std::shared_ptr<T>>& list) {
+  IdMap<T>* map = FindMap<T>();
+  if (map == nullptr) return;
+  for (int id : map->order) RunOnLoad(*map->rows.at(id));
+  // A row shadowed by a later one with the same id is still returned by the list
+  // lookups, so it is completed as well (its duplicate id was already reported).
+  for (const std::shared_ptr<T>& row : list)
+    if (map->rows.at(row->Id) != row) RunOnLoad(*row);
+}
+
+void ConfigManager::LoadTables(const std::map<std::string, std::string>& t) {
+  Clear();
+  HasReadTable(ReadConfig(t.at("config"), constConfigs), "config");
+  HasReadTable(ReadConfig(t.at("commodity"), commodityConfigs), "commodity");
+  HasReadTable(ReadConfig(t.at("level"), levelConfigs), "level");
+  HasReadTable(ReadConfig(t.at("star"), starConfigs), "star");
+  HasReadTable(ReadConfig(t.at("upgrade"), upgradeConfigs), "upgrade");
+  HasReadTable(ReadConfig(t.at("model"), modelConfigs), "model");
+  HasReadTable(ReadConfig(t.at("treasure"), treasureConfigs), "treasure");
+  HasReadTable(ReadConfig(t.at("equip"), equipmentConfigs), "equip");
+  HasReadTable(ReadConfig(t.at("store"), storeConfigs), "store");
+  HasReadTable(ReadConfig(t.at("box"), boxConfigs), "box");
+  HasReadTable(ReadConfig(t.at("effect"), effectConfigs), "effect");
+  HasReadTable(ReadConfig(t.at("signin"), signinConfigs), "signin");
+
+  GameConst::Init(constConfigs);
+
+  OnLoadAll(constConfigs);
+  OnLoadAll(commodityConfigs);
+  OnLoadAll(levelConfigs);
+  OnLoadAll(starConfigs);
+  OnLoadAll(upgradeConfigs);
+  OnLoadAll(modelConfigs);
+  OnLoadAll(treasureConfigs);
+  OnLoadAll(equipmentConfigs);
+  OnLoadAll(storeConfigs);
+  OnLoadAll(boxConfigs);
+  OnLoadAll(effectConfigs);
+  OnLoadAll(signinConfigs);
+  loaded = true;
+}
+
+const GameConstConfig* ConfigManager::GetGameConstConfig(std::string_view name) {
+  for (const auto& row : constConfigs)
+    if (row->Key == name) return row.get();
+  return nullptr;
+}
+
+int ConfigManager::IndexOf(const StarConfig* starConfig) {
+  for (size_t i = 0; i < starConfigs.size(); ++i)
+    if (starConfigs[i].get() == starConfig) return static_cast<int>(i);
+  return -1;
+}
+
+std::vector<const UpgradeConfig*> ConfigManager::GetUpgradeConfigs(int level) {
+  std::vector<const UpgradeConfig*> out;
+  for (const auto& row : upgradeConfigs)
+    if (row->Level == level) out.push_back(row.get());
+  return out;
+}
+
+const UpgradeConfig* ConfigManager::GetUpgradeConfig(int ID) {
+  for (const auto& row : upgradeConfigs)
+    if (row->Id == ID) return row.get();
+  return nullptr;
+}
+
+const LevelConfig* ConfigManager::TryGetLevelConfig(int level) {
+  if (level < 2) level = 1;
+  for (const auto& row : levelConfigs)
+    if (row->Id == level) return row.get();
+  return GetLastLevelConfig();
+}
+
+const LevelConfig* ConfigManager::GetLastLevelConfig() {
+  return levelConfigs.empty() ? nullptr : levelConfigs.back().get();
+}
+
+const EquipmentConfig* ConfigManager::GetEquipmentConfig(int equipId) {
+  for (const auto& row : equipmentConfigs)
+    if (row->Id == equipId) return row.get();
+  return nullptr;
+}
+
+const std::string& ConfigManager::GetEquipFrameByQuality(int quality) {
+  switch (quality) {
+    case 1: return GameConst::EquipFrame_White();
+    case 2: return GameConst::EquipFrame_Green();
+    case 3: return GameConst::EquipFrame_Purple();
+    case 4: return GameConst::EquipFrame_Orange();
+    default:
+      engine::Log::Error("错误的品质:{}", quality);
+      return GameConst::EquipFrame_White();
+  }
+}
+
+const std::string& ConfigManager::GetUnknownEquipFrameByQuality(int quality) {
+  switch (quality) {
+    case 1: return GameConst::EquipFrame_WhiteUnknown();
+    case 2: return GameConst::EquipFrame_GreenUnknown();
+    case 3: return GameConst::EquipFrame_PurpleUnknown();
+    case 4: return GameConst::EquipFrame_OrangeUnknown();
+    default:
+      engine::Log::Error("错误的品质:{}", quality);
+      return GameConst::EquipFrame_White();
+  }
+}
+
+std::string ConfigManager::GetEquipQualityName(int quality) {
+  switch (quality) {
+    case 1: return "Common";
+    case 2: return "Rare";
+    case 3: return "Eqic";
+    case 4: return "Legendary";
+    default:
+      engine::Log::Error("错误的品质:{}", quality);
+      return "Common";
+  }
+}
+
+std::string ConfigManager::GetMoneyIconString(MoneyType moneyType) {
+  switch (moneyType) {
+    case MoneyType::Gold: return "gold_1";
+    case MoneyType::Diamond: return "gold_2";
+  }
+  engine::Log::Error("未处理的货币");
+  return "gold_1";
+}
+
+int ConfigManager::GetModelPregab(int Level) {
+  for (const auto& row : modelConfigs) {
+    if (row->Type != ModelType::Customer || row->Level != Level) continue;
+    std::vector<std::string_view> pieces = StringExtend::Split(row->ModelPrefab, ",");
+    std::string_view piece = pieces[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(pieces.size())))];
+    int model = 0;
+    if (StringExtend::TryParseInt(piece, model)) return model;
+    engine::Log::Error("model row {0}: \"{1}\" is not a model number", row->Id, row->ModelPrefab);
+    return 1;
+  }
+  engine::Log::Error("未找到关卡{0}对应的模型配置数据", Level);
+  return 1;
+}

@@ -1,0 +1,359 @@
+#include "engine/assets/AssetSystem.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <unordered_map>
+
+#include "engine/assets/AssetKey.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/assets/SceneLoads.h"
+#include "engine/loop/Time.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Entry {
+  std::string key;
+  std::string mapKey;
+  bool folder = false;
+  int refs = 0;
+  bool done = false;
+  bool failed = false;
+  int64_t requestFrame = 0;
+  HandleId id;
+  AssetList results;
+  std::vector<std::function<void(HandleId)>> callbacks;
+  std::vector<std::function<void(const AssetPtr&)>> perItem;
+};
+
+struct State {
+  std::unordered_map<std::string, std::shared_ptr<Entry>> byKey;
+  HandleTable<Entry> table;
+  std::vector<std::shared_ptr<Entry>> pending;
+  int filesRead = 0;
+  std::unordered_map<std::string, AssetPtr> builtins;
+};
+
+State& S() {
+  static State s;
+  return s;
+}
+
+Entry* Find(HandleId h) { return S().table.Get(h); }
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::optional<std::string> ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return std::move(ss).str();
+}
+
+std::shared_ptr<const Texture> ReadTexture(const std::string& key, const fs::path& file) {
+  SDL_Surface* s = IMG_Load(file.string().c_str());
+  if (!s) {
+    Log::Error("{}: image cannot be read ({})", key, IMG_GetError());
+    return nullptr;
+  }
+  ++S().filesRead;
+  return std::make_shared<Texture>(key, s);
+}
+
+std::shared_ptr<const SpriteAtlas> BuildAtlas(const std::string& key, const scenefile::AtlasDoc& doc) {
+  std::vector<std::shared_ptr<const Sprite>> sprites;
+  std::unordered_map<std::string, std::shared_ptr<const Texture>> images;
+  for (const auto& d : doc.sprites) {
+    std::shared_ptr<const Texture> tex;
+    if (d.source == scenefile::SpriteSource::Png) {
+      auto it = images.find(d.png);
+      if (it == images.end()) {
+        auto file = ResolveAssetKey(d.png, AssetSystem::Root());
+        std::shared_ptr<const Texture> t = file ? ReadTexture(d.png, *file) : nullptr;
+        it = images.emplace(d.png, t).first;
+      }
+      tex = it->second;
+      if (!tex) {
+        Log::Error("{}: sprite \"{}\" skipped, its image \"{}\" is missing", key, d.name, d.png);
+        continue;
+      }
+      if (d.rect && ((*d.rect)[0] + (*d.rect)[2] > tex->width() || (*d.rect)[1] + (*d.rect)[3] > tex->height())) {
+        Log::Error("{}: sprite \"{}\" skipped, its rectangle leaves the image", key, d.name);
+        continue;
+      }
+    }
+    sprites.push_back(std::make_shared<Sprite>(key, d, tex));
+  }
+  return std::make_shared<SpriteAtlas>(key, std::move(sprites));
+}
+
+void Complete(const std::shared_ptr<Entry>& e) {
+  if (e->done) return;
+  e->done = true;
+  const auto file = ResolveAssetKey(e->key, AssetSystem::Root());
+  std::error_code ec;
+  if (!file) {
+    e->failed = true;
+  } else if (e->folder && fs::is_directory(*file, ec)) {
+    std::vector<fs::path> files;
+    for (auto it = fs::recursive_directory_iterator(*file, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+      if (it->is_regular_file(ec)) files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& f : files) {
+      if (!InsideFolder(f, AssetSystem::Root())) {
+        Log::Error("{}: \"{}\" skipped, it links outside the assets folder", e->key, f.filename().string());
+        continue;
+      }
+      const std::string key = e->key + (e->key.ends_with('/') ? "" : "/") + fs::relative(f, *file, ec).generic_string();
+      if (auto a = AssetSystem::ReadAssetFile(key, f)) {
+        e->results.push_back(a);
+        for (auto& cb : e->perItem) cb(a);
+      }
+    }
+  } else if (!fs::is_regular_file(*file, ec)) {
+    Log::Error("asset \"{}\" not found", e->key);
+    e->failed = true;
+  } else if (auto a = AssetSystem::ReadAssetFile(e->key, *file)) {
+    e->results.push_back(a);
+    for (auto& cb : e->perItem) cb(a);
+  } else {
+    e->failed = true;
+  }
+  e->perItem.clear();
+  // A callback may release the handle or load more; run a private copy.
+  auto callbacks = std::move(e->callbacks);
+  e->callbacks.clear();
+  const HandleId id = e->id;
+  for (auto& cb : callbacks) cb(id);
+}
+
+// Pumps the asset system once per frame from the persistent scene.
+class AssetPump final : public Component {
+ public:
+  void Update() override { AssetSystem::Update(); }
+};
+
+void EnsurePump() {
+  static ObjectRef pump;
+  if (pump || !World::CurrentOrNull()) return;
+  GameObject* go = GameObject::Create("AssetSystem");
+  GameObject::DontDestroyOnLoad(go);
+  go->AddComponent<AssetPump>();
+  pump = go;
+}
+
+HandleId Request(std::string_view key, bool folder) {
+  State& s = S();
+  EnsurePump();
+  std::string mapKey = (folder ? "all:" : "one:") + std::string(key);
+  auto it = s.byKey.find(mapKey);
+  if (it == s.byKey.end()) {
+    auto e = std::make_shared<Entry>();
+    e->key = std::string(key);
+    e->mapKey = mapKey;
+    e->folder = folder;
+    e->requestFrame = Time::frameCount();
+    e->id = s.table.Add(e.get());
+    s.pending.push_back(e);
+    it = s.byKey.emplace(std::move(mapKey), std::move(e)).first;
+  }
+  ++it->second->refs;
+  return it->second->id;
+}
+
+}  // namespace
+
+std::string Asset::name() const {
+  std::string_view k = key_;
+  if (auto slash = k.find_last_of('/'); slash != std::string_view::npos) k = k.substr(slash + 1);
+  return std::string(k.substr(0, k.find('.')));
+}
+
+Texture::Texture(std::string key, SDL_Surface* surface)
+    : Asset(std::move(key)), surface_(surface), width_(surface ? surface->w : 0), height_(surface ? surface->h : 0) {}
+
+Texture::~Texture() { SDL_FreeSurface(surface_); }
+
+Sprite::Sprite(std::string key, scenefile::SpriteDesc desc, std::shared_ptr<const Texture> texture)
+    : Asset(std::move(key)), desc_(std::move(desc)), texture_(std::move(texture)) {
+  if (texture_) {
+    rect_ = desc_.rect ? Rect{float((*desc_.rect)[0]), float((*desc_.rect)[1]), float((*desc_.rect)[2]),
+                              float((*desc_.rect)[3])}
+                       : Rect{0, 0, float(texture_->width()), float(texture_->height())};
+  } else {
+    rect_ = {0, 0, desc_.size[0], desc_.size[1]};
+  }
+}
+
+std::shared_ptr<const Sprite> SpriteAtlas::GetSprite(std::string_view name) const {
+  for (const auto& s : sprites_)
+    if (s->spriteName() == name) return s;
+  return nullptr;
+}
+
+std::shared_ptr<const Sprite> SpriteOfTexture(const std::shared_ptr<const Texture>& t) {
+  if (!t) return nullptr;
+  scenefile::SpriteDesc d;
+  d.name = t->name();
+  d.source = scenefile::SpriteSource::Png;
+  d.png = t->key();
+  return std::make_shared<Sprite>(t->key(), d, t);
+}
+
+fs::path AssetSystem::Root() { return Paths::AssetsDir(); }
+
+AssetPtr AssetSystem::ReadAssetFile(const std::string& key, const fs::path& file) {
+  const std::string ext = Lower(file.extension().string());
+  if (ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".bmp") return ReadTexture(key, file);
+  auto bytes = ReadBytes(file);
+  if (!bytes) {
+    Log::Error("asset \"{}\" cannot be read", key);
+    return nullptr;
+  }
+  ++S().filesRead;
+  if (ext == ".prefab") {
+    auto doc = scenefile::ReadPrefab(*bytes, key);
+    return doc ? std::make_shared<Prefab>(key, std::move(*doc)) : nullptr;
+  }
+  if (ext == ".scene") {
+    auto doc = scenefile::ReadScene(*bytes, key);
+    return doc ? std::make_shared<SceneAsset>(key, std::move(*doc)) : nullptr;
+  }
+  if (ext == ".spriteatlas") {
+    auto doc = scenefile::ReadAtlas(*bytes, key);
+    return doc ? BuildAtlas(key, *doc) : nullptr;
+  }
+  return std::make_shared<TextAsset>(key, std::move(*bytes));
+}
+
+HandleId AssetSystem::Load(std::string_view key) { return Request(key, false); }
+
+HandleId AssetSystem::LoadAll(std::string_view key, std::function<void(const AssetPtr&)> perItem) {
+  HandleId h = Request(key, true);
+  if (perItem) {
+    Entry* e = Find(h);
+    if (e->done) {
+      for (auto& a : e->results) perItem(a);
+    } else {
+      e->perItem.push_back(std::move(perItem));
+    }
+  }
+  return h;
+}
+
+void AssetSystem::OnComplete(HandleId h, std::function<void(HandleId)> callback) {
+  Entry* e = Find(h);
+  if (!e || !callback) return;
+  if (e->done) callback(h);
+  else e->callbacks.push_back(std::move(callback));
+}
+
+bool AssetSystem::IsValid(HandleId h) { return Find(h) != nullptr; }
+bool AssetSystem::IsDone(HandleId h) {
+  Entry* e = Find(h);
+  return e && e->done;
+}
+bool AssetSystem::Failed(HandleId h) {
+  Entry* e = Find(h);
+  return e && e->done && e->failed;
+}
+const std::string& AssetSystem::Key(HandleId h) {
+  static const std::string none;
+  Entry* e = Find(h);
+  return e ? e->key : none;
+}
+AssetPtr AssetSystem::Result(HandleId h) {
+  Entry* e = Find(h);
+  return e && e->done && !e->results.empty() ? e->results.front() : nullptr;
+}
+AssetList AssetSystem::Results(HandleId h) {
+  Entry* e = Find(h);
+  return e && e->done ? e->results : AssetList{};
+}
+int AssetSystem::ReferenceCount(HandleId h) {
+  Entry* e = Find(h);
+  return e ? e->refs : 0;
+}
+
+void AssetSystem::WaitForCompletion(HandleId h) {
+  Entry* e = Find(h);
+  if (!e || e->done) return;
+  auto it = S().byKey.find(e->mapKey);
+  std::shared_ptr<Entry> keep = it->second;
+  Complete(keep);
+}
+
+void AssetSystem::Release(HandleId h) {
+  Entry* e = Find(h);
+  if (!e) return;
+  if (--e->refs > 0) return;
+  State& s = S();
+  const std::string mapKey = e->mapKey;
+  s.table.Remove(h);
+  // A pending load of a forgotten key is dropped by Update, which checks validity.
+  s.byKey.erase(mapKey);
+}
+
+void AssetSystem::Update() {
+  State& s = S();
+  std::vector<std::shared_ptr<Entry>> due;
+  std::vector<std::shared_ptr<Entry>> later;
+  for (auto& e : s.pending) {
+    if (!s.table.Get(e->id)) continue;  // released before it completed
+    (e->requestFrame < Time::frameCount() ? due : later).push_back(e);
+  }
+  s.pending = std::move(later);
+  for (auto& e : due) {
+    if (s.table.Get(e->id)) Complete(e);
+  }
+  SceneLoads::Update();
+}
+
+AssetPtr AssetSystem::LoadBuiltin(std::string_view path) {
+  State& s = S();
+  if (auto it = s.builtins.find(std::string(path)); it != s.builtins.end()) return it->second;
+  const fs::path dir = Root() / "Resources";
+  auto base = ResolveRelative(path, dir, "built-in resource");
+  if (!base) return nullptr;
+  std::error_code ec;
+  const fs::path folder = base->parent_path();
+  const std::string stem = base->filename().string();
+  std::vector<fs::path> found;
+  for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+    if (it->is_regular_file(ec) && it->path().stem().string() == stem) found.push_back(it->path());
+  std::sort(found.begin(), found.end());
+  for (const auto& f : found)
+    if (InsideFolder(f, dir)) return ReadAssetFile(std::string(path), f);
+  return nullptr;
+}
+
+void AssetSystem::RegisterBuiltin(std::string path, AssetPtr asset) { S().builtins[std::move(path)] = std::move(asset); }
+
+void AssetSystem::Reset() {
+  SceneLoads::Reset();
+  State& s = S();
+  for (auto& [k, e] : s.byKey) s.table.Remove(e->id);
+  s.byKey.clear();
+  s.pending.clear();
+  s.builtins.clear();
+  s.filesRead = 0;
+}
+
+int AssetSystem::FilesRead() { return S().filesRead; }
+int AssetSystem::LiveKeys() { return static_cast<int>(S().byKey.size()); }
+
+}  // namespace engine

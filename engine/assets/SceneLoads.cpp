@@ -1,0 +1,206 @@
+#include "engine/assets/SceneLoads.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/assets/AssetSystem.h"
+#include "engine/core/Log.h"
+#include "engine/loop/Time.h"
+#include "engine/scene/World.h"
+#include "engine/scenefile/SceneBuilder.h"
+
+namespace engine {
+
+namespace {
+
+struct SceneEntry {
+  std::string key;
+  LoadSceneMode mode = LoadSceneMode::Additive;
+  bool activateOnLoad = true;
+  bool activated = false;
+  int priority = 0;
+  int64_t order = 0;
+  HandleId file;
+  HandleId id;
+  bool done = false, failed = false;
+  Scene scene;
+  BuildResult built;
+  std::shared_ptr<nav::NavMesh> nav;
+  std::vector<std::function<void(HandleId)>> callbacks;
+};
+
+// Something to run once a later frame has come (and, for unloads, the scene is gone).
+struct Task {
+  int64_t frame;
+  Scene gone;  // wait until this scene is no longer loaded; none: no such wait
+  std::function<void()> run;
+};
+
+struct State {
+  HandleTable<SceneEntry> table;
+  std::unordered_map<uint64_t, std::unique_ptr<SceneEntry>> entries;
+  std::vector<Task> tasks;
+  std::vector<std::pair<Scene, std::weak_ptr<nav::NavMesh>>> navs;  // load order
+  int64_t nextOrder = 0;
+};
+
+State& S() {
+  static State s;
+  return s;
+}
+
+SceneEntry* Find(HandleId h) { return S().table.Get(h); }
+
+void Forget(SceneEntry* e) {
+  State& s = S();
+  const uint64_t v = e->id.Value();
+  s.table.Remove(e->id);
+  s.entries.erase(v);
+}
+
+void Build(SceneEntry& e) {
+  e.done = true;
+  auto asset = AssetAs<SceneAsset>(AssetSystem::Result(e.file));
+  World* w = World::CurrentOrNull();
+  if (!asset || !w) {
+    if (!w) Log::Error("scene \"{}\": no world to load it into", e.key);
+    e.failed = true;
+  } else {
+    const auto& doc = asset->doc();
+    if (e.mode == LoadSceneMode::Single) {
+      for (Scene other : w->scenes())
+        if (other != w->persistentScene()) w->UnloadScene(other);
+    }
+    e.scene = w->CreateScene(doc.name);
+    const Scene previous = w->activeScene();
+    w->SetActiveScene(e.scene);
+    e.built = SceneBuilder::BuildScene(doc, e.key, e.activateOnLoad);
+    e.activated = e.activateOnLoad;
+    if (e.mode == LoadSceneMode::Additive && w->IsLoaded(previous)) w->SetActiveScene(previous);
+    auto input = SceneBuilder::NavigationInput(e.built, doc.navigation);
+    if (!input.floorTriangles.empty()) {
+      e.nav = nav::NavMesh::Build(input, e.key);
+      if (e.nav) S().navs.emplace_back(e.scene, e.nav);
+    }
+  }
+  auto callbacks = std::move(e.callbacks);
+  e.callbacks.clear();
+  const HandleId id = e.id;
+  for (auto& cb : callbacks) cb(id);
+}
+
+void ReleaseLoads(SceneEntry& e) {
+  for (HandleId h : e.built.prefabLoads) AssetSystem::Release(h);
+  e.built.prefabLoads.clear();
+  AssetSystem::Release(e.file);
+  e.file = {};
+}
+
+}  // namespace
+
+HandleId SceneLoads::Load(std::string_view key, LoadSceneMode mode, bool activateOnLoad, int priority) {
+  State& s = S();
+  auto e = std::make_unique<SceneEntry>();
+  e->key = std::string(key);
+  e->mode = mode;
+  e->activateOnLoad = activateOnLoad;
+  e->priority = priority;
+  e->order = s.nextOrder++;
+  e->file = AssetSystem::Load(key);
+  e->id = s.table.Add(e.get());
+  const HandleId id = e->id;
+  s.entries.emplace(id.Value(), std::move(e));
+  return id;
+}
+
+void SceneLoads::OnLoaded(HandleId h, std::function<void(HandleId)> callback) {
+  SceneEntry* e = Find(h);
+  if (!e || !callback) return;
+  if (e->done) callback(h);
+  else e->callbacks.push_back(std::move(callback));
+}
+
+bool SceneLoads::IsValid(HandleId h) { return Find(h) != nullptr; }
+bool SceneLoads::IsDone(HandleId h) {
+  SceneEntry* e = Find(h);
+  return e && e->done;
+}
+bool SceneLoads::Failed(HandleId h) {
+  SceneEntry* e = Find(h);
+  return e && e->done && e->failed;
+}
+Scene SceneLoads::GetScene(HandleId h) {
+  SceneEntry* e = Find(h);
+  return e ? e->scene : Scene{};
+}
+
+void SceneLoads::Activate(HandleId h, std::function<void()> done) {
+  SceneEntry* e = Find(h);
+  if (!e) return;
+  if (e->done && !e->failed && !e->activated) {
+    SceneBuilder::ActivateRoots(e->built);
+    e->activated = true;
+  }
+  if (done) S().tasks.push_back({Time::frameCount(), {}, std::move(done)});
+}
+
+void SceneLoads::Unload(HandleId h, std::function<void()> done) {
+  SceneEntry* e = Find(h);
+  if (!e) return;
+  Scene scene = e->scene;
+  if (World* w = World::CurrentOrNull(); w && scene.id != 0 && w->IsLoaded(scene)) w->UnloadScene(scene);
+  auto& navs = S().navs;
+  navs.erase(std::remove_if(navs.begin(), navs.end(), [&](auto& p) { return p.first == scene; }), navs.end());
+  ReleaseLoads(*e);
+  Forget(e);
+  if (done) S().tasks.push_back({Time::frameCount(), scene, std::move(done)});
+}
+
+std::shared_ptr<nav::NavMesh> SceneLoads::Navigation(Scene s) {
+  for (auto& [scene, mesh] : S().navs)
+    if (scene == s) return mesh.lock();
+  return nullptr;
+}
+
+std::shared_ptr<nav::NavMesh> SceneLoads::ActiveNavigation() {
+  auto& navs = S().navs;
+  World* w = World::CurrentOrNull();
+  for (auto it = navs.rbegin(); it != navs.rend(); ++it)
+    if (w && w->IsLoaded(it->first))
+      if (auto m = it->second.lock()) return m;
+  return nullptr;
+}
+
+void SceneLoads::Update() {
+  State& s = S();
+  std::vector<SceneEntry*> due;
+  for (auto& [id, e] : s.entries)
+    if (!e->done && AssetSystem::IsDone(e->file)) due.push_back(e.get());
+  std::sort(due.begin(), due.end(), [](const SceneEntry* a, const SceneEntry* b) {
+    return a->priority != b->priority ? a->priority > b->priority : a->order < b->order;
+  });
+  std::vector<HandleId> ids;
+  for (SceneEntry* e : due) ids.push_back(e->id);
+  for (HandleId id : ids)
+    if (SceneEntry* e = Find(id); e && !e->done) Build(*e);
+
+  World* w = World::CurrentOrNull();
+  std::vector<Task> ready;
+  std::vector<Task> waiting;
+  for (auto& t : s.tasks) {
+    const bool gone = t.gone.id == 0 || !w || !w->IsLoaded(t.gone);
+    (t.frame < Time::frameCount() && gone ? ready : waiting).push_back(std::move(t));
+  }
+  s.tasks = std::move(waiting);
+  for (auto& t : ready) t.run();
+}
+
+void SceneLoads::Reset() {
+  State& s = S();
+  for (auto& [id, e] : s.entries) s.table.Remove(e->id);
+  s.entries.clear();
+  s.tasks.clear();
+  s.navs.clear();
+}
+
+}  // namespace engine

@@ -148,6 +148,7 @@ class Transform {
   friend class World;
   explicit Transform(GameObject* owner) : owner_(owner) {}
   void Detach();
+  static void SetSceneOfSubtree(GameObject& go, uint32_t scene);
 
   GameObject* owner_;
   Transform* parent_ = nullptr;

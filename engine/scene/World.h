@@ -100,6 +100,11 @@ class World {
   std::vector<ObjectRef> destroyObjects_;
   std::vector<ComponentRef> destroyComponents_;
   std::vector<std::shared_ptr<detail::SequenceState>> sequences_;
+  // Destroyed objects and components stay allocated until the lists are compacted, so a
+  // loop that is running over them never touches freed memory.
+  std::vector<std::unique_ptr<GameObject>> graveyard_;
+  std::vector<std::unique_ptr<Component>> deadComponents_;
+  int phaseDepth_ = 0;
   bool tearingDown_ = false;
 };
 

@@ -1,0 +1,104 @@
+#include "engine/core/Paths.h"
+
+#include <SDL.h>
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <system_error>
+
+#include "engine/core/Log.h"
+
+#ifndef DINER_ASSETS_DIR
+#define DINER_ASSETS_DIR "assets"
+#endif
+
+namespace engine {
+namespace {
+
+struct State {
+  std::optional<std::filesystem::path> assets;
+  std::optional<std::filesystem::path> data;
+};
+
+State& S() {
+  static State s;
+  return s;
+}
+
+}  // namespace
+
+std::filesystem::path Paths::AssetsDir() { return S().assets.value_or(std::filesystem::path(DINER_ASSETS_DIR)); }
+
+void Paths::SetAssetsDir(const std::filesystem::path& dir) { S().assets = dir; }
+
+std::filesystem::path Paths::DataDir() {
+  if (!S().data) S().data = DefaultDataDir();
+  return *S().data;
+}
+
+void Paths::SetDataDir(const std::filesystem::path& dir) { S().data = dir; }
+
+std::filesystem::path Paths::DefaultDataDir() {
+  // SDL_GetPrefPath also creates the folder; it needs no SDL_Init.
+  if (char* p = SDL_GetPrefPath("diner", "diner")) {
+    std::filesystem::path out(p);
+    SDL_free(p);
+    return out;
+  }
+  return std::filesystem::current_path() / "diner-data";
+}
+
+bool Paths::EnsureDataDir() {
+  std::error_code ec;
+  auto dir = DataDir();
+  if (std::filesystem::is_directory(dir, ec)) return true;
+  std::filesystem::create_directories(dir, ec);
+  if (ec || !std::filesystem::is_directory(dir)) {
+    Log::Error("cannot create the data folder {}: {}", dir.string(), ec ? ec.message() : "not a folder");
+    return false;
+  }
+  return true;
+}
+
+void Paths::Reset() { S() = {}; }
+
+std::optional<std::string> ReadTextFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return std::move(ss).str();
+}
+
+bool WriteTextFile(const std::filesystem::path& file, std::string_view text) {
+  std::filesystem::path tmp = file;
+  tmp += ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) {
+      Log::Error("cannot write {}", tmp.string());
+      return false;
+    }
+    out.write(text.data(), std::streamsize(text.size()));
+    out.flush();
+    if (!out) {
+      Log::Error("cannot write {}", tmp.string());
+      out.close();
+      std::error_code ec;
+      std::filesystem::remove(tmp, ec);
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(tmp, file, ec);
+  if (ec) {
+    Log::Error("cannot replace {}: {}", file.string(), ec.message());
+    std::filesystem::remove(tmp, ec);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#include "engine/loop/FrameLoop.h"
+
+#include <algorithm>
+
+#include "engine/core/Prefs.h"
+#include "engine/loop/Time.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+void Time::Reset() {
+  delta_ = unscaledDelta_ = 0.0;
+  time_ = unscaledTime_ = fixedTime_ = 0.0;
+  timeScale_ = 1.0f;
+  fixedDelta_ = 0.02f;
+  frameCount_ = 0;
+  inFixed_ = false;
+}
+
+void FrameLoop::Tick(double unscaledDt) {
+  double dt = std::clamp(unscaledDt, 0.0, maximumDeltaTime);
+  ++Time::frameCount_;
+  Time::unscaledDelta_ = dt;
+  Time::delta_ = dt * Time::timeScale_;
+  Time::unscaledTime_ += dt;
+  Time::time_ += Time::delta_;
+
+  // Fixed steps catch the fixed clock up with scaled time.
+  accumulator_ += Time::delta_;
+  const double step = Time::fixedDelta_;
+  Time::inFixed_ = true;
+  while (accumulator_ + 1e-9 >= step) {
+    accumulator_ -= step;
+    Time::fixedTime_ += step;
+    world_.FixedUpdate();
+  }
+  Time::inFixed_ = false;
+
+  world_.Update();
+  world_.RunSequences();
+  world_.LateUpdate();
+  world_.FlushDestroyed();
+  if (Prefs::IsDirty()) Prefs::Save();
+}
+
+}  // namespace engine

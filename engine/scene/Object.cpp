@@ -1,0 +1,351 @@
+#include "engine/scene/Object.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+#include "engine/core/Assert.h"
+#include "engine/core/Log.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+namespace detail {
+
+HandleTable<GameObject>& ObjectTable() {
+  static HandleTable<GameObject> t;
+  return t;
+}
+HandleTable<Component>& ComponentTable() {
+  static HandleTable<Component> t;
+  return t;
+}
+GameObject* ResolveObject(HandleId id) { return ObjectTable().Get(id); }
+Component* ResolveComponent(HandleId id) { return ComponentTable().Get(id); }
+
+}  // namespace detail
+
+void AssertAlive(bool alive, const char* what) {
+  if (!alive) Assert(false, fmt::format("a {} handle was used after its target was destroyed (test it first)", what));
+}
+
+ObjectRef::ObjectRef(const GameObject* go) : id_(go ? go->handleId() : HandleId{}) {}
+
+GameObject* ObjectRef::operator->() const {
+  GameObject* go = Get();
+  AssertAlive(go != nullptr, "game object");
+  return go;
+}
+
+// ---- Transform ----
+
+Vec3 Transform::TransformPoint(Vec3 local) const {
+  Vec3 p = localRotation_ * Vec3::Scale(localScale_, local) + localPosition_;
+  return parent_ ? parent_->TransformPoint(p) : p;
+}
+
+static float SafeInv(float v) { return std::fabs(v) < 1e-12f ? 0.0f : 1.0f / v; }
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+  Vec3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
+  Vec3 r = localRotation_.Inverse() * (p - localPosition_);
+  return {r.x * SafeInv(localScale_.x), r.y * SafeInv(localScale_.y), r.z * SafeInv(localScale_.z)};
+}
+
+Vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+
+void Transform::SetPosition(Vec3 world) { localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world; }
+
+Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+
+void Transform::SetRotation(Quat world) {
+  Quat q = world.Normalized();
+  localRotation_ = parent_ ? (parent_->rotation().Inverse() * q).Normalized() : q;
+}
+
+Vec3 Transform::lossyScale() const { return parent_ ? Vec3::Scale(parent_->lossyScale(), localScale_) : localScale_; }
+
+void Transform::LookAt(Vec3 target, Vec3 worldUp) {
+  Vec3 d = target - position();
+  if (d.SqrLength() < 1e-12f) return;
+  SetRotation(Quat::LookRotation(d, worldUp));
+}
+
+Matrix4x4 Transform::localToWorldMatrix() const {
+  Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+  return parent_ ? parent_->localToWorldMatrix() * local : local;
+}
+
+Transform* Transform::root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return t;
+}
+
+Transform* Transform::GetChild(int index) const {
+  bool ok = index >= 0 && index < childCount();
+  Assert(ok, fmt::format("GetChild({}) on \"{}\" with {} children", index, owner_->name(), childCount()));
+  return ok ? children_[size_t(index)] : nullptr;
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* cur = this;
+  bool any = false;
+  while (!path.empty()) {
+    size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    if (part.empty()) continue;
+    any = true;
+    const Transform* next = nullptr;
+    for (Transform* c : cur->children_)
+      if (c->owner_->name() == part) {
+        next = c;
+        break;
+      }
+    if (!next) return nullptr;
+    cur = next;
+  }
+  return any ? const_cast<Transform*>(cur) : nullptr;
+}
+
+int Transform::GetSiblingIndex() const {
+  if (!parent_) {
+    auto roots = Scene{owner_->sceneId_}.GetRootGameObjects();
+    auto it = std::find(roots.begin(), roots.end(), owner_);
+    return it == roots.end() ? 0 : int(it - roots.begin());
+  }
+  auto& sib = parent_->children_;
+  return int(std::find(sib.begin(), sib.end(), this) - sib.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+  if (!parent_) return;  // roots keep creation order
+  auto& sib = parent_->children_;
+  sib.erase(std::find(sib.begin(), sib.end(), this));
+  index = std::clamp(index, 0, int(sib.size()));
+  sib.insert(sib.begin() + index, this);
+}
+
+void Transform::SetAsLastSibling() {
+  if (parent_) SetSiblingIndex(int(parent_->children_.size()));
+}
+
+bool Transform::IsChildOf(const Transform* ancestor) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == ancestor) return true;
+  return false;
+}
+
+void Transform::Detach() {
+  if (!parent_) return;
+  auto& sib = parent_->children_;
+  sib.erase(std::find(sib.begin(), sib.end(), this));
+  parent_ = nullptr;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (parent && parent->IsChildOf(this)) {
+    Assert(false, fmt::format("SetParent would put \"{}\" under itself", owner_->name()));
+    return;
+  }
+  if (parent == parent_) return;
+  Vec3 pos = position(), scale = lossyScale();
+  Quat rot = rotation();
+  Detach();
+  if (parent) {
+    parent_ = parent;
+    parent->children_.push_back(this);
+    SetSceneOfSubtree(*owner_, parent->owner_->sceneId_);
+  }
+  if (worldPositionStays) {
+    SetPosition(pos);
+    SetRotation(rot);
+    Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::One();
+    localScale_ = {scale.x * SafeInv(ps.x), scale.y * SafeInv(ps.y), scale.z * SafeInv(ps.z)};
+  }
+  bool hier = owner_->activeSelf_ && (!parent_ || parent_->owner_->activeInHierarchy_);
+  if (hier != owner_->activeInHierarchy_) {
+    World& w = World::Current();
+    if (hier)
+      w.Activate(*owner_);
+    else
+      w.Deactivate(*owner_);
+  }
+}
+
+void Transform::SetSceneOfSubtree(GameObject& go, uint32_t scene) {
+  go.sceneId_ = scene;
+  for (Transform* c : go.transform_.children_) SetSceneOfSubtree(c->gameObject(), scene);
+}
+
+// ---- Scene ----
+
+bool Scene::IsValid() const {
+  World* w = World::CurrentOrNull();
+  return w && id != 0 && w->IsLoaded(*this);
+}
+
+std::string Scene::name() const {
+  World* w = World::CurrentOrNull();
+  return w ? w->SceneName(*this) : std::string();
+}
+
+std::vector<GameObject*> Scene::GetRootGameObjects() const {
+  World* w = World::CurrentOrNull();
+  return w ? w->RootObjects(*this) : std::vector<GameObject*>{};
+}
+
+// ---- Component ----
+
+Transform& Component::transform() const { return owner_->transform(); }
+const std::string& Component::name() const { return owner_->name(); }
+bool Component::CompareTag(std::string_view tag) const { return owner_->CompareTag(tag); }
+
+void Component::SetEnabled(bool value) {
+  if (enabled_ == value) return;
+  enabled_ = value;
+  if (owner_ && !dead_) World::Current().RefreshLive(*this);
+}
+
+SequenceHandle Component::StartSequence(Sequence sequence) { return World::Current().StartSequence(*this, std::move(sequence)); }
+
+void Component::StopAllSequences() { World::Current().StopSequencesOf(*this); }
+
+void Component::ReadFields(const nlohmann::json&) {}
+
+// The base versions are reached only by components that do not override them: they mark
+// the phase so the world drops the component from that phase's list.
+void Component::FixedUpdate() {
+  noPhase_ |= 1u << World::kFixed;
+  World::Current().needsCompact_ = true;
+}
+void Component::Update() {
+  noPhase_ |= 1u << World::kUpdate;
+  World::Current().needsCompact_ = true;
+}
+void Component::LateUpdate() {
+  noPhase_ |= 1u << World::kLate;
+  World::Current().needsCompact_ = true;
+}
+
+// ---- GameObject ----
+
+GameObject::GameObject(std::string name, uint32_t scene) : name_(std::move(name)), sceneId_(scene) {}
+GameObject::~GameObject() = default;
+
+GameObject* GameObject::Create(std::string name, GameObject* parent) {
+  return World::Current().NewObject(std::move(name), parent);
+}
+
+Component* GameObject::Attach(std::unique_ptr<Component> c) {
+  Assert(c != nullptr, "AddComponent with no component");
+  if (!c) return nullptr;
+  Assert(c->owner_ == nullptr, "a component can belong to one object only");
+  Component* raw = c.get();
+  raw->owner_ = this;
+  raw->id_ = detail::ComponentTable().Add(raw);
+  components_.push_back(std::move(c));
+  World::Current().OnAttach(raw);
+  return raw;
+}
+
+void GameObject::SetActive(bool value) {
+  if (activeSelf_ == value) return;
+  activeSelf_ = value;
+  Transform* p = transform_.parent_;
+  bool hier = value && (!p || p->owner_->activeInHierarchy_);
+  if (hier == activeInHierarchy_) return;
+  World& w = World::Current();
+  if (hier)
+    w.Activate(*this);
+  else
+    w.Deactivate(*this);
+}
+
+void GameObject::Destroy(GameObject* go) {
+  if (go) World::Current().QueueDestroy(go);
+}
+void GameObject::Destroy(Component* c) {
+  if (c) World::Current().QueueDestroy(c);
+}
+void GameObject::DestroyImmediate(GameObject* go) {
+  if (go) World::Current().DestroyNow(go);
+}
+
+void GameObject::DontDestroyOnLoad(GameObject* go) {
+  if (!go) return;
+  GameObject& root = go->transform_.root()->gameObject();
+  Transform::SetSceneOfSubtree(root, World::Current().persistentId_);
+}
+
+GameObject* GameObject::Find(std::string_view path) {
+  World& w = World::Current();
+  bool rooted = !path.empty() && path.front() == '/';
+  std::string_view rest = rooted ? path.substr(1) : path;
+  size_t slash = rest.find('/');
+  if (slash == std::string_view::npos && !rooted) {
+    for (auto& o : w.objects_)
+      if (o->activeInHierarchy_ && o->name_ == rest) return o.get();
+    return nullptr;
+  }
+  std::string_view first = rest.substr(0, slash);
+  std::string_view tail = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+  for (auto& o : w.objects_) {
+    if (o->transform_.parent_ || o->name_ != first) continue;
+    GameObject* hit = o.get();
+    if (!tail.empty()) {
+      Transform* t = o->transform_.Find(tail);
+      hit = t ? &t->gameObject() : nullptr;
+    }
+    if (hit && hit->activeInHierarchy_) return hit;
+  }
+  return nullptr;
+}
+
+GameObject* GameObject::FindWithTag(std::string_view tag) {
+  for (auto& o : World::Current().objects_)
+    if (o->activeInHierarchy_ && o->tag_ == tag) return o.get();
+  return nullptr;
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
+  std::vector<GameObject*> out;
+  for (auto& o : World::Current().objects_)
+    if (o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());
+  return out;
+}
+
+static GameObject* CopyTree(const GameObject& src, GameObject* parent) {
+  GameObject* copy = GameObject::Create(src.name(), parent);
+  copy->SetTag(src.tag());
+  // Built inactive so no callback sees a half-made copy.
+  copy->SetActive(false);
+  Transform& t = copy->transform();
+  t.SetLocalPosition(src.transform().localPosition());
+  t.SetLocalRotation(src.transform().localRotation());
+  t.SetLocalScale(src.transform().localScale());
+  for (auto& c : src.components()) {
+    auto dup = ComponentRegistry::Copy(*c);
+    if (!dup) {
+      Log::Warning("Instantiate: component {} of \"{}\" is not registered as copyable; left out",
+                   ComponentRegistry::NameOf(*c).empty() ? typeid(*c).name() : ComponentRegistry::NameOf(*c),
+                   src.name());
+      continue;
+    }
+    copy->AddComponent(std::move(dup));
+  }
+  for (Transform* child : src.transform().children()) {
+    GameObject* cc = CopyTree(child->gameObject(), copy);
+    cc->SetActive(child->gameObject().activeSelf());
+  }
+  return copy;
+}
+
+GameObject* GameObject::Instantiate(const GameObject& original, GameObject* parent) {
+  GameObject* copy = CopyTree(original, parent);
+  copy->SetActive(original.activeSelf());
+  return copy;
+}
+
+}  // namespace engine

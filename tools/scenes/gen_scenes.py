@@ -548,6 +548,7 @@ def build_level(p, tables):
     # Counters: the car window alone at the right wall, or a row of counters at z = 0.
     counter_children = [node("Reserved")]
     n_furn = len(p.furniture)
+    lanes = []
     if p.cars:
         counter_children.append(counter_node("Counter1", x_right - 1.5, Z(0), 90, wall_c, trim_c))
         furn_xs = spread(max(1, n_furn), x_left, x_right - 2.4)
@@ -559,6 +560,7 @@ def build_level(p, tables):
         furn_xs = sorted(xs[i] for i in order[base:])
         for i, x in enumerate(base_xs):
             counter_children.append(counter_node("Counter%d" % (i + 1), x, Z(0), 0, wall_c, trim_c))
+        lanes = base_xs
     groups = []
     for i, (row, _) in enumerate(p.furniture):
         x = furn_xs[i] if i < len(furn_xs) else x_left + 1
@@ -679,13 +681,25 @@ def build_level(p, tables):
             node("Board", renderer=box([3.2, 0.8, 0.12], trim_c)),
             node("Logo", pos=[0, 0, 0.1], renderer=emoji(first, 0.7)),
         ]))
+    # A runner in front of every counter shows where its queue forms.
+    for i, x in enumerate(lanes):
+        env.append(node("QueueRunner%d" % (i + 1), pos=[x, 0.006, Z(4.0)],
+                        renderer=box([1.0, 0.01, 6.0], shade(trim_c, 1.6), order=-8)))
+    for i, z in enumerate((3.0, 6.0)):
+        env.append(plant("PlantSideL%d" % (i + 1), x_left + 0.4, Z(z)))
+        if not p.cars:
+            env.append(plant("PlantSideR%d" % (i + 1), x_right - 0.4, Z(z)))
+    for i, z in enumerate(range(int(z_back) + 2, int(z_front) - 1, 4)):
+        env.append(node("WindowL%d" % (i + 1), pos=[x_left + 0.02, 1.5, Z(z)],
+                        renderer=box([0.04, 0.9, 1.6], "#B3E5FC")))
     env.append(plant("PlantKitchenL", x_left + 0.45, Z(z_back + 0.5)))
     env.append(plant("PlantKitchenR", x_right - 0.45, Z(z_back + 0.5)))
     env.append(plant("PlantFrontL", x_left + 0.45, Z(z_front - 0.5)))
     if not p.cars:
         env.append(plant("PlantFrontR", x_right - 0.45, Z(z_front - 0.5)))
-        env.append(dining_set("DiningL", x_left + 1.0, Z(z_front - 2.4), trim_c))
-        env.append(dining_set("DiningR", x_right - 1.0, Z(z_front - 2.4), trim_c))
+        # Terrace tables outside, so the queues inside have the room to grow.
+        env.append(dining_set("TerraceL", x_left + 1.2, Z(z_front + 2.2), trim_c))
+        env.append(dining_set("TerraceR", x_right - 1.2, Z(z_front + 2.2), trim_c))
     else:
         env.append(dining_set("Dining", x_left + 1.2, Z(6.5), trim_c))
     nodes.append(node("Environment", children=env))

@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/assets/AssetKey.h"
+#include "engine/assets/AssetSystem.h"
+#include "engine/assets/SceneLoads.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/loop/FrameLoop.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/World.h"
+#include "engine/scenefile/Components.h"
+#include "engine/scenefile/SceneBuilder.h"
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+namespace {
+
+// A component type the documents below name, recording what the reader gave it.
+class Probe : public Component {
+ public:
+  Probe() = default;
+  Probe(const Probe& o) : Component(), value(o.value), target(o.target) {}
+  void ReadFields(const nlohmann::json& f) override {
+    value = f.value("value", 0);
+    if (f.contains("target")) target = SceneBuilder::NodeRef(f["target"]);
+  }
+  void Awake() override { sawTarget = bool(target); }
+  int value = 0;
+  ObjectRef target;
+  bool sawTarget = false;
+};
+
+// A temporary assets folder, a world and its frame loop.
+class AssetsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / fs::path("diner-assets-" + std::to_string(::getpid()) + "-" +
+                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "GameAssets");
+    Paths::SetAssetsDir(root_);
+    AssetSystem::Reset();
+    RegisterComponentType<Probe>("Probe");
+  }
+  void TearDown() override {
+    AssetSystem::Reset();
+    Paths::Reset();
+    fs::remove_all(root_);
+  }
+  void Write(const std::string& rel, const std::string& text) {
+    const fs::path p = root_ / rel;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p) << text;
+  }
+  void Frame() { loop_.Tick(1.0 / 60.0); }
+
+  fs::path root_;
+  World world_;
+  FrameLoop loop_{world_};
+};
+
+const char* kLevel = R"({"kind":"scene","version":1,"name":"Level1",
+  "navigation":{"cellSize":0.2},
+  "nodes":[
+    {"name":"Floor","nav":"floor","renderer":{"kind":"solid","size":[10,0.1,10]}},
+    {"name":"Wall","nav":"obstacle","transform":{"position":[-1,0,0]},
+     "collider":{"center":[0,0.5,0],"size":[8,1,1]}},
+    {"name":"Hidden","active":false,"components":[{"type":"Probe","fields":{"value":3}}]},
+    {"name":"Stations","children":[
+      {"name":"Build1","components":[{"type":"Probe","fields":{"value":7,"target":{"node":"Stations/Build1/Root"}}}],
+       "children":[{"name":"Root"}]},
+      {"prefab":"Assets/GameAssets/Prefab/npc.prefab","name":"Guest","transform":{"position":[2,0,2]}}]}
+  ]})";
+
+const char* kNpc = R"({"kind":"prefab","version":1,"root":{"name":"npc","tag":"npc",
+  "renderer":{"kind":"emoji","glyph":"🙂"},
+  "animator":{"states":[{"name":"Idle","length":1,"loop":true}]},
+  "components":[{"type":"Probe","fields":{"value":1,"target":{"node":"npc/Head"}}}],
+  "children":[{"name":"Head","transform":{"position":[0,1.5,0]}}]}})";
+
+}  // namespace
+
+TEST_F(AssetsTest, KeysThatLeaveTheFolderAreRefused) {
+  Write("GameAssets/ok.txt", "x");
+  fs::create_directories(root_.parent_path() / "diner-outside");
+  std::ofstream(root_.parent_path() / "diner-outside" / "secret.txt") << "s";
+  fs::create_symlink(root_.parent_path() / "diner-outside", root_ / "GameAssets" / "link");
+
+  EXPECT_TRUE(ResolveAssetKey("Assets/GameAssets/ok.txt", root_));
+  const char* refused[] = {
+      "Assets/GameAssets/../../etc/passwd", "Assets/GameAssets/./ok.txt", "Assets//etc/passwd", "/etc/passwd",
+      "Assets/GameAssets\\..\\x",           "GameAssets/ok.txt",          "Assets/GameAssets/link/secret.txt", "",
+  };
+  for (const char* key : refused) {
+    LogCapture log;
+    EXPECT_FALSE(ResolveAssetKey(key, root_)) << key;
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "refused")) << key;
+  }
+  // A refused key loads as a failure, reported to its callback.
+  LogCapture log;
+  const HandleId h = AssetSystem::Load("Assets/GameAssets/link/secret.txt");
+  bool called = false;
+  AssetSystem::OnComplete(h, [&](HandleId id) { called = AssetSystem::Failed(id) && !AssetSystem::Result(id); });
+  Frame();
+  Frame();
+  EXPECT_TRUE(called);
+  fs::remove_all(root_.parent_path() / "diner-outside");
+}
+
+TEST_F(AssetsTest, OneLoadPerKeySharedByAllRequestsOnALaterFrame) {
+  Write("GameAssets/Config/level.json", "[1]");
+  std::vector<std::string> order;
+  const HandleId a = AssetSystem::Load("Assets/GameAssets/Config/level.json");
+  const HandleId b = AssetSystem::Load("Assets/GameAssets/Config/level.json");
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(AssetSystem::ReferenceCount(a), 2);
+  AssetSystem::OnComplete(a, [&](HandleId) { order.push_back("first"); });
+  AssetSystem::OnComplete(b, [&](HandleId) { order.push_back("second"); });
+  AssetSystem::Update();  // still the frame of the request
+  EXPECT_FALSE(AssetSystem::IsDone(a));
+  Frame();
+  ASSERT_TRUE(AssetSystem::IsDone(a));
+  EXPECT_EQ(order, (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(AssetSystem::FilesRead(), 1);
+  EXPECT_EQ(AssetAs<TextAsset>(AssetSystem::Result(a))->text(), "[1]");
+  // Done already: the callback runs at once.
+  bool now = false;
+  AssetSystem::OnComplete(a, [&](HandleId) { now = true; });
+  EXPECT_TRUE(now);
+
+  AssetSystem::Release(a);
+  EXPECT_TRUE(AssetSystem::IsValid(a));
+  AssetSystem::Release(b);
+  EXPECT_FALSE(AssetSystem::IsValid(a));
+  // Forgotten: the next request reads the file again.
+  const HandleId c = AssetSystem::Load("Assets/GameAssets/Config/level.json");
+  AssetSystem::WaitForCompletion(c);
+  EXPECT_EQ(AssetSystem::FilesRead(), 2);
+}
+
+TEST_F(AssetsTest, MissingKeysFailAndFolderLoadsListEveryFile) {
+  LogCapture log;
+  const HandleId missing = AssetSystem::Load("Assets/GameAssets/none.prefab");
+  AssetSystem::WaitForCompletion(missing);
+  EXPECT_TRUE(AssetSystem::Failed(missing));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Assets/GameAssets/none.prefab"));
+
+  Write("GameAssets/Config/b.json", "B");
+  Write("GameAssets/Config/a.json", "A");
+  Write("GameAssets/Config/sub/c.json", "C");
+  std::vector<std::string> items;
+  const HandleId all = AssetSystem::LoadAll("Assets/GameAssets/Config",
+                                            [&](const AssetPtr& a) { items.push_back(a->key()); });
+  Frame();
+  Frame();
+  ASSERT_EQ(AssetSystem::Results(all).size(), 3u);
+  EXPECT_EQ(items, (std::vector<std::string>{"Assets/GameAssets/Config/a.json", "Assets/GameAssets/Config/b.json",
+                                             "Assets/GameAssets/Config/sub/c.json"}));
+}
+
+TEST_F(AssetsTest, AtlasSpritesAndBuiltins) {
+  Write("GameAssets/Atlas/GameFlowAtlas.spriteatlas",
+        R"({"kind":"atlas","version":1,"sprites":[{"name":"coin","emoji":"🪙"},{"name":"dot","shape":"circle","size":[16,16]}]})");
+  const HandleId h = AssetSystem::Load("Assets/GameAssets/Atlas/GameFlowAtlas.spriteatlas");
+  AssetSystem::WaitForCompletion(h);
+  auto atlas = AssetAs<SpriteAtlas>(AssetSystem::Result(h));
+  ASSERT_TRUE(atlas);
+  EXPECT_TRUE(atlas->GetSprite("coin"));
+  EXPECT_EQ(atlas->GetSprite("dot")->size(), (Vec2{16, 16}));
+  EXPECT_FALSE(atlas->GetSprite("none"));
+
+  Write("Resources/Audio/click.txt", "ding");
+  auto builtin = AssetAs<TextAsset>(AssetSystem::LoadBuiltin("Audio/click"));
+  ASSERT_TRUE(builtin);
+  EXPECT_EQ(builtin->text(), "ding");
+  EXPECT_FALSE(AssetSystem::LoadBuiltin("Audio/none"));
+  LogCapture log;
+  EXPECT_FALSE(AssetSystem::LoadBuiltin("../GameAssets/x"));
+  EXPECT_TRUE(log.Contains("refused"));
+}
+
+TEST_F(AssetsTest, InstantiateBuildsThePrefabAndCloneCopiesIt) {
+  Write("GameAssets/Prefab/npc.prefab", kNpc);
+  const HandleId h = AssetSystem::Load("Assets/GameAssets/Prefab/npc.prefab");
+  AssetSystem::WaitForCompletion(h);
+  auto prefab = AssetAs<Prefab>(AssetSystem::Result(h));
+  ASSERT_TRUE(prefab);
+  GameObject* parent = GameObject::Create("Parent");
+  GameObject* npc = SceneBuilder::Instantiate(prefab->doc(), prefab->key(), parent);
+  ASSERT_TRUE(npc);
+  EXPECT_EQ(npc->transform().parent(), &parent->transform());
+  EXPECT_EQ(npc->tag(), "npc");
+  auto* probe = npc->GetComponent<Probe>();
+  ASSERT_TRUE(probe);
+  EXPECT_TRUE(probe->sawTarget);  // references resolve before Awake
+  EXPECT_EQ(probe->target.Get(), &npc->transform().Find("Head")->gameObject());
+  EXPECT_EQ(npc->GetComponent<Animator>()->currentState(), "Idle");
+
+  GameObject* copy = GameObject::Instantiate(*npc);
+  ASSERT_TRUE(copy->GetComponent<Renderer>());
+  EXPECT_EQ(copy->GetComponent<Renderer>()->data.glyph, "🙂");
+  EXPECT_TRUE(copy->GetComponent<Animator>());
+  EXPECT_EQ(copy->GetComponent<Probe>()->value, 1);
+}
+
+TEST_F(AssetsTest, SceneLoadsOnALaterFrameWithNavigationAndUnloads) {
+  Write("GameAssets/Scene/Level1.scene", kLevel);
+  Write("GameAssets/Prefab/npc.prefab", kNpc);
+  const HandleId h = SceneLoads::Load("Assets/GameAssets/Scene/Level1.scene");
+  bool loaded = false;
+  SceneLoads::OnLoaded(h, [&](HandleId) { loaded = true; });
+  EXPECT_FALSE(loaded);
+  Frame();
+  Frame();
+  ASSERT_TRUE(loaded);
+  const Scene scene = SceneLoads::GetScene(h);
+  ASSERT_TRUE(world_.IsLoaded(scene));
+  EXPECT_EQ(world_.SceneName(scene), "Level1");
+  GameObject* build = GameObject::Find("Stations/Build1");
+  ASSERT_TRUE(build);
+  EXPECT_EQ(build->GetComponent<Probe>()->value, 7);
+  EXPECT_TRUE(build->GetComponent<Probe>()->sawTarget);
+  GameObject* guest = GameObject::Find("Stations/Guest");
+  ASSERT_TRUE(guest);
+  EXPECT_EQ(guest->tag(), "npc");
+  EXPECT_EQ(guest->transform().localPosition(), (Vec3{2, 0, 2}));
+  EXPECT_EQ(guest->GetComponent<Probe>()->target.Get(), &guest->transform().Find("Head")->gameObject());
+  EXPECT_FALSE(GameObject::Find("Hidden"));  // inactive objects are not found
+
+  auto nav = SceneLoads::Navigation(scene);
+  ASSERT_TRUE(nav);
+  EXPECT_EQ(SceneLoads::ActiveNavigation(), nav);
+  auto path = nav->FindPath({-2, 0, -3}, {-2, 0, 3});
+  ASSERT_GE(path.size(), 3u);  // around the wall's open end
+  EXPECT_TRUE(nav->FindPath({-2, 0, -3}, {20, 0, 3}).empty());
+
+  ObjectRef buildRef = build;
+  bool unloaded = false;
+  SceneLoads::Unload(h, [&] { unloaded = true; });
+  EXPECT_FALSE(SceneLoads::IsValid(h));
+  Frame();
+  EXPECT_FALSE(buildRef);
+  Frame();
+  EXPECT_TRUE(unloaded);
+  EXPECT_FALSE(SceneLoads::Navigation(scene));
+}
+
+TEST_F(AssetsTest, BadNodesAndUnknownComponentsAreReportedAndTheRestLoads) {
+  Write("GameAssets/Scene/Bad.scene", R"({"kind":"scene","nodes":[
+    {"name":"A","components":[{"type":"NoSuchType"}]},
+    {"name":"B","transform":{"scale":"big"}},
+    {"name":"C","children":[{"prefab":"Assets/GameAssets/Prefab/none.prefab"}]},
+    {"name":"D","components":[{"type":"Probe","fields":{"target":{"node":"Nowhere"}}}]}]})");
+  LogCapture log;
+  const HandleId h = SceneLoads::Load("Assets/GameAssets/Scene/Bad.scene");
+  Frame();
+  Frame();
+  ASSERT_TRUE(SceneLoads::IsDone(h));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Bad.scene: node \"A\": unknown component type \"NoSuchType\""));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Bad.scene: node \"B\""));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "node \"C/Assets/GameAssets/Prefab/none.prefab\""));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "reference to \"Nowhere\" finds no object"));
+  EXPECT_TRUE(GameObject::Find("A"));
+  EXPECT_FALSE(GameObject::Find("B"));
+  EXPECT_TRUE(GameObject::Find("C"));
+  ASSERT_TRUE(GameObject::Find("D"));
+  EXPECT_FALSE(GameObject::Find("D")->GetComponent<Probe>()->target);
+
+  // A missing scene file fails its load, reported to the callback.
+  bool failed = false;
+  const HandleId m = SceneLoads::Load("Assets/GameAssets/Scene/None.scene");
+  SceneLoads::OnLoaded(m, [&](HandleId id) { failed = SceneLoads::Failed(id); });
+  Frame();
+  Frame();
+  EXPECT_TRUE(failed);
+}

@@ -180,8 +180,8 @@ class ActionNode : public Node {
 };
 
 // Fluent builder: Create().StartSequence().Do(a).Do(b).EndSequence().ToBehaviorNode().
-// Structural mistakes (an action or an end with nothing open, a second root, a tree left
-// open) throw BehaviorTreeError("结构出错").
+// Structural mistakes (an action or an end with nothing open, an empty action, a second
+// root, a tree left open) throw BehaviorTreeError("结构出错").
 template <class T>
 class BehaviorBuilder {
  public:
@@ -194,7 +194,7 @@ class BehaviorBuilder {
   BehaviorBuilder& EndSelector() { return Close(); }
 
   BehaviorBuilder& Do(std::shared_ptr<ActionContext<T>> context) {
-    if (curParentNode == nullptr) throw BehaviorTreeError("结构出错");
+    if (curParentNode == nullptr || context == nullptr) throw BehaviorTreeError("结构出错");
     curParentNode->AddChild(std::make_unique<ActionNode<T>>(std::move(context)));
     return *this;
   }

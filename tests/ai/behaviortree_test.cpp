@@ -166,6 +166,7 @@ TEST(BehaviorTree, StructuralFaultsThrowTheGameMessages) {
             "结构出错");
   EXPECT_EQ(message([&] { BehaviorBuilder<Agent>::Create().Do(MakeStep(a, "x")); }), "结构出错");
   EXPECT_EQ(message([&] { BehaviorBuilder<Agent>::Create().EndSequence(); }), "结构出错");
+  EXPECT_EQ(message([&] { BehaviorBuilder<Agent>::Create().StartSequence().Do(nullptr); }), "结构出错");
   EXPECT_EQ(message([&] { BehaviorBuilder<Agent>::Create().ToBehaviorNode(); }), "结构出错");
   // A second top-level node would otherwise vanish from the tree.
   EXPECT_EQ(message([&] { BehaviorBuilder<Agent>::Create().StartSequence().EndSequence().StartSelector(); }),

@@ -65,7 +65,7 @@ UPGRADE_START = 4.0
 # anchor. Unlock prices are ints in the table: late restaurants hit 2^31 - 1 and open
 # their stations early.
 UNLOCK_SPACING = 0.07
-UNLOCK_MINUTES = 1.0
+UNLOCK_MINUTES = 0.5
 UPGRADE_MINUTES = 1.5
 
 # Star steps: fraction of the highest level at which each star is reached, its income
@@ -468,19 +468,28 @@ class Restaurant:
                     t += need / inc
                 return t / 60.0, timeline
             best = None
+            options = []
             for kind, arg, cost in self.actions(st):
                 nst = self.apply(st, kind, arg)
                 gain = self.income(nst) - inc
                 wait = max(0.0, cost - gold) / inc if inc > 0 else (0 if cost <= gold else 1e18)
-                if gain <= 0:
-                    score = wait + 1e9  # only when nothing else is left (forced level-ups)
-                else:
-                    score = wait + cost / gain
+                payback = cost / gain if gain > 0 else 1e9
+                if kind == "up":
+                    # Levels pay most at the next star: judge the run of levels up to it.
+                    payback = min(payback, self.star_run_payback(st, arg, inc))
+                score = wait + payback
+                options.append((payback, kind, arg, cost, wait))
                 if best is None or score < best[0]:
                     best = (score, kind, arg, cost, wait)
             if best is None:
                 return float("inf"), timeline
             _, kind, arg, cost, wait = best
+            if wait > 0:
+                # While saving up, buy what is affordable now and pays for itself before
+                # the saving is done.
+                now = [o for o in options if o[4] == 0 and o[0] < wait]
+                if now:
+                    _, kind, arg, cost, wait = min(now)
             if wait >= 1e17:
                 return float("inf"), timeline
             t += wait
@@ -494,6 +503,15 @@ class Restaurant:
                         gold += self.star_gold(slv)
             timeline.append((t, kind, arg))
         return float("inf"), timeline
+
+    def star_run_payback(self, st, i, inc):
+        lv = st["lv"][i]
+        target = next((slv for slv in self.star_levels if slv > lv), self.max_level)
+        cost = sum(self.upc[i][l] for l in range(lv, target))
+        nst = dict(lv=list(st["lv"]), bought=st["bought"])
+        nst["lv"][i] = target
+        gain = self.income(nst) - inc
+        return cost / gain if gain > 0 else 1e9
 
     def actions(self, st):
         out = []
@@ -1020,6 +1038,116 @@ def report(rs, ratio, out):
         out.write("  %d %s: %s\n" % (r.id, r.spec["name"], ", ".join(marks)))
 
 
+README_HEAD = """# Balance tables
+
+Written by tools/balance/gen_tables.py; edit the curves at the top of that script and run it
+again (it prints the economy check below; `--check` fails when these files are stale).
+Never edit the JSON by hand.
+
+## How the economy is shaped
+
+- Eight restaurants in three chapters. A fully built restaurant (every station at its top
+  level, every upgrade bought) earns {first_income} gold a minute in restaurant 1 and
+  {ratio:g} times the previous one after that, so late restaurants count in B, T, aa and ab.
+- Prices by level: one band per commodity, `SellPrice` "max|g" and `UpgradePrice` "max|h".
+  g is solved so the fully built restaurant meets its income; h (faster than g, so each
+  level pays back a little slower) is solved so a greedy player (always buys what pays back
+  soonest) holds the restaurant's `Cost` with every station maxed after the target minutes
+  ({targets}). `Cost` is {cost_minutes:g} minutes of the full income.
+- Within a restaurant commodity i sells for {step:g}^i times the first and takes one more
+  second to make; a level-1 upgrade costs {upstart:g} level-1 units. Station i opens at
+  {spacing:g} x i of the way and costs {unlock_min:g} minute(s) of the income sensible play has
+  just before; each upgrade costs {upgrade_min:g} minutes of the income at its anchor.
+- Stars at 20/40/60/80/100 % of the top level: income x2, x3, x5, x8, x12; the 1st, 3rd
+  and 5th open a production slot; each pays diamonds and, while it fits an int, {star_s}
+  seconds of income in gold.
+- Income model: customers and staff start at one each; an order takes `OrderTime`
+  ({order_time:g} s) plus, per unit, the making time and the walk; orders are limited by
+  staff, by customers (walk in, wait) and by open slots; cars add lines per order and the
+  ordering point limits them. Restaurant 1 is gentle: cheap customers and a clerk first,
+  {first_buys} purchases in its first ten minutes (first ones at {first_times}).
+- Offline: `Offline_RewardRatio` makes the offline minute about {offline:.0%} of a live
+  minute (a single constant for the game, so the share varies by restaurant, see the
+  check); rewards start after `Offline_Start` s and count up to `Offline_Limit` s.
+  Investors give about {investor:g} minutes of income (`InvestorIncome` per restaurant).
+- The int columns (`DefaultSellPrice`, `DefaultUpgradePrice`, `UnlockPrice`, `DefaultCash`,
+  star gold) cap at 2^31 - 1: level-1 prices start {start_ratio:g} times higher per restaurant and
+  the growth per level does the rest; late unlock prices sit at the cap, and late star
+  rewards are diamonds only.
+- Attributes (effect table): product mode for 2, 4 to 10, 23, 24, 25; sum mode for the
+  rest; per station (scope 2) for 23 and 24, per character kind (scope 3) for 9, 13, 15,
+  17, 19 and 26, global for the others. Equipment main effects are global attributes only
+  ("attr,value"); protagonist bonuses go in `EntryEffect` with kind 5.
+- Treasure `Value` and `Price` cells hold one number per level joined by "|".
+
+## Economy check
+
+```
+{report}```
+"""
+
+
+def asset_keys(tables):
+    """Every asset key the rows name, grouped by where the game looks them up."""
+    lv, cm, eq = tables["level"], tables["commodity"], tables["equip"]
+    cs = {c["Key"]: c["value"] for c in tables["config"]}
+    def uniq(xs):
+        return sorted(set(x for x in xs if x), key=lambda k: (0, int(k), "") if k.isdigit() else (1, 0, k))
+    models = tables["model"]
+    npc = uniq(n for m in models if m["Type"] == 1 for n in m["ModelPrefab"].split(","))
+    ch = uniq([cs["LeaderModel"]] + [n for m in models if m["Type"] != 1
+                                     for n in m["ModelPrefab"].split(",")])
+    cars = {str(n) for m in models if m["Type"] == 1
+            for l in lv if l["Id"] == m["Level"] and l["CustomerType"] == 2
+            for n in m["ModelPrefab"].split(",")}
+    sprites = uniq([l[k] for l in lv for k in ("ChapterIcon", "ChapterNameIcon", "BigMapIcon",
+                                               "NextLevelIcon")]
+                   + [c["Commodity_Icon"] for c in cm]
+                   + [u[k] for u in tables["upgrade"] for k in ("Icon", "Icon_Left")]
+                   + [e["Icon"] for e in eq]
+                   + [b["Icon"] for b in tables["box"]]
+                   + [s[k] for s in tables["store"] for k in ("Icon", "Tab_Banner")]
+                   + [s["Icon"] for s in tables["signin"]]
+                   + [t["Icon"] for t in tables["treasure"]]
+                   + [v for k, v in cs.items() if k.startswith("EquipFrame_")])
+    return [
+        ("Level scenes, \"Assets/GameAssets/Scene/<key>\" + the scene extension (`LevelMap`)",
+         uniq(l["LevelMap"] for l in lv)),
+        ("Opening effects, \"Assets/GameAssets/Fx/<key>.prefab\" (`BeginEffect`)",
+         uniq(l["BeginEffect"] for l in lv)),
+        ("Customer models, \"Assets/GameAssets/Prefab/ch/npc<n>.prefab\" (model rows of `Type` 1;"
+         " the numbers of car levels are cars: %s)" % ", ".join(sorted(cars, key=int)), npc),
+        ("Staff and protagonist models, \"Assets/GameAssets/Prefab/ch/ch<n>.prefab\" (model rows of"
+         " `Type` 2 to 5 and `LeaderModel`)", ch),
+        ("Product models, \"Assets/GameAssets/Prefab/product/<key>.prefab\" (`Commodity_Prefab`,"
+         " `Prefect_Prefab`)", uniq([c["Commodity_Prefab"] for c in cm]
+                                    + [c["Prefect_Prefab"] for c in cm])),
+        ("Worn equipment, \"Assets/GameAssets/equipment/<key>.prefab\" (`Prefab`)",
+         uniq(e["Prefab"] for e in eq)),
+        ("Box opening animation skins (`Spine`)", uniq(b["Spine"] for b in tables["box"])),
+        ("Sprites of the atlas \"GameFlowAtlas\" (icons, banners, map pictures, frames)", sprites),
+        ("Named but not read by the game: `BigMap`, `Facility_Prefab`",
+         uniq([l["BigMap"] for l in lv] + [c["Facility_Prefab"] for c in cm])),
+    ]
+
+
+def readme_text(rs, tables, report_text):
+    first = rs[0]
+    times = ["%d:%02d" % divmod(int(t), 60) for t, _, _ in first.timeline[:6]]
+    head = README_HEAD.format(
+        first_buys=first.first_ten_minutes(), first_times=", ".join(times),
+        first_income=money_text(FIRST_INCOME_PER_MIN), ratio=INCOME_RATIO,
+        targets=", ".join("%d" % m for m in TARGET_MINUTES) + " minutes",
+        cost_minutes=COST_MINUTES, step=COMMODITY_PRICE_STEP, upstart=UPGRADE_START,
+        spacing=UNLOCK_SPACING, unlock_min=UNLOCK_MINUTES, upgrade_min=UPGRADE_MINUTES,
+        star_s=STAR_GOLD_SECONDS, order_time=ORDER_TIME, offline=OFFLINE_SHARE,
+        investor=INVESTOR_MINUTES, start_ratio=SELL_START_RATIO, report=report_text)
+    out = [head, "## Asset keys the rows name\n"]
+    for title, keys in asset_keys(tables):
+        out.append("- %s:\n  %s\n" % (title, ", ".join(keys)))
+    return "\n".join(out)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--assets", default=os.path.join(ROOT, "assets"))
@@ -1051,11 +1179,15 @@ def main():
             sys.stderr.write("gen_tables: %s\n" % p)
         return 1
 
+    import io
+    buf = io.StringIO()
+    report(rs, ratio, buf)
+    files = {name + ".json": dump(rows) for name, rows in tables.items()}
+    files["README.md"] = readme_text(rs, tables, buf.getvalue())
     folder = os.path.join(args.assets, "GameAssets", "Config")
     differ = []
-    for name, rows in tables.items():
-        text = dump(rows)
-        path = os.path.join(folder, name + ".json")
+    for name, text in files.items():
+        path = os.path.join(folder, name)
         if args.check:
             old = open(path, encoding="utf-8").read() if os.path.exists(path) else None
             if old != text:

@@ -1,0 +1,156 @@
+#include "game/data/SaveFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "engine/core/WallClock.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ErrnoText() { return std::strerror(errno); }
+
+bool WriteAll(int fd, std::string_view text) {
+  const char* p = text.data();
+  size_t left = text.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= size_t(n);
+  }
+  return true;
+}
+
+void SyncFolder(const fs::path& folder) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+SaveFile::SaveFile(fs::path folder, std::string name)
+    : folder_(std::move(folder)),
+      main_(folder_ / name),
+      backup_(folder_ / (name + ".bak")),
+      temp_(folder_ / (name + ".tmp")),
+      backupTemp_(folder_ / (name + ".bak.tmp")) {}
+
+SaveFile::Read SaveFile::TryRead(const fs::path& file, std::optional<PlayerData>& out) {
+  std::error_code ec;
+  if (!fs::exists(file, ec)) return Read::Missing;
+  std::ifstream in(file, std::ios::binary);
+  std::string text;
+  if (in) {
+    std::ostringstream buf;
+    buf << in.rdbuf();
+    text = std::move(buf).str();
+  }
+  if (!in && !in.eof()) {
+    engine::Log::Error("Save file {0} cannot be read", file.filename().string());
+    return Read::Bad;
+  }
+  std::string why;
+  out = PlayerDataFromJson(text, &why);
+  if (!out) {
+    engine::Log::Error("Save file {0} is not a valid record: {1}", file.filename().string(), why);
+    return Read::Bad;
+  }
+  return Read::Ok;
+}
+
+bool SaveFile::MoveAside(const fs::path& file) {
+  const std::string stamp = std::to_string(engine::WallClock::UtcMillis());
+  fs::path target = file;
+  target += ".corrupt-" + stamp;
+  std::error_code ec;
+  for (int n = 1; fs::exists(target, ec); ++n) {
+    target = file;
+    target += ".corrupt-" + stamp + "-" + std::to_string(n);
+  }
+  if (::rename(file.c_str(), target.c_str()) != 0) {
+    engine::Log::Error("Damaged save file {0} cannot be moved aside ({1}); saving is off for this run",
+                       file.filename().string(), ErrnoText());
+    blocked_ = true;
+    return false;
+  }
+  engine::Log::Warning("Damaged save file kept as {0}", target.filename().string());
+  return true;
+}
+
+SaveFile::LoadResult SaveFile::Load() {
+  LoadResult result;
+  Read main = TryRead(main_, result.record);
+  if (main == Read::Ok) {
+    result.source = Source::Main;
+    return result;
+  }
+  if (main == Read::Bad) MoveAside(main_);
+
+  Read backup = TryRead(backup_, result.record);
+  if (backup == Read::Ok) {
+    result.source = Source::Backup;
+    engine::Log::Warning("Loaded the backup save {0}", backup_.filename().string());
+    return result;
+  }
+  if (backup == Read::Bad) MoveAside(backup_);
+  result.record.reset();
+  if (main == Read::Missing && backup == Read::Missing)
+    engine::Log::Info("No save file: a new player starts");
+  else
+    engine::Log::Warning("No readable save file or backup: a new player starts");
+  return result;
+}
+
+bool SaveFile::Write(std::string_view text, bool sync) {
+  if (blocked_) {
+    engine::Log::Error("Save refused: a damaged save file is still in place");
+    return false;
+  }
+  int fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    engine::Log::Error("Save failed: cannot create {0} ({1})", temp_.string(), ErrnoText());
+    return false;
+  }
+  bool ok = WriteAll(fd, text);
+  if (ok && sync) ok = ::fsync(fd) == 0;
+  if (::close(fd) != 0) ok = false;
+  if (!ok) {
+    engine::Log::Error("Save failed: cannot write {0} ({1})", temp_.string(), ErrnoText());
+    ::unlink(temp_.c_str());
+    return false;
+  }
+
+  // Keep the file being replaced as the backup. A hard link leaves the save in place at
+  // every moment; where links are refused, a rename leaves a short gap that Load covers
+  // by reading the backup.
+  struct stat st {};
+  if (::stat(main_.c_str(), &st) == 0) {
+    ::unlink(backupTemp_.c_str());
+    if (::link(main_.c_str(), backupTemp_.c_str()) == 0) {
+      ::rename(backupTemp_.c_str(), backup_.c_str());
+    } else {
+      ::rename(main_.c_str(), backup_.c_str());
+    }
+  }
+  if (::rename(temp_.c_str(), main_.c_str()) != 0) {
+    engine::Log::Error("Save failed: cannot rename {0} over {1} ({2})", temp_.filename().string(),
+                       main_.filename().string(), ErrnoText());
+    return false;
+  }
+  if (sync) SyncFolder(folder_);
+  return true;
+}

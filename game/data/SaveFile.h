@@ -1,0 +1,45 @@
+#pragma once
+// The save file on disk, written so that no crash, power cut or damaged byte loses the
+// player's progress:
+// - a write goes to "<name>.tmp" in the same folder and is renamed over "<name>"; the file
+//   it replaces is kept as "<name>.bak" (a hard link, so "<name>" never goes missing);
+// - a file that cannot be read or parsed is never overwritten: Load moves it aside as
+//   "<name>.corrupt-<timestamp>" (the backup as "<name>.bak.corrupt-<timestamp>") and
+//   tries the backup; only when neither gives a record is there none.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "game/data/PlayerData.h"
+
+class SaveFile {
+ public:
+  enum class Source { None, Main, Backup };
+  struct LoadResult {
+    std::optional<PlayerData> record;
+    Source source = Source::None;
+  };
+
+  explicit SaveFile(std::filesystem::path folder, std::string name = "PlayerData.data");
+
+  // The start-up read. Logs which file gave the record, or why none did.
+  LoadResult Load();
+  // Replaces the file with `text`. With `sync` the data and the folder entry reach the
+  // disk before it returns (focus loss, quit). False, and logged, when it failed: the old
+  // file is then untouched. Refused while a damaged file could not be moved aside.
+  bool Write(std::string_view text, bool sync);
+
+  const std::filesystem::path& path() const { return main_; }
+  const std::filesystem::path& backupPath() const { return backup_; }
+  bool writesBlocked() const { return blocked_; }
+
+ private:
+  enum class Read { Missing, Ok, Bad };
+  Read TryRead(const std::filesystem::path& file, std::optional<PlayerData>& out);
+  bool MoveAside(const std::filesystem::path& file);
+
+  std::filesystem::path folder_, main_, backup_, temp_, backupTemp_;
+  bool blocked_ = false;
+};

@@ -1,0 +1,80 @@
+// `--check-config` on the fixture tables, on broken folders and on the shipped tables.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "game/config/CheckConfig.h"
+#include "game/config/ConfigManager.h"
+
+namespace {
+
+const std::filesystem::path kSource(DINER_SOURCE_DIR);
+
+// A copy of the fixture tables in a scratch folder, to break one of them.
+std::filesystem::path CopyOfGood(const std::string& name) {
+  std::filesystem::path dir = std::filesystem::path(DINER_BINARY_DIR) / "config_check" / name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "GameAssets");
+  std::filesystem::copy(kSource / "tests/config/fixtures/good/GameAssets/Config", dir / "GameAssets/Config");
+  return dir;
+}
+
+std::string LastLine(const std::string& text) {
+  std::string t = text.substr(0, text.size() - 1);
+  return t.substr(t.rfind('\n') + 1);
+}
+
+}  // namespace
+
+TEST(CheckConfig, GoodTablesExitZero) {
+  std::ostringstream out;
+  EXPECT_EQ(RunCheckConfig(kSource / "tests/config/fixtures/good", out), 0);
+  EXPECT_EQ(out.str(), "config: 12 tables loaded, 0 error lines\n");
+  ConfigManager::Clear();
+}
+
+TEST(CheckConfig, MissingOrNonArrayTableExitsOneNamingTheFile) {
+  {
+    std::filesystem::path dir = CopyOfGood("missing");
+    std::filesystem::remove(dir / "GameAssets/Config/star.json");
+    std::ostringstream out;
+    EXPECT_EQ(RunCheckConfig(dir, out), 1);
+    EXPECT_NE(LastLine(out.str()).find((dir / "GameAssets/Config/star.json").string()), std::string::npos) << out.str();
+  }
+  {
+    std::filesystem::path dir = CopyOfGood("object");
+    std::ofstream(dir / "GameAssets/Config/model.json") << R"({"Id":1})";
+    std::ostringstream out;
+    EXPECT_EQ(RunCheckConfig(dir, out), 1);
+    EXPECT_NE(out.str().find("[error] 解析错误:{\"Id\":1}"), std::string::npos) << out.str();
+    EXPECT_NE(LastLine(out.str()).find((dir / "GameAssets/Config/model.json").string() + " is not a JSON array"),
+              std::string::npos)
+        << out.str();
+  }
+  ConfigManager::Clear();
+}
+
+TEST(CheckConfig, ReportLinesArePrintedAndBadCellsDoNotFail) {
+  std::filesystem::path dir = CopyOfGood("badcell");
+  std::ofstream(dir / "GameAssets/Config/star.json") << R"([{"Id":1,"Level":"ten"}])";
+  std::ostringstream out;
+  EXPECT_EQ(RunCheckConfig(dir, out), 0);
+  EXPECT_NE(out.str().find("[error] 配置表解析错误:StarConfig-Level\nten\n"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("[info] StarConfig不存在:CommodityIncome"), std::string::npos);
+  // Level 1 names stars 2 and 3, which are gone now.
+  EXPECT_NE(out.str().find("[error] StarConfig中不存在Id为2的数据"), std::string::npos);
+  EXPECT_EQ(LastLine(out.str()), "config: 12 tables loaded, 3 error lines");
+  ConfigManager::Clear();
+}
+
+TEST(CheckConfig, ShippedTablesLoadWithoutErrorLines) {
+  std::filesystem::path assets = kSource / "assets";
+  if (!std::filesystem::exists(assets / "GameAssets/Config/config.json")) GTEST_SKIP() << "no shipped tables yet";
+  std::ostringstream out;
+  EXPECT_EQ(RunCheckConfig(assets, out), 0) << out.str();
+  EXPECT_EQ(out.str().find("[error]"), std::string::npos) << out.str();
+  EXPECT_EQ(out.str().find("[warning]"), std::string::npos) << out.str();
+  ConfigManager::Clear();
+}

@@ -1,7 +1,9 @@
-// The shipped level scenes and prefabs hold what the restaurant looks up: for every level
-// row and every prefab key the config tables can name, the document reads without a
-// logged error and has the objects, tags, child paths and points the simulation finds,
-// laid out so that agents can walk between them and the camera can show them.
+// The shipped level scenes and prefabs hold what the restaurant looks up. Every level
+// scene the level table names is loaded through the asset system, and every prefab key the
+// tables can name is instantiated, with nothing logged as a warning or an error; then the
+// live objects are searched for the names, tags, child paths and points the simulation
+// finds, the walks agents make are tried on the scene's navigation mesh, and everything
+// the player taps must come into the camera's view within the level's camera limits.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
@@ -17,30 +20,42 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/Asset.h"
+#include "engine/assets/AssetSystem.h"
+#include "engine/assets/SceneLoads.h"
 #include "engine/core/Log.h"
-#include "engine/nav/NavMesh.h"
-#include "engine/scenefile/SceneDoc.h"
+#include "engine/core/Paths.h"
+#include "engine/loop/FrameLoop.h"
+#include "engine/scene/World.h"
+#include "engine/scenefile/Components.h"
+#include "engine/scenefile/SceneBuilder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using engine::Animator;
+using engine::GameObject;
 using engine::LogCapture;
 using engine::LogLevel;
+using engine::Renderer;
+using engine::Transform;
+using engine::Vec3;
 using engine::nav::Point3;
 using nlohmann::json;
-namespace sf = engine::scenefile;
 
 // The shipped assets; DINER_SCENES_ASSETS points the check at another assets folder.
-const fs::path kGameAssets = [] {
+const fs::path kAssets = [] {
   const char* other = std::getenv("DINER_SCENES_ASSETS");
-  return (other && *other ? fs::path(other) : fs::path(DINER_SOURCE_DIR) / "assets") / "GameAssets";
+  return other && *other ? fs::path(other) : fs::path(DINER_SOURCE_DIR) / "assets";
 }();
+const fs::path kGameAssets = kAssets / "GameAssets";
 
 // The camera rig the layouts are made for (tools/scenes/REQUIREMENTS.md): it looks toward
 // +z from this height, tilted down by this pitch, on a portrait screen.
 constexpr float kCameraHeight = 16.0f;
 constexpr float kCameraPitchDeg = 55.0f;
 constexpr float kScreenAspect = 1080.0f / 1920.0f;
+constexpr float kPi = 3.14159265f;
 
 std::string ReadText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -49,7 +64,8 @@ std::string ReadText(const fs::path& path) {
   return s.str();
 }
 
-// A table cell as a number, whether the table wrote it as a number or as text.
+// ---- config rows (cells may be numbers or texts)
+
 double Num(const json& row, const char* key) {
   auto it = row.find(key);
   if (it == row.end() || it->is_null()) return 0;
@@ -71,10 +87,9 @@ std::string Str(const json& row, const char* key) {
 }
 std::vector<int> IntList(const std::string& text, char sep = ',') {
   std::vector<int> out;
-  if (text.empty()) return out;
   std::stringstream s(text);
   std::string part;
-  while (std::getline(s, part, sep)) {
+  while (!text.empty() && std::getline(s, part, sep)) {
     try {
       out.push_back(std::stoi(part));
     } catch (...) {
@@ -97,11 +112,14 @@ struct Config {
         upgrades(Load("upgrade")), models(Load("model")), consts(Load("config")),
         equips(Load("equip")) {}
 
-  std::vector<json> CommoditiesOf(int level) const {
-    std::vector<json> out;
-    for (const auto& c : commodities)
-      if (Int(c, "Level") == level) out.push_back(c);
-    return out;
+  const json* Level(int id) const {
+    for (const auto& l : levels)
+      if (Int(l, "Id") == id) return &l;
+    return nullptr;
+  }
+  size_t CommodityCount(int level) const {
+    return static_cast<size_t>(std::count_if(commodities.begin(), commodities.end(),
+                                             [&](const json& c) { return Int(c, "Level") == level; }));
   }
   int NewFacilityStars(const json& level) const {
     int n = 0;
@@ -114,26 +132,31 @@ struct Config {
   std::pair<int, int> Upgrades(int level, int attribute) const {
     int count = 0, sum = 0;
     for (const auto& u : upgrades) {
-      if (Int(u, "Level") != level) continue;
       auto parts = IntList(Str(u, "Effect"));
-      if (!parts.empty() && parts[0] == attribute) {
+      if (Int(u, "Level") == level && !parts.empty() && parts[0] == attribute) {
         ++count;
         sum += parts.size() > 1 ? parts[1] : 0;
       }
     }
     return {count, sum};
   }
-  std::set<int> ModelNumbers(int type) const {
+  std::set<int> ModelNumbers(std::initializer_list<int> types) const {
     std::set<int> out;
     for (const auto& m : models)
-      if (Int(m, "Type") == type)
-        for (int n : IntList(Str(m, "ModelPrefab"))) out.insert(n);
+      for (int t : types)
+        if (Int(m, "Type") == t)
+          for (int n : IntList(Str(m, "ModelPrefab"))) out.insert(n);
     return out;
   }
   int LeaderModel() const {
     for (const auto& c : consts)
       if (Str(c, "Key") == "LeaderModel") return static_cast<int>(Num(c, "value"));
     return 0;
+  }
+  std::set<int> StaffModels() const {
+    auto out = ModelNumbers({2, 3, 4, 5});
+    if (LeaderModel() > 0) out.insert(LeaderModel());
+    return out;
   }
 };
 
@@ -142,581 +165,446 @@ const Config& Cfg() {
   return config;
 }
 
-// ---- documents, read once; the read's log is kept for the no-error check
+// ---- live objects
 
-struct ReadResult {
-  std::optional<sf::SceneDoc> scene;
-  std::optional<sf::PrefabDoc> prefab;
-  std::vector<engine::LogEntry> log;
-  bool exists = false;
-};
-
-const ReadResult& Read(const std::string& rel) {
-  static std::map<std::string, ReadResult> cache;
-  auto it = cache.find(rel);
-  if (it != cache.end()) return it->second;
-  ReadResult r;
-  auto path = kGameAssets / rel;
-  r.exists = fs::exists(path);
-  if (r.exists) {
-    LogCapture capture;
-    std::string text = ReadText(path);
-    if (path.extension() == ".scene")
-      r.scene = sf::ReadScene(text, rel);
-    else
-      r.prefab = sf::ReadPrefab(text, rel);
-    r.log = capture.Entries();
-  }
-  return cache.emplace(rel, std::move(r)).first->second;
+Transform* Child(const Transform* t, const std::string& path) { return t ? t->Find(path) : nullptr; }
+template <class Pred>
+bool Any(const Transform& t, Pred pred) {
+  if (pred(t.gameObject())) return true;
+  for (int i = 0; i < t.childCount(); ++i)
+    if (Any(*t.GetChild(i), pred)) return true;
+  return false;
+}
+bool HasStates(const Transform& t, std::initializer_list<const char*> names) {
+  return Any(t, [&](const GameObject& go) {
+    const auto* a = go.GetComponent<Animator>();
+    return a && std::all_of(names.begin(), names.end(), [&](const char* n) { return a->HasState(n); });
+  });
+}
+bool HasTable(const Transform& t) {
+  return Any(t, [](const GameObject& go) { return go.CompareTag("table") && go.GetComponent<Renderer>(); });
+}
+bool Draws(const Transform& t) {
+  return Any(t, [](const GameObject& go) { return go.GetComponent<Renderer>() != nullptr; });
+}
+std::string PathOf(const Transform* t) {
+  std::string out;
+  for (; t; t = t->parent()) out = out.empty() ? t->gameObject().name() : t->gameObject().name() + "/" + out;
+  return out;
+}
+Point3 Ground(const Transform* t) {
+  Vec3 p = t->position();
+  return {p.x, 0, p.z};
+}
+// Whether `t` faces toward `target` on the ground (within 60 degrees).
+bool Faces(const Transform* t, Vec3 target) {
+  Vec3 f = t->forward(), p = t->position();
+  float dx = target.x - p.x, dz = target.z - p.z, len = std::sqrt(dx * dx + dz * dz);
+  return len > 1e-4f && (f.x * dx + f.z * dz) / len > 0.5f;
 }
 
-std::string SceneKey(const json& level) { return "Scene/" + Str(level, "LevelMap") + ".scene"; }
-
-std::string Problems(const ReadResult& r) {
+std::string Problems(const LogCapture& log) {
   std::string out;
-  for (const auto& e : r.log)
+  for (const auto& e : log.Entries())
     if (e.level != LogLevel::Info) out += e.text + "\n";
   return out;
 }
 
-// ---- node helpers
-
-const sf::NodeDesc* Child(const sf::NodeDesc& n, const std::string& name) {
-  for (const auto& c : n.children)
-    if (c.name == name) return &c;
-  return nullptr;
-}
-const sf::NodeDesc* Path(const sf::NodeDesc& n, const std::string& path) {
-  const sf::NodeDesc* cur = &n;
-  std::stringstream s(path);
-  std::string part;
-  while (cur && std::getline(s, part, '/')) cur = Child(*cur, part);
-  return cur;
-}
-const sf::NodeDesc* RootNode(const sf::SceneDoc& doc, const std::string& name) {
-  for (const auto& n : doc.nodes)
-    if (n.name == name) return &n;
-  return nullptr;
-}
-template <class Pred>
-bool Any(const sf::NodeDesc& n, Pred pred) {
-  if (pred(n)) return true;
-  for (const auto& c : n.children)
-    if (Any(c, pred)) return true;
-  return false;
-}
-bool HasStates(const sf::NodeDesc& n, std::initializer_list<const char*> names) {
-  return Any(n, [&](const sf::NodeDesc& d) {
-    if (!d.animator) return false;
-    for (const char* want : names) {
-      bool found = false;
-      for (const auto& s : d.animator->states) found |= s.name == want;
-      if (!found) return false;
-    }
-    return true;
-  });
-}
-bool Draws(const sf::NodeDesc& n) {
-  return Any(n, [](const sf::NodeDesc& d) { return d.renderer.has_value() || !d.prefab.empty(); });
-}
-
-// World placement of scene nodes. Scene objects only turn about Y, which the layout
-// check relies on.
-struct Placed {
-  float x = 0, y = 0, z = 0, yaw = 0;
-  bool active = true;
-};
-Placed Place(const Placed& parent, const sf::NodeDesc& n) {
-  const auto& t = n.transform;
-  float rad = parent.yaw * 3.14159265f / 180.0f;
-  float c = std::cos(rad), s = std::sin(rad);
-  return {parent.x + t.position.x * c + t.position.z * s, parent.y + t.position.y,
-          parent.z - t.position.x * s + t.position.z * c, parent.yaw + t.rotation.y,
-          parent.active && n.active};
-}
-// The placement of a node found by path from a root node of the scene.
-std::optional<Placed> PlaceOf(const sf::SceneDoc& doc, const std::string& path) {
-  std::stringstream s(path);
-  std::string part;
-  std::getline(s, part, '/');
-  const sf::NodeDesc* cur = RootNode(doc, part);
-  if (!cur) return std::nullopt;
-  Placed p = Place({}, *cur);
-  while (std::getline(s, part, '/')) {
-    cur = Child(*cur, part);
-    if (!cur) return std::nullopt;
-    p = Place(p, *cur);
+// A world with its frame loop, the assets folder pointed at the shipped assets.
+class WorldTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Paths::SetAssetsDir(kAssets);
+    engine::AssetSystem::Reset();
   }
-  return p;
-}
-template <class Fn>
-void Walk(const sf::NodeDesc& n, const Placed& parent, const std::string& prefix, Fn&& fn) {
-  Placed p = Place(parent, n);
-  std::string path = prefix.empty() ? n.name : prefix + "/" + n.name;
-  fn(n, p, path);
-  for (const auto& c : n.children) Walk(c, p, path, fn);
-}
-template <class Fn>
-void WalkScene(const sf::SceneDoc& doc, Fn&& fn) {
-  for (const auto& n : doc.nodes) Walk(n, Placed{}, "", fn);
-}
+  void TearDown() override {
+    engine::AssetSystem::Reset();
+    engine::Paths::Reset();
+  }
+  void Frame() { loop_.Tick(1.0 / 60.0); }
 
-// The navigation input of a scene: the top faces of active floor nodes and the boxes of
-// active obstacles, as the level's walkable area is made from them.
-engine::nav::NavInput NavInputOf(const sf::SceneDoc& doc) {
-  engine::nav::NavInput in;
-  in.settings = {doc.navigation.agentRadius, doc.navigation.agentHeight, doc.navigation.maxClimb,
-                 doc.navigation.cellSize};
-  WalkScene(doc, [&](const sf::NodeDesc& n, const Placed& p, const std::string&) {
-    if (!p.active || n.nav == sf::NavMark::None) return;
-    sf::BoundsData b;
-    if (n.collider)
-      b = {n.collider->center, n.collider->size};
-    else if (n.renderer)
-      b = n.renderer->LocalBounds();
-    else
-      return;
-    const auto& sc = n.transform.scale;
-    float rad = p.yaw * 3.14159265f / 180.0f, c = std::cos(rad), s = std::sin(rad);
-    auto corner = [&](float lx, float lz) {
-      lx *= sc.x;
-      lz *= sc.z;
-      return Point3{p.x + lx * c + lz * s, 0, p.z - lx * s + lz * c};
-    };
-    float hx = b.size.x / 2, hz = b.size.z / 2;
-    Point3 k[4] = {corner(b.center.x - hx, b.center.z - hz), corner(b.center.x + hx, b.center.z - hz),
-                   corner(b.center.x + hx, b.center.z + hz), corner(b.center.x - hx, b.center.z + hz)};
-    float y0 = p.y + (b.center.y - b.size.y / 2) * sc.y, y1 = p.y + (b.center.y + b.size.y / 2) * sc.y;
-    if (n.nav == sf::NavMark::Floor) {
-      for (auto& q : k) q.y = y1;
-      for (int i : {0, 1, 2, 0, 2, 3}) in.floorTriangles.push_back(k[i]);
-    } else {
-      engine::nav::NavObstacle o;
-      for (int i = 0; i < 4; ++i) o.corners[i] = k[i];
-      o.minY = y0;
-      o.maxY = y1;
-      in.obstacles.push_back(o);
-    }
-  });
-  return in;
-}
-
-struct LevelCase {
-  json row;
-  int id = 0;
-  int staffType = 1;
-  bool cars = false;
-  bool investor = false;
-  const sf::SceneDoc* doc = nullptr;
+  engine::World world_;
+  engine::FrameLoop loop_{world_};
 };
 
-std::vector<LevelCase> Levels() {
-  std::vector<LevelCase> out;
-  for (const auto& row : Cfg().levels) {
-    LevelCase c;
-    c.row = row;
-    c.id = Int(row, "Id");
-    c.staffType = Int(row, "StaffType");
-    c.cars = Int(row, "CustomerType") == 2;
-    c.investor = Int(row, "IsInvestor") != 0;
-    const auto& r = Read(SceneKey(row));
-    if (r.scene) c.doc = &*r.scene;
-    out.push_back(c);
-  }
-  return out;
-}
+// ---- level scenes
 
-// Counters of a level: direct children of "CustomerPointManager" but the first and
-// "FurnitureManager", then the counters of every furniture group (all but its first child).
-std::vector<std::string> CounterPaths(const sf::SceneDoc& doc, bool withFurniture) {
-  std::vector<std::string> out;
-  const auto* mgr = RootNode(doc, "CustomerPointManager");
-  if (!mgr) return out;
-  for (size_t i = 1; i < mgr->children.size(); ++i) {
-    const auto& c = mgr->children[i];
-    if (c.name == "FurnitureManager") {
-      if (!withFurniture) continue;
-      for (const auto& g : c.children)
-        for (size_t j = 1; j < g.children.size(); ++j)
-          out.push_back("CustomerPointManager/FurnitureManager/" + g.name + "/" + g.children[j].name);
-    } else {
-      out.push_back("CustomerPointManager/" + c.name);
-    }
-  }
-  return out;
-}
-
-// The scenes are made for the level table; without it there is nothing to check against.
 bool NoTables() { return !fs::exists(kGameAssets / "Config" / "level.json"); }
+
+std::vector<int> LevelIds() {
+  std::vector<int> out;
+  for (const auto& l : Cfg().levels) out.push_back(Int(l, "Id"));
+  return out;
+}
 
 TEST(SceneContent, EveryLevelNamesItsOwnScene) {
   if (NoTables()) GTEST_SKIP() << "no level table under " << kGameAssets / "Config";
   ASSERT_FALSE(Cfg().levels.empty());
   std::set<std::string> keys;
-  for (const auto& l : Levels()) {
-    EXPECT_FALSE(Str(l.row, "LevelMap").empty()) << "level " << l.id;
-    EXPECT_TRUE(keys.insert(Str(l.row, "LevelMap")).second) << "two levels share a scene: " << l.id;
+  for (const auto& l : Cfg().levels) {
+    EXPECT_FALSE(Str(l, "LevelMap").empty()) << "level " << Int(l, "Id");
+    EXPECT_TRUE(keys.insert(Str(l, "LevelMap")).second) << "two levels share a scene: " << Int(l, "Id");
   }
 }
 
-TEST(SceneContent, EveryLevelSceneReadsWithoutProblems) {
-  for (const auto& l : Levels()) {
-    const auto& r = Read(SceneKey(l.row));
-    EXPECT_TRUE(r.exists) << SceneKey(l.row);
-    EXPECT_TRUE(r.scene.has_value()) << SceneKey(l.row);
-    EXPECT_EQ(Problems(r), "") << SceneKey(l.row);
+class LevelScene : public WorldTest, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    row_ = Cfg().Level(GetParam());
+    ASSERT_NE(row_, nullptr);
+    staffType_ = Int(*row_, "StaffType");
+    cars_ = Int(*row_, "CustomerType") == 2;
+    investor_ = Int(*row_, "IsInvestor") != 0;
+    key_ = "Assets/GameAssets/Scene/" + Str(*row_, "LevelMap") + ".scene";
+    LogCapture log;
+    const auto h = engine::SceneLoads::Load(key_);
+    for (int i = 0; i < 10 && !engine::SceneLoads::IsDone(h); ++i) Frame();
+    ASSERT_TRUE(engine::SceneLoads::IsDone(h)) << key_;
+    ASSERT_FALSE(engine::SceneLoads::Failed(h)) << key_;
+    scene_ = engine::SceneLoads::GetScene(h);
+    problems_ = Problems(log);
+  }
+  Transform* Root(const std::string& name) const {
+    for (auto* go : world_.RootObjects(scene_))
+      if (go->name() == name) return &go->transform();
+    return nullptr;
+  }
+  // Counters: children of "CustomerPointManager" but the first and "FurnitureManager",
+  // then (when asked) every furniture group's children but its first.
+  std::vector<Transform*> Counters(bool withFurniture) const {
+    std::vector<Transform*> out;
+    Transform* mgr = Root("CustomerPointManager");
+    for (int i = 1; mgr && i < mgr->childCount(); ++i) {
+      Transform* c = mgr->GetChild(i);
+      if (c->gameObject().name() != "FurnitureManager") {
+        out.push_back(c);
+      } else if (withFurniture) {
+        for (int g = 0; g < c->childCount(); ++g)
+          for (int j = 1; j < c->GetChild(g)->childCount(); ++j) out.push_back(c->GetChild(g)->GetChild(j));
+      }
+    }
+    return out;
+  }
+  std::vector<Transform*> Children(Transform* t, int from = 0) const {
+    std::vector<Transform*> out;
+    for (int i = from; t && i < t->childCount(); ++i) out.push_back(t->GetChild(i));
+    return out;
+  }
+
+  const json* row_ = nullptr;
+  int staffType_ = 1;
+  bool cars_ = false, investor_ = false;
+  std::string key_, problems_;
+  engine::Scene scene_;
+};
+
+TEST_P(LevelScene, LoadsWithoutProblemsAndHasItsManagers) {
+  EXPECT_EQ(problems_, "") << key_;
+  for (const char* name :
+       {"BuildManager", "OrderManager", "DynCanvas", "CustomerPointManager", "CustomerManager", "NPCManager"})
+    EXPECT_NE(Root(name), nullptr) << name;
+  EXPECT_EQ(Root("TakeOrderPointManager") != nullptr, staffType_ == 2);
+  EXPECT_EQ(Root("InvestorManager") != nullptr, investor_);
+  EXPECT_EQ(Root("XDwindow") != nullptr, cars_);
+  EXPECT_TRUE(engine::SceneLoads::Navigation(scene_)) << "no walkable floor";
+}
+
+TEST_P(LevelScene, OneStationPerCommodityWithRootSlotsAndTables) {
+  Transform* builds = Root("BuildManager");
+  ASSERT_NE(builds, nullptr);
+  ASSERT_EQ(static_cast<size_t>(builds->childCount()), Cfg().CommodityCount(GetParam()));
+  const int slotsNeeded = 1 + Cfg().NewFacilityStars(*row_);
+  for (Transform* station : Children(builds)) {
+    SCOPED_TRACE(PathOf(station));
+    ASSERT_GE(station->childCount(), 1 + slotsNeeded);
+    const auto& root = station->GetChild(0)->gameObject();
+    EXPECT_EQ(root.name(), "Root");
+    EXPECT_EQ(root.tag(), "Root");
+    EXPECT_TRUE(HasTable(root.transform()));
+    for (Transform* slot : Children(station, 1)) {
+      EXPECT_EQ(slot->gameObject().tag(), "Production") << PathOf(slot);
+      EXPECT_TRUE(HasTable(*slot)) << PathOf(slot);
+      EXPECT_TRUE(HasStates(*slot, {"idle1", "idle2"})) << PathOf(slot);
+      Transform* point = Child(slot, "ProductionPoint");
+      ASSERT_NE(point, nullptr) << PathOf(slot);
+      EXPECT_TRUE(Faces(point, slot->position())) << PathOf(point) << " turns away from its slot";
+    }
   }
 }
 
-TEST(SceneContent, ManagersExistWherePlayNeedsThem) {
-  for (const auto& l : Levels()) {
-    SCOPED_TRACE("level " + std::to_string(l.id));
-    ASSERT_NE(l.doc, nullptr);
-    for (const char* name : {"BuildManager", "OrderManager", "DynCanvas", "CustomerPointManager",
-                             "CustomerManager", "NPCManager"})
-      EXPECT_NE(RootNode(*l.doc, name), nullptr) << name;
-    EXPECT_EQ(RootNode(*l.doc, "TakeOrderPointManager") != nullptr, l.staffType == 2);
-    EXPECT_EQ(RootNode(*l.doc, "InvestorManager") != nullptr, l.investor);
-    EXPECT_EQ(RootNode(*l.doc, "XDwindow") != nullptr, l.cars);
+TEST_P(LevelScene, CountersFurnitureAndOrderPointsHaveTheirSpots) {
+  EXPECT_FALSE(Counters(false).empty()) << "a level needs a counter";
+  for (Transform* counter : Counters(true)) {
+    SCOPED_TRACE(PathOf(counter));
+    Transform* sales = Child(counter, "SalesPrePos");
+    Transform* pos = Child(counter, "Pos");
+    ASSERT_NE(sales, nullptr);
+    ASSERT_NE(pos, nullptr);
+    EXPECT_NE(Child(counter, "MoneyPos"), nullptr);
+    EXPECT_TRUE(Faces(sales, counter->position())) << "customers face the counter";
+    EXPECT_TRUE(Faces(pos, sales->position())) << "the clerk faces the customer";
+  }
+  Transform* furniture = Child(Root("CustomerPointManager"), "FurnitureManager");
+  ASSERT_NE(furniture, nullptr);
+  ASSERT_EQ(furniture->childCount(), Cfg().Upgrades(GetParam(), 28).first);
+  for (Transform* group : Children(furniture)) {
+    EXPECT_FALSE(group->gameObject().activeSelf()) << PathOf(group) << " shows before it is bought";
+    ASSERT_GE(group->childCount(), 2) << PathOf(group);
+    EXPECT_NE(Child(group->GetChild(0), "FxPos"), nullptr) << PathOf(group);
+  }
+  if (staffType_ != 2) return;
+  auto points = Children(Root("TakeOrderPointManager"), 1);
+  ASSERT_FALSE(points.empty());
+  for (Transform* p : points)
+    for (const char* spot : {"SalesPrePos", "MoneyPos", "Pos"}) EXPECT_NE(Child(p, spot), nullptr) << PathOf(p) << " " << spot;
+}
+
+TEST_P(LevelScene, StaffPointsAreEmptyAndEnoughForEveryHire) {
+  Transform* npc = Root("NPCManager");
+  ASSERT_NE(npc, nullptr);
+  if (staffType_ == 2) {
+    int recep = 0, prod = 0;
+    for (Transform* group : Children(npc))
+      for (Transform* point : Children(group)) {
+        EXPECT_EQ(point->childCount(), 0) << PathOf(point) << " would count as taken";
+        (point->gameObject().CompareTag("RecepPoint") ? recep : prod)++;
+      }
+    EXPECT_GE(recep, 1 + Cfg().Upgrades(GetParam(), 29).second);
+    EXPECT_GE(prod, 1 + Cfg().Upgrades(GetParam(), 30).second);
+  } else {
+    for (Transform* point : Children(npc)) EXPECT_EQ(point->childCount(), 0) << PathOf(point);
+    EXPECT_GE(npc->childCount(), 1 + Cfg().Upgrades(GetParam(), 22).second);
   }
 }
 
-TEST(SceneContent, OneStationPerCommodityWithRootSlotsAndTables) {
-  auto table = [](const sf::NodeDesc& n) {
-    return Any(n, [](const sf::NodeDesc& d) { return d.tag == "table" && d.renderer.has_value(); });
+TEST_P(LevelScene, CustomersHaveSpawnExitAndCarsARoute) {
+  Transform* mgr = Root("CustomerManager");
+  ASSERT_NE(mgr, nullptr);
+  EXPECT_NE(Child(mgr, "StartPos"), nullptr);
+  EXPECT_NE(Child(mgr, "EndPos"), nullptr);
+  if (investor_) {
+    EXPECT_NE(Child(Root("InvestorManager"), "CreatPoint"), nullptr);
+  }
+  if (!cars_) return;
+  // The route runs in child order: start, order point, holding points, pickup, end.
+  auto route = Children(mgr);
+  ASSERT_GE(route.size(), 5u);
+  EXPECT_EQ(route.front()->gameObject().name(), "StartPos");
+  EXPECT_EQ(route.back()->gameObject().name(), "EndPos");
+  int order = -1, pickup = -1, firstHold = -1, lastHold = -1;
+  for (int i = 0; i < static_cast<int>(route.size()); ++i) {
+    const auto& go = route[i]->gameObject();
+    if (go.name() == "CustomerOrder") order = i;
+    if (go.name() == "CustomerPickup") pickup = i;
+    if (go.CompareTag("HoldingPoint")) {
+      if (firstHold < 0) firstHold = i;
+      lastHold = i;
+    }
+  }
+  ASSERT_GE(order, 0);
+  ASSERT_GE(firstHold, 0);
+  EXPECT_LT(order, firstHold);
+  EXPECT_LT(lastHold, pickup);
+  // The pickup is at the window, where the clerk hands the order over.
+  Transform* window = Child(Counters(false).front(), "SalesPrePos");
+  ASSERT_NE(window, nullptr);
+  Vec3 a = route[pickup]->position(), b = window->position();
+  EXPECT_LT(std::hypot(a.x - b.x, a.z - b.z), 2.5f) << "pickup far from the window";
+  auto calls = Children(Root("XDwindow"));
+  ASSERT_FALSE(calls.empty());
+  for (Transform* c : calls) {
+    const auto* anim = c->gameObject().GetComponent<Animator>();
+    ASSERT_NE(anim, nullptr) << PathOf(c);
+    EXPECT_TRUE(std::any_of(anim->data.parameters.begin(), anim->data.parameters.end(), [](const auto& p) {
+      return p.name == "IsPlay" && p.type == engine::scenefile::AnimParamType::Bool;
+    })) << PathOf(c);
+  }
+}
+
+// Every walk staff and customers make must find a path that ends on its target: a point
+// inside an obstacle or cut off from the floor would leave an agent stuck for ever.
+TEST_P(LevelScene, AgentsCanWalkBetweenThePointsTheyUse) {
+  auto mesh = engine::SceneLoads::Navigation(scene_);
+  ASSERT_TRUE(mesh);
+  auto reach = [&](const std::string& from, Point3 a, const std::string& to, Point3 b) {
+    auto corners = mesh->FindPath(a, b);
+    ASSERT_FALSE(corners.empty()) << from << " -> " << to;
+    EXPECT_LT(std::hypot(corners.back().x - b.x, corners.back().z - b.z), 0.35f) << from << " -> " << to << " stops short";
   };
-  for (const auto& l : Levels()) {
-    SCOPED_TRACE("level " + std::to_string(l.id));
-    ASSERT_NE(l.doc, nullptr);
-    const auto* builds = RootNode(*l.doc, "BuildManager");
-    ASSERT_NE(builds, nullptr);
-    ASSERT_EQ(builds->children.size(), Cfg().CommoditiesOf(l.id).size());
-    size_t slotsNeeded = 1 + static_cast<size_t>(Cfg().NewFacilityStars(l.row));
-    for (const auto& station : builds->children) {
-      SCOPED_TRACE(station.name);
-      ASSERT_GE(station.children.size(), 1 + slotsNeeded);
-      const auto& root = station.children[0];
-      EXPECT_EQ(root.name, "Root");
-      EXPECT_EQ(root.tag, "Root");
-      EXPECT_TRUE(table(root));
-      for (size_t i = 1; i < station.children.size(); ++i) {
-        const auto& slot = station.children[i];
-        EXPECT_EQ(slot.tag, "Production") << slot.name;
-        EXPECT_TRUE(table(slot)) << slot.name;
-        EXPECT_NE(Child(slot, "ProductionPoint"), nullptr) << slot.name;
-        EXPECT_TRUE(HasStates(slot, {"idle1", "idle2"})) << slot.name;
-      }
-    }
+  auto walk = [&](Transform* from, Transform* to) {
+    ASSERT_TRUE(from && to);
+    reach(PathOf(from), Ground(from), PathOf(to), Ground(to));
+  };
+
+  std::vector<Transform*> takers, makers, slots, passes;
+  Transform* npc = Root("NPCManager");
+  ASSERT_NE(npc, nullptr);
+  if (staffType_ == 2) {
+    for (Transform* g : Children(npc))
+      for (Transform* p : Children(g)) (p->gameObject().CompareTag("RecepPoint") ? takers : makers).push_back(p);
+  } else {
+    takers = makers = Children(npc);
   }
-}
+  for (Transform* st : Children(Root("BuildManager")))
+    for (Transform* slot : Children(st, 1)) slots.push_back(Child(slot, "ProductionPoint"));
+  passes = Children(Root("TakeOrderPointManager"), 1);
+  auto counters = Counters(true);
+  ASSERT_FALSE(takers.empty());
+  ASSERT_FALSE(makers.empty());
 
-TEST(SceneContent, CountersFurnitureAndOrderPointsHaveTheirSpots) {
-  for (const auto& l : Levels()) {
-    SCOPED_TRACE("level " + std::to_string(l.id));
-    ASSERT_NE(l.doc, nullptr);
-    EXPECT_FALSE(CounterPaths(*l.doc, false).empty()) << "a level needs a counter";
-    for (const auto& path : CounterPaths(*l.doc, true)) {
-      const auto* counter = Path(*RootNode(*l.doc, "CustomerPointManager"), path.substr(path.find('/') + 1));
-      ASSERT_NE(counter, nullptr) << path;
-      for (const char* spot : {"SalesPrePos", "MoneyPos", "Pos"}) EXPECT_NE(Child(*counter, spot), nullptr) << path << " " << spot;
-    }
-    const auto* furniture = Path(*RootNode(*l.doc, "CustomerPointManager"), "FurnitureManager");
-    ASSERT_NE(furniture, nullptr);
-    ASSERT_EQ(furniture->children.size(), static_cast<size_t>(Cfg().Upgrades(l.id, 28).first));
-    for (const auto& group : furniture->children) {
-      EXPECT_FALSE(group.active) << group.name << " shows before it is bought";
-      ASSERT_GE(group.children.size(), 2u) << group.name;
-      EXPECT_NE(Child(group.children[0], "FxPos"), nullptr) << group.name;
-    }
-    if (l.staffType == 2) {
-      const auto* points = RootNode(*l.doc, "TakeOrderPointManager");
-      ASSERT_NE(points, nullptr);
-      ASSERT_GE(points->children.size(), 2u);
-      for (size_t i = 1; i < points->children.size(); ++i)
-        for (const char* spot : {"SalesPrePos", "MoneyPos", "Pos"})
-          EXPECT_NE(Child(points->children[i], spot), nullptr) << points->children[i].name << " " << spot;
-    }
+  for (Transform* t : takers)
+    for (Transform* c : counters) walk(t, Child(c, "Pos"));
+  for (Transform* m : makers)
+    for (Transform* s : slots) walk(m, s);
+  if (staffType_ == 2) {
+    for (Transform* s : slots)
+      for (Transform* p : passes) walk(s, Child(p, "Pos"));
+    for (Transform* t : takers)
+      for (Transform* p : passes) walk(t, Child(p, "SalesPrePos"));
+  } else {
+    for (Transform* s : slots)
+      for (Transform* c : counters) walk(s, Child(c, "Pos"));
   }
-}
-
-TEST(SceneContent, StaffPointsAreEmptyAndEnoughForEveryHire) {
-  for (const auto& l : Levels()) {
-    SCOPED_TRACE("level " + std::to_string(l.id));
-    ASSERT_NE(l.doc, nullptr);
-    const auto* npc = RootNode(*l.doc, "NPCManager");
-    ASSERT_NE(npc, nullptr);
-    if (l.staffType == 2) {
-      int recep = 0, prod = 0;
-      for (const auto& group : npc->children)
-        for (const auto& point : group.children) {
-          EXPECT_TRUE(point.children.empty()) << point.name << " would count as taken";
-          (point.tag == "RecepPoint" ? recep : prod)++;
-        }
-      EXPECT_GE(recep, 1 + Cfg().Upgrades(l.id, 29).second);
-      EXPECT_GE(prod, 1 + Cfg().Upgrades(l.id, 30).second);
-    } else {
-      for (const auto& point : npc->children) EXPECT_TRUE(point.children.empty()) << point.name;
-      EXPECT_GE(static_cast<int>(npc->children.size()), 1 + Cfg().Upgrades(l.id, 22).second);
-    }
+  if (cars_) {
+    // Reception clerks hand the order over at the window's front point.
+    for (Transform* t : takers) walk(t, Child(counters.front(), "SalesPrePos"));
+    return;
   }
-}
-
-TEST(SceneContent, CustomersHaveSpawnExitAndCarsARoute) {
-  for (const auto& l : Levels()) {
-    SCOPED_TRACE("level " + std::to_string(l.id));
-    ASSERT_NE(l.doc, nullptr);
-    const auto* mgr = RootNode(*l.doc, "CustomerManager");
-    ASSERT_NE(mgr, nullptr);
-    EXPECT_NE(Child(*mgr, "StartPos"), nullptr);
-    EXPECT_NE(Child(*mgr, "EndPos"), nullptr);
-    if (l.investor) {
-      const auto* inv = RootNode(*l.doc, "InvestorManager");
-      ASSERT_NE(inv, nullptr);
-      EXPECT_NE(Child(*inv, "CreatPoint"), nullptr);
+  // Customers walk in to each counter's queue, several places deep, and out again.
+  Transform* start = Child(Root("CustomerManager"), "StartPos");
+  Transform* end = Child(Root("CustomerManager"), "EndPos");
+  ASSERT_TRUE(start && end);
+  for (Transform* c : counters) {
+    Transform* front = Child(c, "SalesPrePos");
+    for (int depth = 0; depth < 6; ++depth) {
+      Point3 q = Ground(front);
+      q.z += static_cast<float>(depth);
+      reach(PathOf(start), Ground(start), PathOf(front) + " +" + std::to_string(depth), q);
     }
-    if (!l.cars) continue;
-    // The route runs in child order: start, order point, holding points, pickup, end.
-    const auto& route = mgr->children;
-    ASSERT_GE(route.size(), 5u);
-    EXPECT_EQ(route.front().name, "StartPos");
-    EXPECT_EQ(route.back().name, "EndPos");
-    int order = -1, pickup = -1, firstHold = -1, lastHold = -1;
-    for (int i = 0; i < static_cast<int>(route.size()); ++i) {
-      if (route[i].name == "CustomerOrder") order = i;
-      if (route[i].name == "CustomerPickup") pickup = i;
-      if (route[i].tag == "HoldingPoint") {
-        if (firstHold < 0) firstHold = i;
-        lastHold = i;
-      }
-    }
-    ASSERT_GE(order, 0);
-    ASSERT_GE(firstHold, 0);
-    EXPECT_LT(order, firstHold);
-    EXPECT_LT(lastHold, pickup);
-    const auto* window = RootNode(*l.doc, "XDwindow");
-    ASSERT_NE(window, nullptr);
-    ASSERT_FALSE(window->children.empty());
-    for (const auto& c : window->children) {
-      bool isPlay = c.animator && std::any_of(c.animator->parameters.begin(), c.animator->parameters.end(),
-                                              [](const sf::AnimParamData& p) {
-                                                return p.name == "IsPlay" && p.type == sf::AnimParamType::Bool;
-                                              });
-      EXPECT_TRUE(isPlay) << c.name;
-    }
-  }
-}
-
-// Every walk the staff and customers make must find a path that ends on its target: a
-// point inside an obstacle or cut off from the floor would leave an agent stuck for ever.
-TEST(SceneContent, AgentsCanWalkBetweenThePointsTheyUse) {
-  for (const auto& l : Levels()) {
-    SCOPED_TRACE("level " + std::to_string(l.id));
-    ASSERT_NE(l.doc, nullptr);
-    const auto& doc = *l.doc;
-    auto mesh = engine::nav::NavMesh::Build(NavInputOf(doc), Str(l.row, "LevelMap"));
-    ASSERT_NE(mesh, nullptr);
-    auto at = [&](const std::string& path) {
-      auto p = PlaceOf(doc, path);
-      EXPECT_TRUE(p.has_value()) << path;
-      return p ? Point3{p->x, 0, p->z} : Point3{};
-    };
-    auto reach = [&](const std::string& from, const std::string& to, Point3 a, Point3 b) {
-      auto corners = mesh->FindPath(a, b);
-      ASSERT_FALSE(corners.empty()) << from << " -> " << to;
-      float dx = corners.back().x - b.x, dz = corners.back().z - b.z;
-      EXPECT_LT(std::sqrt(dx * dx + dz * dz), 0.35f) << from << " -> " << to << " stops short";
-    };
-    auto walk = [&](const std::string& from, const std::string& to) { reach(from, to, at(from), at(to)); };
-
-    std::vector<std::string> staff, makers, takers;
-    const auto* npc = RootNode(doc, "NPCManager");
-    ASSERT_NE(npc, nullptr);
-    if (l.staffType == 2) {
-      for (const auto& g : npc->children)
-        for (const auto& p : g.children)
-          (p.tag == "RecepPoint" ? takers : makers).push_back("NPCManager/" + g.name + "/" + p.name);
-    } else {
-      for (const auto& p : npc->children) takers.push_back("NPCManager/" + p.name);
-      makers = takers;
-    }
-    std::vector<std::string> slots;
-    for (const auto& st : RootNode(doc, "BuildManager")->children)
-      for (size_t i = 1; i < st.children.size(); ++i)
-        slots.push_back("BuildManager/" + st.name + "/" + st.children[i].name + "/ProductionPoint");
-    std::vector<std::string> passes;
-    if (const auto* tp = RootNode(doc, "TakeOrderPointManager"))
-      for (size_t i = 1; i < tp->children.size(); ++i) passes.push_back("TakeOrderPointManager/" + tp->children[i].name);
-
-    auto counters = CounterPaths(doc, true);
-    ASSERT_FALSE(takers.empty());
-    ASSERT_FALSE(makers.empty());
-    for (const auto& t : takers)
-      for (const auto& c : counters) walk(t, c + "/Pos");
-    for (const auto& m : makers)
-      for (const auto& s : slots) walk(m, s);
-    if (l.staffType == 2) {
-      for (const auto& s : slots)
-        for (const auto& p : passes) walk(s, p + "/Pos");
-      for (const auto& t : takers)
-        for (const auto& p : passes) walk(t, p + "/SalesPrePos");
-    } else {
-      for (const auto& s : slots)
-        for (const auto& c : counters) walk(s, c + "/Pos");
-    }
-    if (l.cars) {
-      // Reception clerks hand the order over at the window's front point.
-      for (const auto& t : takers) walk(t, counters.front() + "/SalesPrePos");
-      continue;
-    }
-    // Customers walk in to each counter's queue, a few places deep, and out again.
-    for (const auto& c : counters) {
-      Point3 front = at(c + "/SalesPrePos");
-      for (int depth = 0; depth < 6; ++depth) {
-        Point3 q{front.x, 0, front.z + static_cast<float>(depth)};
-        reach("CustomerManager/StartPos", c + " queue " + std::to_string(depth), at("CustomerManager/StartPos"), q);
-      }
-      reach(c + "/SalesPrePos", "CustomerManager/EndPos", front, at("CustomerManager/EndPos"));
-    }
+    walk(front, end);
   }
 }
 
 // The camera slides along z between the level's limits: everything the player taps must
 // come into its view somewhere in that range.
-TEST(SceneContent, CameraRangeShowsEverythingThePlayerTaps) {
-  const float pitch = kCameraPitchDeg * 3.14159265f / 180.0f;
-  const float groundOffset = kCameraHeight / std::tan(pitch);
-  for (const auto& l : Levels()) {
-    SCOPED_TRACE("level " + std::to_string(l.id));
-    ASSERT_NE(l.doc, nullptr);
-    float base = static_cast<float>(Num(l.row, "CameraBase")), lo = static_cast<float>(Num(l.row, "CameraMin")),
-          hi = static_cast<float>(Num(l.row, "CameraMax")), size = static_cast<float>(Num(l.row, "CameraSize"));
-    EXPECT_LE(lo, base);
-    EXPECT_LE(base, hi);
-    ASSERT_GT(size, 0.0f);
-    float halfDepth = size / std::sin(pitch), halfWidth = size * kScreenAspect;
-    float zMin = lo + groundOffset - halfDepth, zMax = hi + groundOffset + halfDepth;
-    std::vector<std::string> taps;
-    for (const auto& st : RootNode(*l.doc, "BuildManager")->children)
-      for (const auto& c : st.children) taps.push_back("BuildManager/" + st.name + "/" + c.name);
-    for (const auto& c : CounterPaths(*l.doc, true)) taps.push_back(c + "/MoneyPos");
-    if (l.investor) taps.push_back("InvestorManager/CreatPoint");
-    if (const auto* npc = RootNode(*l.doc, "NPCManager"))
-      WalkScene(*l.doc, [&](const sf::NodeDesc& n, const Placed&, const std::string& path) {
-        if (path.rfind("NPCManager/", 0) == 0 && n.children.empty()) taps.push_back(path);
-        (void)npc;
-      });
-    for (const auto& t : taps) {
-      auto p = PlaceOf(*l.doc, t);
-      ASSERT_TRUE(p.has_value()) << t;
-      EXPECT_TRUE(p->z >= zMin && p->z <= zMax) << t << " at z " << p->z << " outside [" << zMin << ", " << zMax << "]";
-      EXPECT_LE(std::fabs(p->x), halfWidth) << t << " at x " << p->x;
-    }
+TEST_P(LevelScene, CameraRangeShowsEverythingThePlayerTaps) {
+  const float pitch = kCameraPitchDeg * kPi / 180.0f;
+  const float base = static_cast<float>(Num(*row_, "CameraBase")), lo = static_cast<float>(Num(*row_, "CameraMin")),
+              hi = static_cast<float>(Num(*row_, "CameraMax")), size = static_cast<float>(Num(*row_, "CameraSize"));
+  EXPECT_LE(lo, base);
+  EXPECT_LE(base, hi);
+  ASSERT_GT(size, 0.0f);
+  const float halfDepth = size / std::sin(pitch), halfWidth = size * kScreenAspect;
+  const float zMin = lo + kCameraHeight / std::tan(pitch) - halfDepth, zMax = hi + kCameraHeight / std::tan(pitch) + halfDepth;
+  std::vector<Transform*> taps;
+  for (Transform* st : Children(Root("BuildManager")))
+    for (Transform* c : Children(st)) taps.push_back(c);
+  for (Transform* c : Counters(true)) taps.push_back(Child(c, "MoneyPos"));
+  if (investor_) taps.push_back(Child(Root("InvestorManager"), "CreatPoint"));
+  for (Transform* g : Children(Root("NPCManager"))) {
+    if (g->childCount() == 0) taps.push_back(g);
+    for (Transform* p : Children(g)) taps.push_back(p);
+  }
+  for (Transform* t : taps) {
+    ASSERT_NE(t, nullptr);
+    Vec3 p = t->position();
+    EXPECT_TRUE(p.z >= zMin && p.z <= zMax) << PathOf(t) << " at z " << p.z << " outside [" << zMin << ", " << zMax << "]";
+    EXPECT_LE(std::fabs(p.x), halfWidth) << PathOf(t) << " at x " << p.x;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelScene, ::testing::ValuesIn(LevelIds()),
+                         [](const ::testing::TestParamInfo<int>& level) { return "Level" + std::to_string(level.param); });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(LevelScene);
 
 // ---- prefabs
 
-struct PrefabCase {
-  std::string key;  // under GameAssets/
-  std::string why;
-};
-
-std::vector<PrefabCase> PrefabKeys() {
-  std::vector<PrefabCase> out;
+std::vector<std::string> PrefabKeys() {
+  std::vector<std::string> out;
   const auto& cfg = Cfg();
-  for (int n : cfg.ModelNumbers(1)) out.push_back({"Prefab/ch/npc" + std::to_string(n) + ".prefab", "customer model"});
-  std::set<int> staff;
-  for (int type : {2, 3, 4, 5})
-    for (int n : cfg.ModelNumbers(type)) staff.insert(n);
-  if (cfg.LeaderModel() > 0) staff.insert(cfg.LeaderModel());
-  for (int n : staff) out.push_back({"Prefab/ch/ch" + std::to_string(n) + ".prefab", "staff model"});
-  out.push_back({"Prefab/ch/car.prefab", "car"});
+  for (int n : cfg.ModelNumbers({1})) out.push_back("Prefab/ch/npc" + std::to_string(n) + ".prefab");
+  for (int n : cfg.StaffModels()) out.push_back("Prefab/ch/ch" + std::to_string(n) + ".prefab");
+  out.push_back("Prefab/ch/car.prefab");
   for (const auto& c : cfg.commodities)
-    for (const char* col : {"Commodity_Prefab", "Prefect_Prefab"})
-      out.push_back({"Prefab/product/" + Str(c, col) + ".prefab", std::string(col) + " of " + Str(c, "Id")});
+    for (const char* col : {"Commodity_Prefab", "Prefect_Prefab"}) out.push_back("Prefab/product/" + Str(c, col) + ".prefab");
   for (const char* p : {"pricetag", "pricetagAni", "product", "InvestorPre"})
-    out.push_back({std::string("Prefab/product/") + p + ".prefab", "product model"});
-  out.push_back({"Prefab/fx_cardbox.prefab", "card box"});
-  std::set<std::string> fx = {"fx_caidai", "fx_coinget", "fx_waiting", "fx_cardbox_open", "uiInstant", "uiPerfect",
-                              "fx_advertiser_end"};
+    out.push_back(std::string("Prefab/product/") + p + ".prefab");
+  out.push_back("Prefab/fx_cardbox.prefab");
+  std::set<std::string> fx = {"fx_caidai",  "fx_coinget", "fx_waiting",       "fx_cardbox_open",
+                              "uiInstant", "uiPerfect",  "fx_advertiser_end"};
   for (const auto& l : cfg.levels)
     if (!Str(l, "BeginEffect").empty()) fx.insert(Str(l, "BeginEffect"));
-  for (const auto& f : fx) out.push_back({"Fx/" + f + ".prefab", "effect"});
+  for (const auto& f : fx) out.push_back("Fx/" + f + ".prefab");
   for (const char* u : {"ReckonTimePage", "ReckonTime", "OrderDemand", "OrderDemands", "BoostGuide"})
-    out.push_back({std::string("UI/") + u + ".prefab", "overlay piece"});
+    out.push_back(std::string("UI/") + u + ".prefab");
   for (const auto& e : cfg.equips)
-    if (!Str(e, "Prefab").empty()) out.push_back({"equipment/" + Str(e, "Prefab") + ".prefab", "equipment"});
+    if (!Str(e, "Prefab").empty()) out.push_back("equipment/" + Str(e, "Prefab") + ".prefab");
   return out;
 }
 
-const sf::NodeDesc* PrefabRoot(const std::string& key) {
-  const auto& r = Read(key);
-  return r.prefab ? &r.prefab->root : nullptr;
-}
+class Prefabs : public WorldTest {
+ protected:
+  // An instance of the prefab under `key` (below GameAssets/), logging into `log`.
+  GameObject* Make(const std::string& key, LogCapture* log = nullptr) {
+    std::unique_ptr<LogCapture> own;
+    if (!log) log = (own = std::make_unique<LogCapture>()).get();
+    const auto h = engine::AssetSystem::Load("Assets/GameAssets/" + key);
+    engine::AssetSystem::WaitForCompletion(h);
+    auto prefab = engine::AssetAs<engine::Prefab>(engine::AssetSystem::Result(h));
+    if (!prefab) return nullptr;
+    return engine::SceneBuilder::Instantiate(prefab->doc(), prefab->key(), nullptr);
+  }
+};
 
-TEST(PrefabContent, EveryKeyTheTablesNameReadsWithoutProblems) {
-  for (const auto& p : PrefabKeys()) {
-    const auto& r = Read(p.key);
-    EXPECT_TRUE(r.exists) << p.key << " (" << p.why << ")";
-    EXPECT_TRUE(r.prefab.has_value()) << p.key;
-    EXPECT_EQ(Problems(r), "") << p.key;
-    if (!r.prefab) continue;
-    // A prefab instance inside names a prefab that is shipped too.
-    Any(r.prefab->root, [&](const sf::NodeDesc& n) {
-      if (!n.prefab.empty()) {
-        const std::string prefix = "Assets/GameAssets/";
-        EXPECT_EQ(n.prefab.rfind(prefix, 0), 0u) << p.key << ": " << n.prefab;
-        EXPECT_TRUE(fs::exists(kGameAssets / n.prefab.substr(prefix.size()))) << p.key << ": " << n.prefab;
-      }
-      return false;
-    });
-    if (p.key != "UI/ReckonTimePage.prefab") {
-      EXPECT_TRUE(Draws(r.prefab->root)) << p.key << " draws nothing";
+TEST_F(Prefabs, EveryKeyTheTablesCanNameInstantiatesWithoutProblems) {
+  for (const auto& key : PrefabKeys()) {
+    LogCapture log;
+    GameObject* go = Make(key, &log);
+    ASSERT_NE(go, nullptr) << key;
+    EXPECT_EQ(Problems(log), "") << key;
+    if (key != "UI/ReckonTimePage.prefab") {
+      EXPECT_TRUE(Draws(go->transform())) << key << " draws nothing";
     }
   }
 }
 
-TEST(PrefabContent, CharactersCarryTheirAnimatorAndAttachPoints) {
-  const auto& cfg = Cfg();
-  for (int n : cfg.ModelNumbers(1)) {
-    const auto* root = PrefabRoot("Prefab/ch/npc" + std::to_string(n) + ".prefab");
-    ASSERT_NE(root, nullptr) << n;
-    EXPECT_TRUE(HasStates(*root, {"idle1", "idle2"})) << "npc" << n;
+TEST_F(Prefabs, CharactersCarryTheirAnimatorAndAttachPoints) {
+  for (int n : Cfg().ModelNumbers({1})) {
+    GameObject* go = Make("Prefab/ch/npc" + std::to_string(n) + ".prefab");
+    ASSERT_NE(go, nullptr) << n;
+    EXPECT_TRUE(HasStates(go->transform(), {"idle1", "idle2"})) << go->name();
   }
-  std::set<int> staff;
-  for (int type : {2, 3, 4, 5})
-    for (int n : cfg.ModelNumbers(type)) staff.insert(n);
-  if (cfg.LeaderModel() > 0) staff.insert(cfg.LeaderModel());
-  for (int n : staff) {
-    std::string name = "ch" + std::to_string(n);
-    const auto* root = PrefabRoot("Prefab/ch/" + name + ".prefab");
-    ASSERT_NE(root, nullptr) << name;
-    EXPECT_TRUE(HasStates(*root, {"idle1", "idle2"})) << name;
+  for (int n : Cfg().StaffModels()) {
+    GameObject* go = Make("Prefab/ch/ch" + std::to_string(n) + ".prefab");
+    ASSERT_NE(go, nullptr) << n;
+    EXPECT_TRUE(HasStates(go->transform(), {"idle1", "idle2"})) << go->name();
     for (const char* path : {"PointMono/ProductPos", "ProDuctItem/productPOS", "ProDuctItem/pricePOS", "HeadEquip",
                              "BodyEquip", "HandEquip", "Head", "Body"})
-      EXPECT_NE(Path(*root, path), nullptr) << name << " lacks " << path;
+      EXPECT_NE(Child(&go->transform(), path), nullptr) << go->name() << " lacks " << path;
   }
 }
 
 // Customers, each staff kind and the protagonist read apart at a glance by their clothes.
-TEST(PrefabContent, CharacterKindsWearDistinctColours) {
-  const auto& cfg = Cfg();
-  auto bodyColour = [](const std::string& key) -> std::optional<std::string> {
-    const auto* root = PrefabRoot(key);
-    if (!root) return std::nullopt;
-    const auto* body = Child(*root, "Body");
-    if (!body || !body->renderer) return std::nullopt;
-    return sf::ColorText(body->renderer->color);
+TEST_F(Prefabs, CharacterKindsWearDistinctColours) {
+  auto bodyColour = [&](const std::string& key) -> std::optional<std::string> {
+    GameObject* go = Make(key);
+    Transform* body = go ? Child(&go->transform(), "Body") : nullptr;
+    const Renderer* r = body ? body->gameObject().GetComponent<Renderer>() : nullptr;
+    if (!r) return std::nullopt;
+    return engine::scenefile::ColorText(r->data.color);
   };
   std::map<int, std::set<std::string>> byKind;
   std::set<int> seen;
-  int leader = cfg.LeaderModel();
+  const int leader = Cfg().LeaderModel();
   for (int type : {5, 2, 3, 4})
-    for (int n : type == 5 && leader > 0 ? std::set<int>{leader} : cfg.ModelNumbers(type)) {
+    for (int n : type == 5 && leader > 0 ? std::set<int>{leader} : Cfg().ModelNumbers({type})) {
       if (!seen.insert(n).second) continue;
-      if (auto c = bodyColour("Prefab/ch/ch" + std::to_string(n) + ".prefab")) byKind[type].insert(*c);
+      auto c = bodyColour("Prefab/ch/ch" + std::to_string(n) + ".prefab");
+      ASSERT_TRUE(c.has_value()) << "ch" << n;
+      byKind[type].insert(*c);
     }
-  for (int n : cfg.ModelNumbers(1))
+  for (int n : Cfg().ModelNumbers({1}))
     if (auto c = bodyColour("Prefab/ch/npc" + std::to_string(n) + ".prefab")) byKind[1].insert(*c);
   for (auto a = byKind.begin(); a != byKind.end(); ++a)
     for (auto b = std::next(a); b != byKind.end(); ++b)
@@ -724,74 +612,69 @@ TEST(PrefabContent, CharacterKindsWearDistinctColours) {
         EXPECT_EQ(b->second.count(c), 0u) << "kinds " << a->first << " and " << b->first << " share " << c;
 }
 
-TEST(PrefabContent, ProductsTagsAndOverlayPiecesHaveWhatIsLookedUp) {
-  struct Need {
-    std::string key;
-    std::vector<std::string> paths;
-  };
-  const std::vector<Need> needs = {
+TEST_F(Prefabs, ProductsTagsAndOverlayPiecesHaveWhatIsLookedUp) {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> needs = {
       {"Prefab/product/pricetag.prefab", {"Sprite", "Text"}},
       {"Prefab/product/pricetagAni.prefab", {"Tag/Sprite", "Tag/Text"}},
       {"Prefab/product/product.prefab", {"productPOS", "pricePOS"}},
       {"UI/ReckonTime.prefab", {"TimeIcon"}},
       {"UI/OrderDemand.prefab", {"OrderItem/GoodsIcon", "OrderItem/numBg/num"}},
-      {"UI/BoostGuide.prefab", {"Canvas/BoostGuide/btnBoostNew/Layout/lblReward",
-                                "Canvas/BoostGuide/btnBoostNew/Layout/txtTime"}},
+      {"UI/BoostGuide.prefab",
+       {"Canvas/BoostGuide/btnBoostNew/Layout/lblReward", "Canvas/BoostGuide/btnBoostNew/Layout/txtTime"}},
   };
-  for (const auto& need : needs) {
-    const auto* root = PrefabRoot(need.key);
-    ASSERT_NE(root, nullptr) << need.key;
-    for (const auto& p : need.paths) EXPECT_NE(Path(*root, p), nullptr) << need.key << " lacks " << p;
+  for (const auto& [key, paths] : needs) {
+    GameObject* go = Make(key);
+    ASSERT_NE(go, nullptr) << key;
+    for (const auto& p : paths) EXPECT_NE(Child(&go->transform(), p), nullptr) << key << " lacks " << p;
   }
-  const auto* tagAni = PrefabRoot("Prefab/product/pricetagAni.prefab");
-  EXPECT_TRUE(tagAni && HasStates(*tagAni, {"pricetagup", "pricetagup2"}));
-  const auto* bubble = PrefabRoot("UI/OrderDemand.prefab");
-  ASSERT_NE(bubble, nullptr);
-  EXPECT_FALSE(Child(*bubble, "OrderItem")->active) << "a fresh bubble shows no item until filled";
-  const auto* investor = PrefabRoot("Prefab/product/InvestorPre.prefab");
+  GameObject* tagAni = Make("Prefab/product/pricetagAni.prefab");
+  EXPECT_TRUE(tagAni && HasStates(tagAni->transform(), {"pricetagup", "pricetagup2"}));
+  GameObject* bubble = Make("UI/OrderDemand.prefab");
+  ASSERT_TRUE(bubble && Child(&bubble->transform(), "OrderItem"));
+  EXPECT_FALSE(Child(&bubble->transform(), "OrderItem")->gameObject().activeSelf())
+      << "a fresh bubble shows no item until filled";
+  GameObject* investor = Make("Prefab/product/InvestorPre.prefab");
   ASSERT_NE(investor, nullptr);
-  EXPECT_EQ(investor->tag, "InvestorObjMono");
-  const auto* cardbox = PrefabRoot("Prefab/fx_cardbox.prefab");
+  EXPECT_EQ(investor->tag(), "InvestorObjMono");
+  GameObject* cardbox = Make("Prefab/fx_cardbox.prefab");
   ASSERT_NE(cardbox, nullptr);
-  EXPECT_TRUE(cardbox->collider.has_value()) << "taps find the card box through its own collider";
+  EXPECT_NE(cardbox->GetComponent<engine::BoxCollider>(), nullptr) << "taps find the card box by its own collider";
 
   // A car order of the most lines any car level can draw gets one bubble per line.
-  size_t lines = 1;
+  int lines = 1;
   for (const auto& l : Cfg().levels) {
     if (Int(l, "CustomerType") != 2) continue;
-    lines = std::max(lines, Cfg().CommoditiesOf(Int(l, "Id")).size());
-    for (const auto& entry : IntList(Str(l, "Order_Max"), '|')) lines = std::max(lines, static_cast<size_t>(entry));
+    lines = std::max(lines, static_cast<int>(Cfg().CommodityCount(Int(l, "Id"))));
+    for (int entry : IntList(Str(l, "Order_Max"), '|')) lines = std::max(lines, entry);
   }
-  const auto* group = PrefabRoot("UI/OrderDemands.prefab");
+  GameObject* group = Make("UI/OrderDemands.prefab");
   ASSERT_NE(group, nullptr);
-  EXPECT_GE(group->children.size(), lines);
+  EXPECT_GE(group->transform().childCount(), lines);
+  for (int i = 0; i < group->transform().childCount(); ++i)
+    EXPECT_NE(Child(group->transform().GetChild(i), "OrderItem/GoodsIcon"), nullptr);
 }
 
-// Every sprite a scene or prefab draws, and every commodity icon, is in the atlas.
-TEST(PrefabContent, SpritesComeFromTheShippedAtlas) {
-  auto path = kGameAssets / "Atlas" / "GameFlowAtlas.spriteatlas";
-  ASSERT_TRUE(fs::exists(path));
-  LogCapture capture;
-  auto atlas = sf::ReadAtlas(ReadText(path), "Atlas/GameFlowAtlas.spriteatlas");
-  ASSERT_TRUE(atlas.has_value());
-  EXPECT_EQ(capture.Count(LogLevel::Error) + capture.Count(LogLevel::Warning), 0u);
-  std::set<std::string> names;
-  for (const auto& s : atlas->sprites) names.insert(s.name);
-  for (const auto& c : Cfg().commodities) EXPECT_EQ(names.count(Str(c, "Commodity_Icon")), 1u) << Str(c, "Commodity_Icon");
-  auto check = [&](const sf::NodeDesc& root, const std::string& file) {
-    Any(root, [&](const sf::NodeDesc& n) {
-      if (n.renderer && n.renderer->kind == sf::RendererKind::Sprite) {
-        EXPECT_EQ(n.renderer->atlas, "GameFlowAtlas") << file << " " << n.name;
-        EXPECT_EQ(names.count(n.renderer->sprite), 1u) << file << " " << n.name << ": " << n.renderer->sprite;
+// Every sprite a prefab draws, and every commodity icon, is in the atlas.
+TEST_F(Prefabs, SpritesComeFromTheShippedAtlas) {
+  LogCapture log;
+  const auto h = engine::AssetSystem::Load("Assets/GameAssets/Atlas/GameFlowAtlas.spriteatlas");
+  engine::AssetSystem::WaitForCompletion(h);
+  auto atlas = engine::AssetAs<engine::SpriteAtlas>(engine::AssetSystem::Result(h));
+  ASSERT_TRUE(atlas);
+  EXPECT_EQ(Problems(log), "");
+  for (const auto& c : Cfg().commodities)
+    EXPECT_TRUE(atlas->GetSprite(Str(c, "Commodity_Icon"))) << Str(c, "Commodity_Icon");
+  for (const auto& key : PrefabKeys()) {
+    GameObject* go = Make(key);
+    if (!go) continue;
+    Any(go->transform(), [&](const GameObject& o) {
+      const auto* r = o.GetComponent<Renderer>();
+      if (r && r->data.kind == engine::scenefile::RendererKind::Sprite) {
+        EXPECT_EQ(r->data.atlas, "GameFlowAtlas") << key << " " << o.name();
+        EXPECT_TRUE(atlas->GetSprite(r->data.sprite)) << key << " " << o.name() << ": " << r->data.sprite;
       }
       return false;
     });
-  };
-  for (const auto& p : PrefabKeys())
-    if (const auto* root = PrefabRoot(p.key)) check(*root, p.key);
-  for (const auto& l : Levels()) {
-    if (!l.doc) continue;
-    for (const auto& n : l.doc->nodes) check(n, SceneKey(l.row));
   }
 }
 

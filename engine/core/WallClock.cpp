@@ -36,6 +36,8 @@ int64_t WallClock::UtcMillis() {
 int64_t WallClock::ZoneOffsetSeconds(int64_t utcSeconds) {
   const ClockState& s = State();
   if (s.zoneOffset) return *s.zoneOffset;
+  // localtime_r need not look at the zone again; tzset picks up a zone changed while running.
+  tzset();
   std::time_t t = static_cast<std::time_t>(utcSeconds);
   std::tm local{};
   if (localtime_r(&t, &local) == nullptr) return 0;

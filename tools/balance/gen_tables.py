@@ -453,7 +453,8 @@ class Restaurant:
         self.build_tables()
 
     def play(self, limit_minutes=600):
-        """A greedy player: buys what pays back soonest; returns (minutes, log)."""
+        """A greedy player: opens each station once it can pay for it, otherwise buys what
+        pays back soonest; returns (minutes, log of (seconds, kind, arg))."""
         st = dict(lv=[0] * self.n, bought=[])
         gold = float(self.default_cash)
         t = 0.0
@@ -484,7 +485,11 @@ class Restaurant:
             if best is None:
                 return float("inf"), timeline
             _, kind, arg, cost, wait = best
-            if wait > 0:
+            unlock = [o for o in options if o[1] == "unlock" and o[4] == 0]
+            if unlock:
+                # A player opens a new station as soon as it can pay for it.
+                _, kind, arg, cost, wait = unlock[0]
+            elif wait > 0:
                 # While saving up, buy what is affordable now and pays for itself before
                 # the saving is done.
                 now = [o for o in options if o[4] == 0 and o[0] < wait]
@@ -551,15 +556,20 @@ class Restaurant:
     def solve_costs(self, target_minutes):
         """Upgrade growth per level so that the greedy player needs the target minutes."""
         lo, hi = self.sell_growth, self.sell_growth * 1.4
+        best = None
         for _ in range(18):
             self.up_growth = round((lo + hi) / 2, 4)
             self.build_tables()
             minutes, _ = self.play()
+            # The greedy player's time is not strictly monotonic in the growth; keep the
+            # closest one seen.
+            if best is None or abs(minutes - target_minutes) < best[0]:
+                best = (abs(minutes - target_minutes), self.up_growth)
             if minutes < target_minutes:
                 lo = self.up_growth
             else:
                 hi = self.up_growth
-        self.up_growth = round(lo, 4)
+        self.up_growth = best[1]
         self.build_tables()
         self.minutes, self.timeline = self.play()
 

@@ -60,6 +60,7 @@ class LoadHandle : public std::enable_shared_from_this<LoadHandle<T>> {
 
   bool HasResult() const {
     if constexpr (kIsObject) return bool(stored_);
+    else if constexpr (requires { stored_.IsValid(); }) return stored_.IsValid();
     else return static_cast<bool>(stored_);
   }
   void Complete(T o) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -654,7 +655,7 @@ TEST_F(Prefabs, ProductsTagsAndOverlayPiecesHaveWhatIsLookedUp) {
     EXPECT_NE(Child(group->transform().GetChild(i), "OrderItem/GoodsIcon"), nullptr);
 }
 
-// Every sprite a prefab draws, and every commodity icon, is in the atlas.
+// Every sprite a prefab draws, and every sprite the tables name, is in the atlas.
 TEST_F(Prefabs, SpritesComeFromTheShippedAtlas) {
   LogCapture log;
   const auto h = engine::AssetSystem::Load("Assets/GameAssets/Atlas/GameFlowAtlas.spriteatlas");
@@ -662,8 +663,22 @@ TEST_F(Prefabs, SpritesComeFromTheShippedAtlas) {
   auto atlas = engine::AssetAs<engine::SpriteAtlas>(engine::AssetSystem::Result(h));
   ASSERT_TRUE(atlas);
   EXPECT_EQ(Problems(log), "");
-  for (const auto& c : Cfg().commodities)
-    EXPECT_TRUE(atlas->GetSprite(Str(c, "Commodity_Icon"))) << Str(c, "Commodity_Icon");
+  // Icon and banner columns of every table, and the frame pictures of the constants.
+  for (const char* table : {"level", "commodity", "upgrade", "treasure", "equip", "store", "box", "signin", "config"}) {
+    for (const auto& row : Config::Load(table)) {
+      for (const auto& [column, cell] : row.items()) {
+        if (!cell.is_string() || cell.get<std::string>().empty()) continue;
+        std::string lower = column;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
+        const std::string name = cell.get<std::string>();
+        const bool named = lower.find("icon") != std::string::npos || lower.find("banner") != std::string::npos ||
+                           (std::string(table) == "config" && name.rfind("frame_", 0) == 0);
+        if (named) {
+          EXPECT_TRUE(atlas->GetSprite(name)) << table << "." << column << ": " << name;
+        }
+      }
+    }
+  }
   for (const auto& key : PrefabKeys()) {
     GameObject* go = Make(key);
     if (!go) continue;

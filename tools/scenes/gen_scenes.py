@@ -145,6 +145,24 @@ class Tables:
         self.models = rows["model"]
         self.equips = rows["equip"] or []
         self.consts = {str(r.get("Key")): r.get("value") for r in rows["config"]}
+        self.all_rows = {}
+        for name in ("level", "commodity", "star", "upgrade", "model", "treasure", "equip", "store",
+                     "box", "effect", "signin", "config"):
+            self.all_rows[name] = load_table(assets, name) or []
+
+    def sprite_keys(self):
+        """Every sprite name a row gives in an icon or banner column, or as a frame constant."""
+        out = []
+        for name, rows in self.all_rows.items():
+            for r in rows:
+                for k, v in r.items():
+                    if not isinstance(v, str) or not v:
+                        continue
+                    lk = k.lower()
+                    if "icon" in lk or "banner" in lk or (name == "config" and v.startswith("frame_")):
+                        if v not in out:
+                            out.append(v)
+        return out
 
     def commodities_of(self, level_id):
         return [c for c in self.commodities if to_int(c.get("Level")) == level_id]
@@ -869,6 +887,16 @@ def generate(tables):
         if icon and icon not in atlas:
             atlas[icon] = {"name": icon, "emoji": glyph, "size": [96, 96]}
 
+    # The other sprites the tables name (upgrade, shop, box, treasure, map and frame pictures).
+    first_emoji = {}
+    for level in tables.levels:
+        comms = tables.commodities_of(to_int(level.get("Id")))
+        if comms:
+            first_emoji[to_int(level.get("Id"))] = product_emoji(comms[0], comm_index[id(comms[0])])
+    for name in tables.sprite_keys():
+        if name not in atlas:
+            atlas[name] = table_sprite(name, tables, first_emoji)
+
     # The sprites the prefabs above draw with.
     for s in [
         {"name": "pricetag_bg", "shape": "roundrect", "color": "#FFFFFFEE", "size": [160, 52], "radius": 24},
@@ -884,6 +912,53 @@ def generate(tables):
     files["Atlas/GameFlowAtlas.spriteatlas"] = {
         "kind": "atlas", "version": 1, "sprites": [atlas[k] for k in sorted(atlas)]}
     return files
+
+
+UPGRADE_EMOJI = [("allprice", "💰"), ("price", "💲"), ("cook", "🍳"), ("time", "⏱️"), ("speed", "👟"),
+                 ("waiter", "🛎️"), ("clerk", "🙋"), ("customer", "👥"), ("training", "📚"),
+                 ("furniture", "🪑")]
+NAMED_EMOJI = {"badge_staff": "🏅", "signin_gold": "🪙", "signin_diamond": "💎", "shop_gold_small": "🪙",
+               "shop_gold_big": "💰", "shop_diamond_small": "💎", "shop_diamond_big": "💎",
+               "icon_box_wood": "📦", "icon_box_silver": "🎁", "icon_box_gold": "🏆"}
+TREASURE_EMOJI = ["💎", "🏺", "👑", "💍", "🗝️", "📜", "🪙", "🔮"]
+CHAPTER_EMOJI = ["🏘️", "🏙️", "🏝️", "🏔️", "🌆", "🏯"]
+FRAME_COLOR = {"green": "#43A047", "white": "#ECEFF1", "orange": "#FB8C00", "purple": "#8E24AA",
+               "blue": "#1E88E5", "red": "#E53935", "gold": "#FFB300", "grey": "#9E9E9E"}
+
+
+def number_in(name):
+    digits = "".join(ch if ch.isdigit() else " " for ch in name).split()
+    return int(digits[-1]) if digits else 0
+
+
+def table_sprite(name, tables, comm_emoji):
+    """A drawable for a sprite name the tables give: emoji where one fits, else a shape."""
+    if name in NAMED_EMOJI:
+        return {"name": name, "emoji": NAMED_EMOJI[name], "size": [96, 96]}
+    if name.startswith("up_"):
+        for word, glyph in UPGRADE_EMOJI:
+            if word in name:
+                return {"name": name, "emoji": glyph, "size": [96, 96]}
+    if name.startswith("treasure_"):
+        return {"name": name, "emoji": TREASURE_EMOJI[number_in(name) % len(TREASURE_EMOJI)], "size": [96, 96]}
+    if name.startswith("chapter_name_"):
+        return {"name": name, "shape": "roundrect", "color": commodity_color(number_in(name) + 3),
+                "size": [320, 80], "radius": 24}
+    if name.startswith("chapter_"):
+        return {"name": name, "emoji": CHAPTER_EMOJI[number_in(name) % len(CHAPTER_EMOJI)], "size": [128, 128]}
+    if name.startswith("map_level_"):
+        level = number_in(name)
+        glyph = comm_emoji.get(level, "🏪")
+        return {"name": name, "emoji": glyph, "size": [160, 160]}
+    if name.startswith("frame_"):
+        colour = FRAME_COLOR.get(name.split("_")[1] if "_" in name else "", "#9E9E9E")
+        if name.endswith("_unknown"):
+            colour = shade(colour, 0.6)
+        return {"name": name, "shape": "roundrect", "color": colour, "size": [128, 128], "radius": 16}
+    if name.startswith("banner_"):
+        return {"name": name, "shape": "roundrect", "color": commodity_color(sum(map(ord, name))),
+                "size": [480, 120], "radius": 28}
+    return {"name": name, "shape": "circle", "color": commodity_color(sum(map(ord, name))), "size": [96, 96]}
 
 
 def dump(doc):

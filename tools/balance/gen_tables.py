@@ -281,14 +281,14 @@ def order_lines_mean(n_open):
 
 
 class Restaurant:
-    def __init__(self, index, spec, first_commodity_id, first_star_id, first_upgrade_id):
+    def __init__(self, index, plan, first_commodity_id, first_star_id, first_upgrade_id):
         self.index = index
         self.id = index + 1
-        self.spec = spec
-        self.max_level = spec["max_level"]
-        self.n = len(spec["goods"])
-        self.cars = spec["cars"]
-        self.staff_type = spec["staff"]
+        self.plan = plan
+        self.max_level = plan["max_level"]
+        self.n = len(plan["goods"])
+        self.cars = plan["cars"]
+        self.staff_type = plan["staff"]
         self.commodity_ids = [first_commodity_id + i for i in range(self.n)]
         self.star_ids = [first_star_id + i for i in range(len(STARS))]
         self.first_upgrade_id = first_upgrade_id
@@ -588,7 +588,7 @@ def slug(name):
 def level_rows(rs):
     rows = []
     for r in rs:
-        s = r.spec
+        s = r.plan
         nxt = rs[(r.index + 1) % len(rs)]
         rows_of_stations = math.ceil(r.n / 3)
         rows.append({
@@ -608,7 +608,7 @@ def level_rows(rs):
             "MaxCommodityLevel": r.max_level,
             "MaxCommodityStar": len(STARS),
             "NextLevelIcon": "map_level_%d" % nxt.id,
-            "NextLevelName": nxt.spec["name"],
+            "NextLevelName": nxt.plan["name"],
             "StarReward": ",".join(str(i) for i in r.star_ids),
             "IsInvestor": 1 if s["investor"] else 0,
             "StaffType": r.staff_type,
@@ -633,7 +633,7 @@ def commodity_rows(rs):
     for r in rs:
         sl, sf = r.sell_bands()
         ul, uf = r.upgrade_bands()
-        for i, name in enumerate(r.spec["goods"]):
+        for i, name in enumerate(r.plan["goods"]):
             key = slug(name)
             rows.append({
                 "Id": r.commodity_ids[i],
@@ -687,7 +687,7 @@ def upgrade_rows(rs):
     rows = []
     uid = 1
     for r in rs:
-        goods = r.spec["goods"]
+        goods = r.plan["goods"]
         for u in r.upgrades:
             desc = u["desc"].format(*goods, last=goods[-1])
             rows.append({
@@ -709,7 +709,7 @@ def model_rows(rs):
     for r in rs:
         for kind in (1, 2, 3, 4, 5):
             rows.append({"Id": mid, "Type": kind, "Level": r.id,
-                         "ModelPrefab": r.spec["customers"] if kind == 1 else STAFF_MODELS[kind]})
+                         "ModelPrefab": r.plan["customers"] if kind == 1 else STAFF_MODELS[kind]})
             mid += 1
     return rows
 
@@ -934,8 +934,8 @@ def money_text(x):
 def build_restaurants():
     rs = []
     cid, sid, uid = 1, 1, 1
-    for i, spec in enumerate(RESTAURANTS):
-        r = Restaurant(i, spec, cid, sid, uid)
+    for i, plan in enumerate(RESTAURANTS):
+        r = Restaurant(i, plan, cid, sid, uid)
         cid += r.n
         sid += len(STARS)
         uid += len(r.templates)
@@ -977,20 +977,29 @@ def check(tables):
     for e in tables["equip"]:
         for entry in [x for x in (e["EquipEffect"] + "|" + e["EntryEffect"]).split("|") if x]:
             parts = entry.split(",")
+            if int(parts[0]) not in EFFECTS:
+                problems.append("equip %d: unknown attribute in %s" % (e["Id"], entry))
+                continue
             scope = EFFECTS[int(parts[0])][0]
             if len(parts) != (2 if scope == 1 else 3):
                 problems.append("equip %d: entry %s does not fit scope %d" % (e["Id"], entry, scope))
-        if EFFECTS[int(e["EquipEffect"].split(",")[0])][0] != 1:
+        if EFFECTS.get(int(e["EquipEffect"].split(",")[0]), (0, 0))[0] != 1:
             problems.append("equip %d: main effect must be a global attribute" % e["Id"])
     for u in tables["upgrade"]:
         parts = u["Effect"].split(",")
         a = int(parts[0])
+        if a not in EFFECTS:
+            problems.append("upgrade %d: unknown attribute %d" % (u["Id"], a))
+            continue
         scope = EFFECTS[a][0]
         if len(parts) != (2 if scope == 1 else 3):
             problems.append("upgrade %d: effect %s does not fit scope %d" % (u["Id"], u["Effect"], scope))
-        if scope == 2 and int(parts[1]) not in ids["commodity"]:
+        elif scope == 2 and not all(b.isdigit() and int(b) in ids["commodity"]
+                                    for b in parts[1].split("&")):
             problems.append("upgrade %d: no station %s" % (u["Id"], parts[1]))
-        int(parts[1]) if a in (21, 22, 28, 29, 30) else None
+        # The upgrade screen reads the count of these as a strict integer.
+        if a in (21, 22, 28, 29, 30) and not parts[1].isdigit():
+            problems.append("upgrade %d: count %s is not an integer" % (u["Id"], parts[1]))
     for b in tables["box"]:
         for el in b["Elements"].split("|"):
             if int(el.split(",")[0]) not in ids["equip"]:
@@ -1030,7 +1039,7 @@ def report(rs, ratio, out):
         ratio_prev = "" if prev is None else "%.0f" % (inc / prev)
         offline = float(ratio) * r.shown_sum / inc * 100
         out.write("%-3d %-18s %5d %7s %10s %10s %8.1f %8s %9d %5.0f%%  up x %s\n" % (
-            r.id, r.spec["name"][:18], r.max_level, float_text(r.sell_growth),
+            r.id, r.plan["name"][:18], r.max_level, float_text(r.sell_growth),
             money_text(inc), money_text(r.cost_value), r.minutes, ratio_prev,
             r.first_ten_minutes(), offline, r.up_growth))
         prev = inc
@@ -1045,7 +1054,7 @@ def report(rs, ratio, out):
                 st = r.apply(st, nxt[1], nxt[2])
                 nxt = next(events, None)
             marks.append("%dm %s" % (minute, money_text(r.income(st) * 60)))
-        out.write("  %d %s: %s\n" % (r.id, r.spec["name"], ", ".join(marks)))
+        out.write("  %d %s: %s\n" % (r.id, r.plan["name"], ", ".join(marks)))
 
 
 README_HEAD = """# Balance tables

@@ -12,7 +12,7 @@ AssertHandler& Handler() {
   return handler;
 }
 
-void DefaultHandler(std::string_view message, const std::source_location& where) {
+void DefaultHandler(std::string_view message, const SourceLocation& where) {
   Log::Error("Assert failed: {} ({}:{})", message, where.file_name(), where.line());
   Log::Flush();
   std::abort();
@@ -20,7 +20,7 @@ void DefaultHandler(std::string_view message, const std::source_location& where)
 
 }  // namespace
 
-void Assert(bool condition, std::string_view message, const std::source_location& where) {
+void Assert(bool condition, std::string_view message, const SourceLocation& where) {
   if (condition) return;
   if (auto& h = Handler()) {
     h(message, where);
@@ -36,7 +36,7 @@ AssertHandler SetAssertHandler(AssertHandler handler) {
 }
 
 ScopedAssertThrow::ScopedAssertThrow()
-    : previous_(SetAssertHandler([](std::string_view message, const std::source_location&) {
+    : previous_(SetAssertHandler([](std::string_view message, const SourceLocation&) {
         throw AssertionFailure(std::string(message));
       })) {}
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <system_error>
+#include <vector>
 
 #include "engine/core/Log.h"
 
@@ -87,6 +88,40 @@ int Compare(std::string_view a, std::string_view b) {
   return sa < 0 ? -m : m;
 }
 
+std::string_view WithoutTrailingZeros(std::string_view f) {
+  size_t last = f.find_last_not_of('0');
+  return last == std::string_view::npos ? std::string_view{} : f.substr(0, last + 1);
+}
+
+// Normalised text of digits / 10^scale; `digits` may have leading zeros.
+std::string FormatDigits(std::string_view digits, size_t scale, bool negative) {
+  std::string_view intPart, fracPart;
+  std::string padded;
+  if (digits.size() > scale) {
+    intPart = digits.substr(0, digits.size() - scale);
+    fracPart = digits.substr(digits.size() - scale);
+  } else {
+    padded.assign(scale - digits.size(), '0');
+    padded += digits;
+    fracPart = padded;
+  }
+  intPart.remove_prefix(std::min(intPart.find_first_not_of('0'), intPart.size()));
+  fracPart = WithoutTrailingZeros(fracPart);
+  if (intPart.empty() && fracPart.empty()) return "0";
+  std::string out;
+  out.reserve(intPart.size() + fracPart.size() + 3);
+  if (negative) out += '-';
+  if (intPart.empty())
+    out += '0';
+  else
+    out += intPart;
+  if (!fracPart.empty()) {
+    out += '.';
+    out += fracPart;
+  }
+  return out;
+}
+
 // An exact value: digits / 10^scale.
 class Scaled {
  public:
@@ -111,13 +146,6 @@ class Scaled {
   size_t scale() const { return scale_; }
   void setScale(size_t s) { scale_ = s; }
 
-  // Multiplies by 10^(s - scale) so that the value keeps `s` fractional digits (s >= scale).
-  void Rescale(size_t s) {
-    if (s == scale_) return;
-    MulPow10(z_, s - scale_);
-    scale_ = s;
-  }
-
   static void MulPow10(mpz_ptr z, size_t n) {
     mpz_t p;
     mpz_init(p);
@@ -128,25 +156,11 @@ class Scaled {
 
   // Normalised text.
   std::string Text() const {
-    if (mpz_sgn(z_) == 0) return "0";
     std::string buf(mpz_sizeinbase(z_, 10) + 2, '\0');
     mpz_get_str(buf.data(), 10, z_);
     buf.resize(buf.find('\0'));
     bool negative = buf[0] == '-';
-    std::string digits = negative ? buf.substr(1) : std::move(buf);
-    if (digits.size() <= scale_) digits.insert(0, scale_ + 1 - digits.size(), '0');
-    std::string out;
-    out.reserve(digits.size() + 2);
-    if (negative) out += '-';
-    size_t intLen = digits.size() - scale_;
-    out.append(digits, 0, intLen);
-    std::string_view frac(digits.data() + intLen, scale_);
-    size_t last = frac.find_last_not_of('0');
-    if (last != std::string_view::npos) {
-      out += '.';
-      out.append(frac.substr(0, last + 1));
-    }
-    return out;
+    return FormatDigits(std::string_view(buf).substr(negative ? 1 : 0), scale_, negative);
   }
 
  private:
@@ -154,18 +168,124 @@ class Scaled {
   size_t scale_ = 0;
 };
 
+// Magnitudes compared over every digit (subtraction must know which is larger exactly).
+int CompareExact(const Parts& a, const Parts& b) {
+  if (a.intDigits.size() != b.intDigits.size()) return a.intDigits.size() < b.intDigits.size() ? -1 : 1;
+  if (int c = a.intDigits.compare(b.intDigits); c != 0) return c < 0 ? -1 : 1;
+  if (int c = WithoutTrailingZeros(a.fracDigits).compare(WithoutTrailingZeros(b.fracDigits)); c != 0)
+    return c < 0 ? -1 : 1;
+  return 0;
+}
+
+// The operand's digits lined up on `intLen` integer and `fracLen` fractional columns.
+void LineUp(const Parts& p, size_t intLen, size_t fracLen, std::string& out) {
+  out.assign(intLen - p.intDigits.size(), '0');
+  out += p.intDigits;
+  out += p.fracDigits;
+  out.append(fracLen - p.fracDigits.size(), '0');
+}
+
+// Sums and differences are column arithmetic on the text: linear in the length, where a
+// trip through binary would cost a quadratic conversion each way.
 BigDecimal AddSigned(const std::string& a, const std::string& b, bool subtract) {
   Parts pa = Parse(a), pb = Parse(b);
   if (!pa.valid || !pb.valid) return BigDecimal::ZERO;
-  Scaled x(pa), y(pb);
-  size_t s = std::max(x.scale(), y.scale());
-  x.Rescale(s);
-  y.Rescale(s);
-  if (subtract)
-    mpz_sub(x.z(), x.z(), y.z());
-  else
-    mpz_add(x.z(), x.z(), y.z());
-  return BigDecimal(x.Text());
+  const bool negA = pa.negative, negB = pb.negative != subtract;
+  bool negative = negA;
+  if (negA != negB) {
+    int cmp = CompareExact(pa, pb);
+    if (cmp == 0) return BigDecimal::ZERO;
+    // Subtract the smaller magnitude from the larger.
+    if (cmp < 0) {
+      std::swap(pa, pb);
+      negative = negB;
+    }
+  }
+  const size_t frac = std::max(pa.fracDigits.size(), pb.fracDigits.size());
+  const size_t intLen = std::max(pa.intDigits.size(), pb.intDigits.size());
+  std::string x, y;
+  LineUp(pa, intLen, frac, x);
+  LineUp(pb, intLen, frac, y);
+  // digits[0] is a carry column; x and y sit in columns 1 ... n.
+  const size_t n = x.size();
+  std::string digits(n + 1, '0');
+  int carry = 0;
+  if (negA == negB) {
+    for (size_t i = n; i-- > 0;) {
+      int d = (x[i] - '0') + (y[i] - '0') + carry;
+      carry = d >= 10;
+      digits[i + 1] = static_cast<char>('0' + d - 10 * carry);
+    }
+    digits[0] = static_cast<char>('0' + carry);
+  } else {
+    for (size_t i = n; i-- > 0;) {
+      int d = (x[i] - '0') - (y[i] - '0') - carry;
+      carry = d < 0;
+      digits[i + 1] = static_cast<char>('0' + d + 10 * carry);
+    }
+  }
+  return BigDecimal(FormatDigits(digits, frac, negative));
+}
+
+// Products: schoolbook on base 10^8 limbs of the digit text, accumulated per column and
+// carried at the end, so that a long value times a short factor costs little.
+constexpr uint64_t kLimbBase = 100000000;
+constexpr size_t kLimbDigits = 8;
+
+std::vector<uint32_t> ToLimbs(const Parts& p) {
+  std::string digits;
+  digits.reserve(p.intDigits.size() + p.fracDigits.size());
+  digits += p.intDigits;
+  digits += p.fracDigits;
+  std::vector<uint32_t> limbs((digits.size() + kLimbDigits - 1) / kLimbDigits);
+  size_t end = digits.size();
+  for (auto& limb : limbs) {
+    size_t begin = end >= kLimbDigits ? end - kLimbDigits : 0;
+    uint32_t v = 0;
+    for (size_t i = begin; i < end; ++i) v = v * 10 + static_cast<uint32_t>(digits[i] - '0');
+    limb = v;
+    end = begin;
+  }
+  return limbs;
+}
+
+// Moves everything above the limb base into the next column (the last column keeps it).
+void Carry(std::vector<uint64_t>& acc) {
+  uint64_t carry = 0;
+  for (size_t k = 0; k + 1 < acc.size(); ++k) {
+    uint64_t v = acc[k] + carry;
+    acc[k] = v % kLimbBase;
+    carry = v / kLimbBase;
+  }
+  acc.back() += carry;
+}
+
+BigDecimal Multiply(const Parts& pa, const Parts& pb) {
+  std::vector<uint32_t> a = ToLimbs(pa), b = ToLimbs(pb);
+  if (a.size() < b.size()) std::swap(a, b);
+  std::vector<uint64_t> acc(a.size() + b.size() + 1, 0);
+  // Each product is below 10^16; a carried column stays below 2^64 for this many rows.
+  constexpr size_t kRowsBetweenCarries = 1000;
+  for (size_t i = 0; i < b.size(); ++i) {
+    const uint64_t f = b[i];
+    uint64_t* column = acc.data() + i;
+    for (size_t j = 0; j < a.size(); ++j) column[j] += f * a[j];
+    if ((i + 1) % kRowsBetweenCarries == 0) Carry(acc);
+  }
+  Carry(acc);
+  std::string digits;
+  digits.reserve(acc.size() * kLimbDigits);
+  char limb[kLimbDigits];
+  for (size_t k = acc.size(); k-- > 0;) {
+    uint64_t v = acc[k];
+    for (size_t d = kLimbDigits; d-- > 0;) {
+      limb[d] = static_cast<char>('0' + v % 10);
+      v /= 10;
+    }
+    digits.append(limb, kLimbDigits);
+  }
+  return BigDecimal(
+      FormatDigits(digits, pa.fracDigits.size() + pb.fracDigits.size(), pa.negative != pb.negative));
 }
 
 // Plain decimal text of a binary floating value rounded to `digits` significant digits.
@@ -306,10 +426,7 @@ BigDecimal operator-(const BigDecimal& a, const BigDecimal& b) { return AddSigne
 BigDecimal operator*(const BigDecimal& a, const BigDecimal& b) {
   Parts pa = Parse(a.value), pb = Parse(b.value);
   if (!pa.valid || !pb.valid) return BigDecimal::ZERO;
-  Scaled x(pa), y(pb);
-  mpz_mul(x.z(), x.z(), y.z());
-  x.setScale(x.scale() + y.scale());
-  return BigDecimal(x.Text());
+  return Multiply(pa, pb);
 }
 
 BigDecimal operator/(const BigDecimal& a, const BigDecimal& b) {

@@ -87,6 +87,19 @@ TEST(BigDecimal, ArithmeticGivesExactNormalisedText) {
   }
 }
 
+TEST(BigDecimal, LongProductsStayExact) {
+  // (10^17000 - 1)(10^16000 - 1): long enough that unsplit columns would overflow.
+  BigDecimal a(std::string(17000, '9')), b(std::string(16000, '9'));
+  BigDecimal want =
+      BigDecimal("1" + Zeros(33000)) - BigDecimal("1" + Zeros(17000)) - BigDecimal("1" + Zeros(16000)) + 1;
+  // Compared as booleans: a failure would print 33000 digits.
+  EXPECT_TRUE((a * b).ToString() == want.ToString());
+  EXPECT_TRUE((a * b / b).ToString() == a.ToString());
+  // (1 - 10^-17000)(10^16000 - 1) = 10^16000 - 2 + 0.(1000 nines)(15999 zeros)1
+  EXPECT_TRUE((BigDecimal("0." + std::string(17000, '9')) * b).ToString() ==
+              std::string(15999, '9') + "8." + std::string(1000, '9') + Zeros(15999) + "1");
+}
+
 TEST(BigDecimal, InvalidOperandGivesZeroAndComparesEqual) {
   const char* invalid[] = {"abc", "1.2.3", "-",   "+",   ".",    "1e5", " 1",
                            "1 ",  "1,000", "+-1", "--1", "0x10", "١"};
@@ -311,6 +324,9 @@ TEST(BigDecimal, ArithmeticIdentitiesOnRandomValues) {
     EXPECT_EQ((sum - b).ToString(), (a + 0).ToString());
     EXPECT_EQ((diff + b).ToString(), (a + 0).ToString());
     EXPECT_EQ((b - a).ToString(), (BigDecimal(0) - diff).ToString());
+    // Sums are column arithmetic and products are not: each checks the other.
+    EXPECT_EQ((a + a).ToString(), (a * 2).ToString());
+    EXPECT_EQ((diff - a).ToString(), (b * -1).ToString());
     EXPECT_EQ(a < b, diff.IsNegative());
     EXPECT_EQ(a == b, diff.IsZero());
     if (!b.IsZero()) {

@@ -326,10 +326,11 @@ static GameObject* CopyTree(const GameObject& src, GameObject* parent) {
   t.SetLocalRotation(src.transform().localRotation());
   t.SetLocalScale(src.transform().localScale());
   for (auto& c : src.components()) {
-    auto dup = ComponentRegistry::Copy(*c);
+    const Component& comp = *c;
+    auto dup = ComponentRegistry::Copy(comp);
     if (!dup) {
       Log::Warning("Instantiate: component {} of \"{}\" is not registered as copyable; left out",
-                   ComponentRegistry::NameOf(*c).empty() ? typeid(*c).name() : ComponentRegistry::NameOf(*c),
+                   ComponentRegistry::NameOf(comp).empty() ? typeid(comp).name() : ComponentRegistry::NameOf(comp),
                    src.name());
       continue;
     }

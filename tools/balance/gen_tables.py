@@ -301,6 +301,9 @@ class Restaurant:
         for attr, value, anchor, title, desc in base:
             if self.cars and attr in CAR_SWAP:
                 attr, title, desc = CAR_SWAP[attr], "Bigger parking", "Two more cars come by"
+            elif self.cars and attr == 21:
+                desc = desc.replace("customer visits", "car comes by").replace(
+                    "customers visit", "cars come by")
             self.templates.append((attr, value, anchor, title, desc))
         self.sell_growth = 1.1
         self.up_growth = 1.1
@@ -1061,7 +1064,8 @@ README_HEAD = """# Balance tables
 
 Written by tools/balance/gen_tables.py; edit the curves at the top of that script and run it
 again (it prints the economy check below; `--check` fails when these files are stale).
-Never edit the JSON by hand.
+Never edit the JSON by hand. tools/balance/test_gen_tables.py checks the price model and
+the cross-table checks.
 
 ## How the economy is shaped
 

@@ -59,10 +59,10 @@ class SaveTest : public ::testing::Test {
     engine::Paths::SetDataDir(dir);
     engine::WallClock::SetUtcMillis(kNoonSeconds * 1000);
     engine::WallClock::SetZoneOffset(0);
-    {
-      engine::LogCapture quiet;  // missing columns of the small tables are reported
-      ConfigManager::Init(Tables());
-    }
+    // The small tables leave columns out, which the reader reports.
+    engine::Log::SetStderr(false);
+    ConfigManager::Init(Tables());
+    engine::Log::SetStderr(true);
     GameData::Reset();
   }
   void TearDown() override {

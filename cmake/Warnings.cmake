@@ -12,8 +12,10 @@ if(DINER_SANITIZE)
   target_link_options(diner_sanitize INTERFACE -fsanitize=address,undefined)
 endif()
 if(DINER_FUZZ)
-  target_compile_options(diner_sanitize INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
-  target_link_options(diner_sanitize INTERFACE -fsanitize=address,undefined)
+  # Address only: clang 14 fails to assemble coroutines built with both the fuzzer's
+  # coverage and UBSan ("Cannot represent a difference across sections").
+  target_compile_options(diner_sanitize INTERFACE -fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer)
+  target_link_options(diner_sanitize INTERFACE -fsanitize=address)
 endif()
 
 # Applies the project's flags to one of its own targets.

@@ -7,6 +7,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/scenefile/Components.h"
+#include "engine/scenefile/Fields.h"
 
 namespace engine {
 
@@ -177,8 +178,10 @@ void CreateComponents(Build& b) {
     }
     json fields = p.desc->fields;
     ResolveRefs(fields, *p.scope, b, p.path);
+    Fields::SetPlace(fmt::format("{}: node \"{}\"", b.file, p.path));
     ComponentRegistry::Create(*go, p.desc->type, fields);
   }
+  Fields::SetPlace({});
 }
 
 }  // namespace

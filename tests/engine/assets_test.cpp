@@ -12,6 +12,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/scenefile/Components.h"
+#include "engine/scenefile/Fields.h"
 #include "engine/scenefile/SceneBuilder.h"
 
 namespace fs = std::filesystem;
@@ -24,9 +25,10 @@ class Probe : public Component {
  public:
   Probe() = default;
   Probe(const Probe& o) : Component(), value(o.value), target(o.target) {}
-  void ReadFields(const nlohmann::json& f) override {
-    value = f.value("value", 0);
-    if (f.contains("target")) target = SceneBuilder::NodeRef(f["target"]);
+  void ReadFields(const nlohmann::json& j) override {
+    Fields f(j, "Probe");
+    f.Read("value", value);
+    target = f.Node("target");
   }
   void Awake() override { sawTarget = bool(target); }
   int value = 0;
@@ -254,7 +256,8 @@ TEST_F(AssetsTest, BadNodesAndUnknownComponentsAreReportedAndTheRestLoads) {
     {"name":"A","components":[{"type":"NoSuchType"}]},
     {"name":"B","transform":{"scale":"big"}},
     {"name":"C","children":[{"prefab":"Assets/GameAssets/Prefab/none.prefab"}]},
-    {"name":"D","components":[{"type":"Probe","fields":{"target":{"node":"Nowhere"}}}]}]})");
+    {"name":"D","components":[{"type":"Probe","fields":{"target":{"node":"Nowhere"}}}]},
+    {"name":"E","components":[{"type":"Probe","fields":{"value":"seven","colour":1}}]}]})");
   LogCapture log;
   const HandleId h = SceneLoads::Load("Assets/GameAssets/Scene/Bad.scene");
   Frame();
@@ -269,6 +272,12 @@ TEST_F(AssetsTest, BadNodesAndUnknownComponentsAreReportedAndTheRestLoads) {
   EXPECT_TRUE(GameObject::Find("C"));
   ASSERT_TRUE(GameObject::Find("D"));
   EXPECT_FALSE(GameObject::Find("D")->GetComponent<Probe>()->target);
+  // Bad and unknown fields: named with the file and node, defaults kept, component kept.
+  EXPECT_TRUE(log.Contains(LogLevel::Error,
+                           "Bad.scene: node \"E\": component Probe: field \"value\" must be a whole number"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Bad.scene: node \"E\": component Probe: has no field \"colour\""));
+  ASSERT_TRUE(GameObject::Find("E")->GetComponent<Probe>());
+  EXPECT_EQ(GameObject::Find("E")->GetComponent<Probe>()->value, 0);
 
   // A missing scene file fails its load, reported to the callback.
   bool failed = false;

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <system_error>
 #include <vector>
 
@@ -56,11 +57,14 @@ Parts Parse(std::string_view s) {
   return p;
 }
 
-// Fractional digits as comparison sees them.
-std::string_view ComparedFraction(const Parts& p) {
-  std::string_view f = p.fracDigits.substr(0, BigDecimal::_scale);
+std::string_view WithoutTrailingZeros(std::string_view f) {
   size_t last = f.find_last_not_of('0');
   return last == std::string_view::npos ? std::string_view{} : f.substr(0, last + 1);
+}
+
+// Fractional digits as comparison sees them.
+std::string_view ComparedFraction(const Parts& p) {
+  return WithoutTrailingZeros(p.fracDigits.substr(0, BigDecimal::_scale));
 }
 
 int CompareMagnitude(const Parts& a, const Parts& b) {
@@ -86,11 +90,6 @@ int Compare(std::string_view a, std::string_view b) {
   if (sa == 0) return 0;
   int m = CompareMagnitude(pa, pb);
   return sa < 0 ? -m : m;
-}
-
-std::string_view WithoutTrailingZeros(std::string_view f) {
-  size_t last = f.find_last_not_of('0');
-  return last == std::string_view::npos ? std::string_view{} : f.substr(0, last + 1);
 }
 
 // Normalised text of digits / 10^scale; `digits` may have leading zeros.
@@ -136,7 +135,7 @@ class Scaled {
     if (p.negative) digits += '-';
     digits += p.intDigits;
     digits += p.fracDigits;
-    if (digits.empty() || digits == "-") digits = "0";
+    if (p.intDigits.empty() && p.fracDigits.empty()) digits = "0";
     mpz_set_str(z_, digits.c_str(), 10);
     scale_ = p.fracDigits.size();
   }
@@ -453,6 +452,8 @@ bool operator>(const BigDecimal& a, const BigDecimal& b) { return Compare(a.valu
 bool operator>=(const BigDecimal& a, const BigDecimal& b) { return Compare(a.value, b.value) >= 0; }
 bool operator==(const BigDecimal& a, const BigDecimal& b) { return Compare(a.value, b.value) == 0; }
 bool operator!=(const BigDecimal& a, const BigDecimal& b) { return Compare(a.value, b.value) != 0; }
+
+std::ostream& operator<<(std::ostream& out, const BigDecimal& n) { return out << n.ToString(); }
 
 std::string GetGameGoldText(const BigDecimal& number) {
   Parts p = Parse(number.ToString());

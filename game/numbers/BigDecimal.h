@@ -2,6 +2,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <iosfwd>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -99,6 +100,9 @@ class BigDecimal {
   friend bool operator>=(const BigDecimal& a, const BigDecimal& b);
   friend bool operator==(const BigDecimal& a, const BigDecimal& b);
   friend bool operator!=(const BigDecimal& a, const BigDecimal& b);
+
+  // Writes ToString() (test failures print values this way).
+  friend std::ostream& operator<<(std::ostream& out, const BigDecimal& n);
 
  private:
   // Empty only for a default-constructed value.

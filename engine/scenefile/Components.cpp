@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/loop/Time.h"
+#include "engine/nav/NavAgent.h"
 
 namespace engine {
 
@@ -136,6 +137,7 @@ void RegisterSceneFileComponents() {
   RegisterComponentType<BoxCollider>("BoxCollider");
   RegisterComponentType<Animator>("Animator");
   RegisterComponentType<NavMarker>("NavMarker");
+  nav::RegisterNavAgent();
 }
 
 }  // namespace engine

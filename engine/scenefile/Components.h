@@ -93,7 +93,8 @@ class NavMarker : public Component {
   scenefile::NavMark mark = scenefile::NavMark::None;
 };
 
-// Registers the components above under their class names (done on first scene build).
+// Registers the components above, and NavAgent, under their class names (done on first
+// scene build).
 void RegisterSceneFileComponents();
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/loop/FrameLoop.h"
+#include "engine/nav/NavAgent.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/scenefile/Components.h"
@@ -286,4 +287,29 @@ TEST_F(AssetsTest, BadNodesAndUnknownComponentsAreReportedAndTheRestLoads) {
   Frame();
   Frame();
   EXPECT_TRUE(failed);
+}
+
+TEST_F(AssetsTest, AgentWalksTheCornersOfTheActiveLevel) {
+  Write("GameAssets/Scene/Level1.scene", kLevel);
+  Write("GameAssets/Prefab/npc.prefab", kNpc);
+  const HandleId h = SceneLoads::Load("Assets/GameAssets/Scene/Level1.scene");
+  Frame();
+  Frame();
+  ASSERT_TRUE(SceneLoads::Navigation(SceneLoads::GetScene(h)));
+  GameObject* walker = GameObject::Create("Walker");
+  auto* agent = walker->AddComponent<nav::NavAgent>();
+  agent->Warp({-2, 0, -3});
+  agent->speed = 4.0f;
+  ASSERT_TRUE(agent->SetDestination({-2, 0, 3}));
+  const float total = agent->remainingDistance();
+  EXPECT_GT(total, 12.0f);  // around the wall, not through it
+  for (int i = 0; i < 400 && agent->hasPath(); ++i) {
+    Frame();
+    const Vec3 p = walker->transform().position();
+    EXPECT_FALSE(p.x < 3.0f && std::fabs(p.z) < 0.5f) << "inside the wall at " << p.x << "," << p.z;
+  }
+  EXPECT_FALSE(agent->hasPath());
+  EXPECT_LT(Vec3::Distance(walker->transform().position(), {-2, 0, 3}), 0.3f);
+  EXPECT_FALSE(agent->SetDestination({40, 0, 40}));  // off the mesh
+  EXPECT_FALSE(agent->hasPath());
 }

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "save_fixture.h"
+
+using engine::LogCapture;
+using savetest::ReadFile;
+using savetest::WriteFile;
+
+namespace {
+
+class SaveFileTest : public savetest::SaveTest {};
+
+PlayerData Record(int32_t diamonds) {
+  PlayerData d;
+  d.diamond = diamonds;
+  d.lastOfflineTime = savetest::kNoonSeconds;
+  d.boxDatas = {{.id = 1, .count = diamonds}};
+  return d;
+}
+
+struct Damage {
+  const char* name;
+  std::string bytes;
+};
+
+std::vector<Damage> Damages() {
+  const std::string good = ToJson(Record(7));
+  std::string noise(300, '\0');
+  std::mt19937 rng(1234);
+  for (char& c : noise) c = static_cast<char>(rng());
+  return {
+      {"truncated", good.substr(0, good.size() / 2)},
+      {"random bytes", noise},
+      {"JSON null", "null"},
+      {"wrong type under a key", R"({"diamond":"many","level":2})"},
+      {"empty", ""},
+  };
+}
+
+}  // namespace
+
+TEST_F(SaveFileTest, ADamagedFileIsKeptAndTheBackupLoads) {
+  for (const Damage& damage : Damages()) {
+    SCOPED_TRACE(damage.name);
+    GameData::Reset();
+    for (const auto& e : std::filesystem::directory_iterator(dir)) std::filesystem::remove(e.path());
+    WriteFile(SavePath(), damage.bytes);
+    WriteFile(BackupPath(), ToJson(Record(42)));
+
+    LogCapture log;
+    GameData::Init();
+    EXPECT_FALSE(GameData::isNewPlayer);
+    EXPECT_EQ(GameData::diamond(), 42);
+    EXPECT_TRUE(log.Contains("Damaged save file kept as PlayerData.data.corrupt-"));
+    EXPECT_TRUE(log.Contains("Loaded the backup save"));
+
+    // The first save writes a new file and leaves the damaged bytes and the backup alone.
+    GameData::AddDiamond(1);
+    GameData::EndOfFrame();
+    auto kept = FilesStartingWith("PlayerData.data.corrupt-");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(ReadFile(kept[0]), damage.bytes);
+    EXPECT_EQ(PlayerDataFromJson(ReadFile(SavePath()))->diamond, 43);
+    EXPECT_EQ(PlayerDataFromJson(ReadFile(BackupPath()))->diamond, 42);
+  }
+}
+
+TEST_F(SaveFileTest, WithoutAGoodCopyANewPlayerStartsAndNothingIsOverwritten) {
+  const std::string damaged = Damages()[0].bytes;
+  WriteFile(SavePath(), damaged);
+  WriteFile(BackupPath(), "{\"level\":");
+  LogCapture log;
+  GameData::Init();
+  EXPECT_TRUE(GameData::isNewPlayer);
+  EXPECT_TRUE(log.Contains("No readable save file or backup: a new player starts"));
+  GameData::SaveLastLoginTime();
+  GameData::EndOfFrame();
+  GameData::SaveLastLoginTime();
+  GameData::EndOfFrame();
+
+  auto mainKept = FilesStartingWith("PlayerData.data.corrupt-");
+  auto backupKept = FilesStartingWith("PlayerData.data.bak.corrupt-");
+  ASSERT_EQ(mainKept.size(), 1u);
+  ASSERT_EQ(backupKept.size(), 1u);
+  EXPECT_EQ(ReadFile(mainKept[0]), damaged);
+  EXPECT_EQ(ReadFile(backupKept[0]), "{\"level\":");
+}
+
+TEST_F(SaveFileTest, EachWriteKeepsThePreviousFileAsTheBackup) {
+  GameData::Init();
+  GameData::SetDiamond(1);
+  GameData::EndOfFrame();
+  EXPECT_FALSE(std::filesystem::exists(BackupPath())) << "nothing to keep before the first file";
+  GameData::SetDiamond(2);
+  GameData::EndOfFrame();
+  GameData::SetDiamond(3);
+  GameData::SaveToDisk();
+  EXPECT_EQ(PlayerDataFromJson(ReadFile(SavePath()))->diamond, 3);
+  EXPECT_EQ(PlayerDataFromJson(ReadFile(BackupPath()))->diamond, 2);
+  EXPECT_TRUE(FilesStartingWith("PlayerData.data.tmp").empty());
+
+  // A missing file (a rename cut short where hard links are refused) falls back to the backup.
+  std::filesystem::remove(SavePath());
+  GameData::Reset();
+  GameData::Init();
+  EXPECT_FALSE(GameData::isNewPlayer);
+  EXPECT_EQ(GameData::diamond(), 2);
+}
+
+TEST_F(SaveFileTest, AFailedWriteKeepsTheOldFile) {
+  GameData::Init();
+  GameData::SetDiamond(5);
+  GameData::EndOfFrame();
+  // A folder in the way of the temporary file makes the write fail.
+  std::filesystem::create_directory(dir / "PlayerData.data.tmp");
+  LogCapture log;
+  GameData::SetDiamond(6);
+  GameData::EndOfFrame();
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Save failed"));
+  EXPECT_EQ(PlayerDataFromJson(ReadFile(SavePath()))->diamond, 5);
+  std::filesystem::remove(dir / "PlayerData.data.tmp");
+  GameData::SetDiamond(7);
+  GameData::EndOfFrame();
+  EXPECT_EQ(PlayerDataFromJson(ReadFile(SavePath()))->diamond, 7);
+}

@@ -14,6 +14,7 @@
 #include "engine/scene/World.h"
 #include "engine/scenefile/Components.h"
 #include "engine/scenefile/Fields.h"
+#include "engine/scenefile/Physics.h"
 #include "engine/scenefile/SceneBuilder.h"
 
 namespace fs = std::filesystem;
@@ -312,4 +313,33 @@ TEST_F(AssetsTest, AgentWalksTheCornersOfTheActiveLevel) {
   EXPECT_LT(Vec3::Distance(walker->transform().position(), {-2, 0, 3}), 0.3f);
   EXPECT_FALSE(agent->SetDestination({40, 0, 40}));  // off the mesh
   EXPECT_FALSE(agent->hasPath());
+}
+
+TEST_F(AssetsTest, RayHitsCollidersNearestFirst) {
+  auto box = [](const char* name, Vec3 at, float yaw) {
+    GameObject* go = GameObject::Create(name);
+    go->transform().SetLocalPosition(at);
+    go->transform().SetLocalEulerAngles({0, yaw, 0});
+    go->AddComponent<BoxCollider>(scenefile::ColliderData{.size = {2, 2, 0.5f}});
+    return go;
+  };
+  box("far", {0, 0, 10}, 0);
+  box("near", {0, 0, 4}, 0);
+  GameObject* turned = box("turned", {3, 0, 0}, 90);  // its thin side faces the ray now
+  box("hidden", {0, 0, 2}, 0)->SetActive(false);
+
+  const Ray forward{{0, 0, 0}, {0, 0, 1}};
+  auto hits = Physics::RaycastAll(forward);
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(hits[0].object->name(), "near");
+  EXPECT_NEAR(hits[0].distance, 3.75f, 1e-3);
+  EXPECT_EQ(hits[1].object->name(), "far");
+  RaycastHit hit;
+  EXPECT_FALSE(Physics::Raycast(forward, hit, 3.0f));
+
+  // Turned 90 degrees about Y, the box is 0.5 wide along X and 2 deep along Z.
+  EXPECT_TRUE(Physics::Raycast({{3.2f, 0, -5}, {0, 0, 1}}, hit));
+  EXPECT_EQ(hit.object.Get(), turned);
+  EXPECT_NEAR(hit.distance, 4.0f, 1e-3);
+  EXPECT_FALSE(Physics::Raycast({{3.4f, 0, -5}, {0, 0, 1}}, hit));
 }

@@ -62,6 +62,8 @@ class App {
   // Called once when Run ends, after the quit notice; may print a report. Its answer
   // replaces the exit code.
   void SetEndHook(std::function<int(App&, int exitCode)> hook) { endHook_ = std::move(hook); }
+  // Sees every SDL event of the window backend before the engine handles it (input, UI).
+  void SetEventHook(std::function<void(const SDL_Event&)> hook) { eventHook_ = std::move(hook); }
   // Draw callbacks, lowest order first, after LateUpdate. Answers an id for removal.
   int AddRenderHook(int order, std::function<void(const RenderContext&)> draw);
   void RemoveRenderHook(int id);
@@ -95,6 +97,7 @@ class App {
   std::unique_ptr<FrameLoop> loop_;
   std::function<void(App&)> startHook_;
   std::function<int(App&, int)> endHook_;
+  std::function<void(const SDL_Event&)> eventHook_;
   struct Hook {
     int id, order;
     std::function<void(const RenderContext&)> draw;

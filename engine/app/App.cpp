@@ -1,0 +1,333 @@
+#include "engine/app/App.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "engine/app/Application.h"
+#include "engine/core/Assert.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Random.h"
+#include "engine/loop/Time.h"
+
+namespace engine {
+namespace {
+
+App* g_app = nullptr;
+
+SDL_Vertex Vertex(float x, float y, SDL_Color c) { return SDL_Vertex{{x, y}, c, {0.0f, 0.0f}}; }
+
+// Stands in for the world renderer: bands, a fan of triangles and a moving square.
+void DrawTestPattern(const RenderContext& ctx) {
+  SDL_Renderer* r = ctx.renderer;
+  const float w = float(ctx.width), h = float(ctx.height);
+  const SDL_Color bands[] = {{230, 90, 70, 255}, {245, 190, 60, 255}, {90, 190, 110, 255}, {70, 140, 220, 255}};
+  for (int i = 0; i < 4; ++i) {
+    SDL_SetRenderDrawColor(r, bands[i].r, bands[i].g, bands[i].b, 255);
+    SDL_FRect band{0.0f, h * 0.75f + i * h * 0.0625f, w, h * 0.0625f};
+    SDL_RenderFillRectF(r, &band);
+  }
+  std::vector<SDL_Vertex> fan;
+  const float cx = w * 0.5f, cy = h * 0.4f, radius = std::min(w, h) * 0.3f;
+  const int n = 12;
+  for (int i = 0; i < n; ++i) {
+    float a0 = 2.0f * kPi * float(i) / n, a1 = 2.0f * kPi * float(i + 1) / n;
+    SDL_Color c{Uint8(60 + 15 * i), Uint8(200 - 12 * i), Uint8(120 + 10 * i), 255};
+    fan.push_back(Vertex(cx, cy, {255, 255, 255, 255}));
+    fan.push_back(Vertex(cx + radius * std::cos(a0), cy + radius * std::sin(a0), c));
+    fan.push_back(Vertex(cx + radius * std::cos(a1), cy + radius * std::sin(a1), c));
+  }
+  SDL_RenderGeometry(r, nullptr, fan.data(), int(fan.size()), nullptr, 0);
+  float t = Time::time();
+  SDL_FRect box{w * 0.1f + (w * 0.6f) * (0.5f + 0.5f * std::sin(t)), h * 0.05f, w * 0.2f, w * 0.2f};
+  SDL_SetRenderDrawColor(r, 250, 250, 250, 255);
+  SDL_RenderFillRectF(r, &box);
+}
+
+}  // namespace
+
+App* App::Current() { return g_app; }
+
+App::App(AppOptions options) : options_(std::move(options)), previous_(g_app) {
+  g_app = this;
+  Time::Reset();
+  Application::quitRequested_ = false;
+  Application::focused_ = true;
+  Application::headless_ = options_.backend == Backend::Headless;
+  world_ = std::make_unique<World>();
+  loop_ = std::make_unique<FrameLoop>(*world_);
+}
+
+App::~App() {
+  Shutdown();
+  if (g_app == this) g_app = previous_;
+}
+
+void App::Shutdown() {
+  if (world_) {
+    world_.reset();
+    Prefs::Save();
+  }
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  renderer_ = nullptr;
+  if (surface_) SDL_FreeSurface(surface_);
+  surface_ = nullptr;
+  if (window_) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  sdlVideo_ = false;
+  if (initialized_) Log::CloseFile();
+  initialized_ = false;
+}
+
+bool App::Init() {
+  if (initialized_) return true;
+  if (!options_.dataDir.empty()) Paths::SetDataDir(options_.dataDir);
+  if (!options_.assetsDir.empty()) Paths::SetAssetsDir(options_.assetsDir);
+  if (!Paths::EnsureDataDir()) {
+    error_ = "cannot create the data folder " + Paths::DataDir().string();
+    return false;
+  }
+  Prefs::Unload();  // read again from this run's folder
+  Log::OpenFile(Paths::DataDir() / "diner.log");
+  if (options_.seed) Random::InitState(*options_.seed);
+  if (!std::filesystem::is_directory(Paths::AssetsDir()))
+    Log::Warning("the assets folder {} does not exist", Paths::AssetsDir().string());
+
+  const int w = options_.windowWidth, h = options_.windowHeight;
+  switch (options_.backend) {
+    case Backend::Headless:
+      break;
+    case Backend::Offscreen:
+      // A software renderer on a plain surface needs no video subsystem and no display.
+      surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+      if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+      if (!renderer_) {
+        error_ = std::string("cannot make the offscreen surface: ") + SDL_GetError();
+        return false;
+      }
+      break;
+    case Backend::Window: {
+#if defined(__linux__) && !defined(__ANDROID__)
+      // Without any display to talk to, SDL's probes only print noise before failing.
+      if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") && !SDL_getenv("SDL_VIDEODRIVER")) {
+        error_ = "no display for the window (DISPLAY and WAYLAND_DISPLAY are unset); run with --headless or --offscreen";
+        return false;
+      }
+#endif
+      if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error_ = std::string("no display for the window (") + SDL_GetError() +
+                 "); run with --headless or --offscreen";
+        return false;
+      }
+      sdlVideo_ = true;
+      {
+        // SDL falls back to its offscreen driver when no display answers; a window there
+        // shows nothing, so count it as no display unless SDL_VIDEODRIVER asked for it.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+        std::string d = driver ? driver : "";
+        if ((d == "offscreen" || d == "dummy" || d == "evdev") && !(asked && d == asked)) {
+          error_ = "no display for the window; run with --headless or --offscreen";
+          return false;
+        }
+      }
+      SDL_DisplayMode mode;
+      if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) Application::refreshRate_ = mode.refresh_rate;
+      window_ = SDL_CreateWindow("diner", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+      if (!window_) {
+        error_ = std::string("no display for the window (") + SDL_GetError() + "); run with --headless or --offscreen";
+        return false;
+      }
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+      if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+      if (!renderer_) {
+        error_ = std::string("cannot draw in the window: ") + SDL_GetError();
+        return false;
+      }
+      break;
+    }
+  }
+  initialized_ = true;
+  lastCounter_ = SDL_GetPerformanceCounter();
+  return true;
+}
+
+RenderContext App::renderContext() const {
+  RenderContext ctx;
+  ctx.renderer = renderer_;
+  if (renderer_) SDL_GetRendererOutputSize(renderer_, &ctx.width, &ctx.height);
+  return ctx;
+}
+
+int App::AddRenderHook(int order, std::function<void(const RenderContext&)> draw) {
+  int id = nextHookId_++;
+  Hook hook{id, order, std::move(draw)};
+  auto pos = std::upper_bound(hooks_.begin(), hooks_.end(), order, [](int o, const Hook& x) { return o < x.order; });
+  hooks_.insert(pos, std::move(hook));
+  return id;
+}
+
+void App::RemoveRenderHook(int id) {
+  std::erase_if(hooks_, [id](const Hook& h) { return h.id == id; });
+}
+
+void App::SendFocus(bool hasFocus) {
+  if (Application::focused_ == hasFocus) return;
+  Application::focused_ = hasFocus;
+  world_->SendApplicationFocus(hasFocus);
+}
+
+void App::PollInput() {
+  if (!window_) return;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (eventHook_) eventHook_(e);
+    if (e.type == SDL_QUIT) Application::Quit();
+    if (e.type == SDL_WINDOWEVENT) {
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) SendFocus(true);
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) SendFocus(false);
+    }
+  }
+}
+
+void App::Render() {
+  if (!renderer_) return;
+  RenderContext ctx = renderContext();
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, clearColor_.R8(), clearColor_.G8(), clearColor_.B8(), 255);
+  SDL_RenderClear(renderer_);
+  if (hooks_.empty() && testPattern_) DrawTestPattern(ctx);
+  // Hooks may add or remove hooks: draw from a copy.
+  auto hooks = hooks_;
+  for (auto& h : hooks) {
+    try {
+      h.draw(ctx);
+    } catch (const std::exception& ex) {
+      Log::Error("a render hook threw: {}", ex.what());
+    }
+  }
+  if (window_) {
+    SDL_RenderPresent(renderer_);
+  } else {
+    SDL_RenderFlush(renderer_);
+  }
+}
+
+void App::RunStartHook() {
+  if (started_) return;
+  started_ = true;
+  if (startHook_) startHook_(*this);
+}
+
+void App::Frame(double dt) {
+  App* keep = g_app;
+  g_app = this;
+  PollInput();
+  loop_->Tick(dt);
+  Render();
+  ++framesRun_;
+  g_app = keep;
+}
+
+void App::StepFrame() {
+  if (!initialized_ && !Init()) {
+    Assert(false, "App::StepFrame: the backend did not start: " + error_);
+    return;
+  }
+  RunStartHook();
+  Frame(options_.dt);
+}
+
+void App::StepFrames(int64_t n) {
+  for (int64_t i = 0; i < n; ++i) StepFrame();
+}
+
+bool App::StepUntil(const std::function<bool()>& done, int64_t maxFrames) {
+  for (int64_t i = 0; i < maxFrames; ++i) {
+    StepFrame();
+    if (done()) return true;
+  }
+  return false;
+}
+
+void App::StepSeconds(double seconds) {
+  const double end = Time::unscaledTimeAsDouble() + seconds - 1e-9;
+  while (Time::unscaledTimeAsDouble() < end) StepFrame();
+}
+
+bool App::LimitReached() const {
+  if (options_.frames) return framesRun_ >= *options_.frames;
+  if (options_.seconds) return Time::unscaledTimeAsDouble() + 1e-9 >= *options_.seconds;
+  // Offscreen runs are for pictures: a second of frames unless told otherwise.
+  if (options_.backend == Backend::Offscreen) return Time::unscaledTimeAsDouble() + 1e-9 >= 1.0;
+  return false;
+}
+
+int App::Run() {
+  if (!Init()) return 1;
+  RunStartHook();
+  const bool realClock = options_.backend == Backend::Window;
+  lastCounter_ = SDL_GetPerformanceCounter();
+  const double freq = double(SDL_GetPerformanceFrequency());
+  while (!LimitReached() && !Application::quitRequested()) {
+    double dt = options_.dt;
+    if (realClock && !options_.dtGiven) {
+      uint64_t now = SDL_GetPerformanceCounter();
+      dt = framesRun_ == 0 ? 1.0 / 60.0 : double(now - lastCounter_) / freq;
+      lastCounter_ = now;
+    }
+    Frame(dt);
+    if (realClock && Application::targetFrameRate() > 0) {
+      // Vsync usually paces the loop; this caps it where vsync is off or faster.
+      double budget = 1.0 / Application::targetFrameRate();
+      double spent = double(SDL_GetPerformanceCounter() - lastCounter_) / freq;
+      if (spent < budget) SDL_Delay(Uint32((budget - spent) * 1000.0));
+    }
+  }
+  world_->SendApplicationQuit();
+  Prefs::Save();
+  int code = 0;
+  if (!options_.screenshot.empty() && !SaveScreenshot(options_.screenshot)) code = 1;
+  if (endHook_) code = endHook_(*this, code);
+  Log::Flush();
+  return code;
+}
+
+bool App::SaveScreenshot(const std::filesystem::path& file) {
+  if (!renderer_) {
+    Log::Error("no screenshot in a headless run");
+    return false;
+  }
+  SDL_Surface* shot = surface_;
+  SDL_Surface* owned = nullptr;
+  if (window_) {
+    // The window's back buffer is gone after present: draw the frame again and read it.
+    RenderContext ctx = renderContext();
+    owned = SDL_CreateRGBSurfaceWithFormat(0, ctx.width, ctx.height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!owned) {
+      Log::Error("cannot make the screenshot surface: {}", SDL_GetError());
+      return false;
+    }
+    SDL_SetRenderDrawColor(renderer_, clearColor_.R8(), clearColor_.G8(), clearColor_.B8(), 255);
+    SDL_RenderClear(renderer_);
+    if (hooks_.empty() && testPattern_) DrawTestPattern(ctx);
+    for (auto& h : hooks_) h.draw(ctx);
+    SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, owned->pixels, owned->pitch);
+    SDL_RenderPresent(renderer_);
+    shot = owned;
+  }
+  std::error_code ec;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  bool ok = IMG_SavePNG(shot, file.string().c_str()) == 0;
+  if (!ok) Log::Error("cannot write the screenshot {}: {}", file.string(), IMG_GetError());
+  if (owned) SDL_FreeSurface(owned);
+  return ok;
+}
+
+}  // namespace engine

@@ -52,7 +52,7 @@ const fs::path kAssets = [] {
 const fs::path kGameAssets = kAssets / "GameAssets";
 
 // The camera rig the layouts are made for (tools/scenes/REQUIREMENTS.md): it looks toward
-// +z from this height, tilted down by this pitch, on a portrait screen.
+// -z from this height, tilted down by this pitch, on a portrait screen.
 constexpr float kCameraHeight = 16.0f;
 constexpr float kCameraPitchDeg = 55.0f;
 constexpr float kScreenAspect = 1080.0f / 1920.0f;
@@ -497,7 +497,9 @@ TEST_P(LevelScene, CameraRangeShowsEverythingThePlayerTaps) {
   EXPECT_LE(base, hi);
   ASSERT_GT(size, 0.0f);
   const float halfDepth = size / std::sin(pitch), halfWidth = size * kScreenAspect;
-  const float zMin = lo + kCameraHeight / std::tan(pitch) - halfDepth, zMax = hi + kCameraHeight / std::tan(pitch) + halfDepth;
+  // The camera looks toward -z, so the ground it centres on lies that far below its own z.
+  const float groundOffset = kCameraHeight / std::tan(pitch);
+  const float zMin = lo - groundOffset - halfDepth, zMax = hi - groundOffset + halfDepth;
   std::vector<Transform*> taps;
   for (Transform* st : Children(Root("BuildManager")))
     for (Transform* c : Children(st)) taps.push_back(c);

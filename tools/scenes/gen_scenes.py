@@ -24,8 +24,9 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
 
 # ---------------------------------------------------------------------------------------
 # Camera rig the scenes are laid out for: the camera keeps x = 0 and this height, looks
-# toward +z tilted down by CAMERA_PITCH degrees, and slides along z. The ground point at
-# the centre of the view is therefore GROUND_OFFSET ahead of the camera's own z.
+# toward -z (from the customers' side, so the kitchen is at the top of a portrait screen)
+# tilted down by CAMERA_PITCH degrees, and slides along z. The ground point at the centre
+# of the view is therefore GROUND_OFFSET below (in z) the camera's own z.
 CAMERA_HEIGHT = 16.0
 CAMERA_PITCH = 55.0
 GROUND_OFFSET = CAMERA_HEIGHT / math.tan(math.radians(CAMERA_PITCH))
@@ -507,6 +508,26 @@ def wall_segments(x0, x1, z0, z1, gaps, color, height=2.4, thick=0.24):
             for i, (pos, size) in enumerate(out)]
 
 
+def tiles(name, x0, x1, z0, z1, colours, tile, order):
+    """Flat floor tiles over a rectangle in a checker of the colours: small pieces, so a
+    painter's renderer sorts them with what stands on them."""
+    children = []
+    nx, nz = max(1, math.ceil((x1 - x0) / tile - 1e-6)), max(1, math.ceil((z1 - z0) / tile - 1e-6))
+    for i in range(nx):
+        for j in range(nz):
+            a, b = x0 + i * tile, z0 + j * tile
+            w, d = min(tile, x1 - a), min(tile, z1 - b)
+            children.append(node("T%d_%d" % (i + 1, j + 1), pos=[a + w / 2, 0, b + d / 2],
+                                 renderer=box([w, 0.01, d], colours[(i + j) % len(colours)], order=order)))
+    return node(name, children=children)
+
+
+def walkable(name, x0, x1, z0, z1):
+    """The navigation floor: a thin box whose top face is the ground, not drawn itself."""
+    return node(name, pos=[(x0 + x1) / 2, -0.05, (z0 + z1) / 2], nav="floor",
+                collider={"center": [0, 0, 0], "size": r3([x1 - x0, 0.1, z1 - z0])})
+
+
 def plant(name, x, z):
     return node(name, pos=[x, 0, z], children=[
         node("Pot", pos=[0, 0.25, 0], renderer=cyl(0.26, 0.5, "#8D6E63"), nav="obstacle"),
@@ -541,7 +562,7 @@ def build_level(p, tables):
     z_front = 9.5
 
     # Shift in z so the middle of the restaurant sits in the middle of the camera's range.
-    view_mid = (p.cam_min + p.cam_max) / 2 + GROUND_OFFSET
+    view_mid = (p.cam_min + p.cam_max) / 2 - GROUND_OFFSET
     dz = view_mid - (z_back + z_front) / 2
 
     def Z(z):
@@ -667,14 +688,14 @@ def build_level(p, tables):
 
     # Floor, walls, decoration.
     env = []
-    env.append(node("Floor", pos=[(x_left + x_right) / 2, -0.05, Z((z_back + z_front) / 2)], nav="floor",
-                    renderer=box([inner + 0.5, 0.1, z_front - z_back + 0.5], floor_c, order=-10)))
-    kitchen_front = (z_pass if z_pass is not None else z_recep) - 0.6
-    env.append(node("KitchenTiles", pos=[(x_left + x_right) / 2, 0.005, Z((z_back + kitchen_front) / 2)],
-                    renderer=box([inner, 0.01, kitchen_front - z_back], kitchen_c, order=-9)))
+    fx0, fx1, fz0, fz1 = x_left - 0.25, x_right + 0.25, Z(z_back - 0.25), Z(z_front + 0.25)
+    env.append(walkable("Floor", fx0, fx1, fz0, fz1))
+    kitchen_front = Z((z_pass if z_pass is not None else z_recep) - 0.6)
+    env.append(tiles("DiningTiles", fx0, fx1, kitchen_front, fz1, [floor_c, shade(floor_c, 0.94)], 2.0, -10))
+    env.append(tiles("KitchenTiles", fx0, fx1, fz0, kitchen_front, [kitchen_c, shade(kitchen_c, 1.08)], 1.5, -10))
     door = [(-2.2, 2.2)] if not p.cars else []
     env += [dict(w, name="Front" + w["name"]) for w in
-            wall_segments(x_left - 0.12, x_right + 0.12, Z(z_front), Z(z_front), door, wall_c)]
+            wall_segments(x_left - 0.12, x_right + 0.12, Z(z_front), Z(z_front), door, wall_c, height=0.8)]
     env += [dict(w, name="Back" + w["name"]) for w in
             wall_segments(x_left - 0.12, x_right + 0.12, Z(z_back), Z(z_back), [], wall_c, height=3.0)]
     env += [dict(w, name="Left" + w["name"]) for w in
@@ -684,25 +705,27 @@ def build_level(p, tables):
             wall_segments(x_right + 0.12, x_right + 0.12, Z(z_back), Z(z_front), window, shade(wall_c, 0.9))]
     if p.cars:
         xr = hw - 1.25
-        env.append(node("Road", pos=[xr, -0.06, Z((z_back + z_front) / 2 - 1.0)],
-                        renderer=box([1.9, 0.1, z_front - z_back + 10.0], "#546E7A", order=-10)))
+        env.append(tiles("Road", xr - 0.95, xr + 0.95, Z(z_back - 6.0), Z(z_front + 4.0), ["#546E7A"], 2.5, -10))
         for i in range(int((z_front - z_back + 8) // 2.5)):
             env.append(node("Stripe%d" % (i + 1), pos=[xr, 0.0, Z(z_back - 4 + i * 2.5)],
                             renderer=box([0.12, 0.01, 1.0], "#FFF59D", order=-8)))
     else:
-        env.append(node("Street", pos=[0, -0.05, Z(z_front + 3.0)], nav="floor",
-                        renderer=box([inner + 4.0, 0.1, 5.5], "#B0BEC5", order=-10)))
+        sx0, sx1, sz0, sz1 = x_left - 2.0, x_right + 2.0, Z(z_front + 0.25), Z(z_front + 5.75)
+        env.append(walkable("Street", sx0, sx1, sz0, sz1))
+        env.append(tiles("Pavement", sx0, sx1, sz0, sz1, ["#B0BEC5", "#A4B2B9"], 2.0, -10))
         env.append(node("Doormat", pos=[0, 0.005, Z(z_front - 0.7)],
                         renderer=box([2.2, 0.01, 0.9], trim_c, order=-8)))
         first = product_emoji(p.commodities[0], p.commodity_index[0]) if p.commodities else "🍔"
-        env.append(node("ShopSign", pos=[0, 3.0, Z(z_front + 0.1)], children=[
-            node("Board", renderer=box([3.2, 0.8, 0.12], trim_c)),
+        # The front wall stays low so the camera, looking in from the street, sees the queues.
+        env.append(node("ShopSign", pos=[0, 2.2, Z(z_front + 0.1)], children=[
+            node("Board", renderer=box([2.6, 0.6, 0.12], trim_c)),
             node("Logo", pos=[0, 0, 0.1], renderer=emoji(first, 0.7)),
         ]))
-    # A runner in front of every counter shows where its queue forms.
+    # A mat on every queue place in front of a counter shows where its queue forms.
     for i, x in enumerate(lanes):
-        env.append(node("QueueRunner%d" % (i + 1), pos=[x, 0.006, Z(4.0)],
-                        renderer=box([1.0, 0.01, 6.0], shade(trim_c, 1.6), order=-8)))
+        env.append(node("QueueMats%d" % (i + 1), children=[
+            node("Mat%d" % (k + 1), pos=[x, 0.006, Z(1.0 + k)], renderer=box([0.8, 0.01, 0.8], shade(trim_c, 1.6), order=-8))
+            for k in range(6)]))
     for i, z in enumerate((3.0, 6.0)):
         env.append(plant("PlantSideL%d" % (i + 1), x_left + 0.4, Z(z)))
         if not p.cars:
@@ -962,7 +985,7 @@ def table_sprite(name, tables, comm_emoji):
 
 
 def dump(doc):
-    return json.dumps(doc, ensure_ascii=False, indent=1, sort_keys=False) + "\n"
+    return json.dumps(doc, ensure_ascii=False, indent=1, separators=(",", ":")) + "\n"
 
 
 def main():

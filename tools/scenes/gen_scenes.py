@@ -95,6 +95,8 @@ EFFECTS = {
     "uiPerfect": ["⭐"],
     "fx_advertiser_end": ["💨", "✨"],
 }
+# How high an effect shows above the object it plays at: over a head, over a machine.
+EFFECT_HEIGHT = {"fx_waiting": 2.0, "uiInstant": 1.6, "uiPerfect": 1.6}
 # Effects played under the camera: they stand in front of it, not at its lens.
 CAMERA_EFFECTS = {"fx_caidai"}
 
@@ -415,7 +417,7 @@ class Params:
         self.key = str(level.get("LevelMap") or "Level%d" % self.id)
         self.commodities = tables.commodities_of(self.id)
         stars = tables.stars_of(level)
-        self.slots = max(1, min(4, 1 + sum(1 for s in stars if to_int(s.get("NewFacility")) == 1)))
+        self.slots = 1 + sum(1 for s in stars if to_int(s.get("NewFacility")) == 1)
         self.staff_type = to_int(level.get("StaffType"), 1)
         self.cars = to_int(level.get("CustomerType"), 1) == 2
         self.investor = to_int(level.get("IsInvestor")) != 0
@@ -466,7 +468,7 @@ def station_node(p, index, row, x, z, width):
     ])
     children = [root]
     xs = spread(p.slots, -width / 2, width / 2)
-    mw = min(0.75, width / p.slots - 0.12)
+    mw = max(0.2, min(0.75, width / p.slots - 0.12))
     for s, sx in enumerate(xs):
         children.append(node("Production%d" % (s + 1), tag="Production", pos=[sx, 0, 0.25], children=[
             node("Machine", pos=[0, 0.55, 0], tag="table", nav="obstacle",
@@ -794,7 +796,7 @@ def effect_prefab(name, glyphs, camera):
     for i, g in enumerate(glyphs):
         ang = (i / max(1, n)) * 2 * math.pi
         r = 0.0 if n == 1 else (2.0 if camera else 0.35)
-        base = [0, 0, 8.0] if camera else [0, 1.6 if name == "fx_waiting" else 0.8, 0]
+        base = [0, 0, 8.0] if camera else [0, EFFECT_HEIGHT.get(name, 0.8), 0]
         children.append(node("Part%d" % (i + 1),
                              pos=[base[0] + r * math.cos(ang), base[1] + r * math.sin(ang), base[2]],
                              renderer=emoji(g, 1.2 if camera else 0.5)))

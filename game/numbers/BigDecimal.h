@@ -1,5 +1,7 @@
 #pragma once
 
+#include <fmt/format.h>
+
 #include <concepts>
 #include <cstdint>
 #include <iosfwd>
@@ -113,6 +115,15 @@ class BigDecimal {
 inline const BigDecimal BigDecimal::ZERO{"0"};
 inline const BigDecimal BigDecimal::ONE{"1"};
 inline const BigDecimal BigDecimal::TEN{"10"};
+
+// Formats as ToString(), so log texts can take a value as {0}.
+template <>
+struct fmt::formatter<BigDecimal> : fmt::formatter<std::string_view> {
+  template <class FormatContext>
+  auto format(const BigDecimal& n, FormatContext& ctx) const {
+    return fmt::formatter<std::string_view>::format(n.ToString(), ctx);
+  }
+};
 
 // The short money text shown on screen: below 1000 the whole number ("999"); then a
 // mantissa truncated to two decimals with a unit: K, M, B, T, then two letters aa ... zy

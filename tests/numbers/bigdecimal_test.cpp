@@ -181,6 +181,7 @@ TEST(BigDecimal, ComparisonsAreNumeric) {
 
 TEST(BigDecimal, ConstructionKeepsTextAndWritesNumbers) {
   EXPECT_EQ(BigDecimal("007.50").ToString(), "007.50");
+  EXPECT_EQ(fmt::format("{0}|{0:>8}", BigDecimal("007.50")), "007.50|  007.50");
   EXPECT_EQ(BigDecimal("").ToString(), "0");
   EXPECT_EQ(BigDecimal(static_cast<const char*>(nullptr)).ToString(), "0");
   EXPECT_EQ(BigDecimal(std::string()).ToString(), "0");

@@ -1,0 +1,354 @@
+// Scene objects: lifecycle order, deferred destruction, weak handles, hierarchy, scenes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Assert.h"
+#include "engine/core/Log.h"
+#include "engine/loop/FrameLoop.h"
+#include "engine/loop/Time.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/World.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> g_events;
+
+// Records every callback as "<object>:<event>".
+struct Recorder : Component {
+  void Note(const char* e) { g_events.push_back(gameObject().name() + ":" + e); }
+  void Awake() override { Note("Awake"); }
+  void OnEnable() override { Note("OnEnable"); }
+  void Start() override { Note("Start"); }
+  void FixedUpdate() override { Note("FixedUpdate"); }
+  void Update() override {
+    Note("Update");
+    if (onUpdate) onUpdate(*this);
+  }
+  void LateUpdate() override { Note("LateUpdate"); }
+  void OnDisable() override { Note("OnDisable"); }
+  void OnDestroy() override { Note("OnDestroy"); }
+  void OnApplicationFocus(bool f) override { Note(f ? "Focus1" : "Focus0"); }
+  void OnApplicationQuit() override { Note("Quit"); }
+  std::function<void(Recorder&)> onUpdate;
+};
+
+struct Plain : Component {
+  int value = 0;
+};
+
+class SceneTest : public ::testing::Test {
+ protected:
+  SceneTest() : loop(world) {
+    Time::Reset();
+    // No fixed step in a 1/100 s frame unless a test asks for one.
+    Time::SetFixedDeltaTime(1.0f);
+    g_events.clear();
+  }
+  void Frame() { loop.Tick(0.01); }
+  std::vector<std::string> Take() { return std::exchange(g_events, {}); }
+  World world;
+  FrameLoop loop;
+};
+
+using Events = std::vector<std::string>;
+
+}  // namespace
+
+TEST_F(SceneTest, CallbacksRunInLifecycleOrder) {
+  auto* go = GameObject::Create("A");
+  go->AddComponent<Recorder>();
+  EXPECT_EQ(Take(), (Events{"A:Awake", "A:OnEnable"}));
+  Frame();
+  EXPECT_EQ(Take(), (Events{"A:Start", "A:Update", "A:LateUpdate"}));
+  Frame();
+  EXPECT_EQ(Take(), (Events{"A:Update", "A:LateUpdate"}));
+  GameObject::Destroy(go);
+  EXPECT_TRUE(Take().empty());  // deferred
+  Frame();
+  EXPECT_EQ(Take(), (Events{"A:Update", "A:LateUpdate", "A:OnDisable", "A:OnDestroy"}));
+  Frame();
+  EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(SceneTest, FixedStepsFollowTheAccumulator) {
+  Time::SetFixedDeltaTime(0.02f);
+  GameObject::Create("A")->AddComponent<Recorder>();
+  Take();
+  int fixed = 0;
+  for (int i = 0; i < 10; ++i) {  // 10 frames of 0.01 s: 5 fixed steps
+    Frame();
+    for (auto& e : Take()) fixed += e == "A:FixedUpdate";
+  }
+  EXPECT_EQ(fixed, 5);
+}
+
+TEST_F(SceneTest, ObjectMadeDuringUpdateStartsBeforeItsFirstUpdate) {
+  auto* spawner = GameObject::Create("S")->AddComponent<Recorder>();
+  Frame();
+  Take();
+  spawner->onUpdate = [](Recorder& self) {
+    GameObject::Create("N")->AddComponent<Recorder>();
+    self.onUpdate = nullptr;
+  };
+  Frame();
+  // Awake/OnEnable at once; Start before LateUpdate of this frame; no Update this frame.
+  EXPECT_EQ(Take(), (Events{"S:Update", "N:Awake", "N:OnEnable", "N:Start", "S:LateUpdate", "N:LateUpdate"}));
+  Frame();
+  EXPECT_EQ(Take(), (Events{"S:Update", "N:Update", "S:LateUpdate", "N:LateUpdate"}));
+}
+
+TEST_F(SceneTest, DestroyDuringUpdateLetsTheFrameFinish) {
+  auto* a = GameObject::Create("A")->AddComponent<Recorder>();
+  auto* b = GameObject::Create("B")->AddComponent<Recorder>();
+  Frame();
+  Take();
+  ObjectRef bRef = b->gameObject().Self();
+  a->onUpdate = [bRef](Recorder&) { GameObject::Destroy(bRef.Get()); };
+  Frame();
+  EXPECT_EQ(Take(), (Events{"A:Update", "B:Update", "A:LateUpdate", "B:LateUpdate", "B:OnDisable", "B:OnDestroy"}));
+  EXPECT_FALSE(bRef);
+  a->onUpdate = nullptr;
+  Frame();
+  EXPECT_EQ(Take(), (Events{"A:Update", "A:LateUpdate"}));
+}
+
+TEST_F(SceneTest, MadeAndDestroyedInTheSameFrameNeverUpdates) {
+  auto* a = GameObject::Create("A")->AddComponent<Recorder>();
+  Frame();
+  Take();
+  a->onUpdate = [](Recorder& self) {
+    GameObject::Destroy(GameObject::Create("T"));
+    auto* n = GameObject::Create("N");
+    n->AddComponent<Recorder>();
+    GameObject::Destroy(n);
+    self.onUpdate = nullptr;
+  };
+  Frame();
+  EXPECT_EQ(Take(), (Events{"A:Update", "N:Awake", "N:OnEnable", "N:Start", "A:LateUpdate", "N:LateUpdate",
+                            "N:OnDisable", "N:OnDestroy"}));
+  EXPECT_EQ(world.ObjectCount(), 1u);
+}
+
+TEST_F(SceneTest, HandlesReadAsNoneAfterTheEndOfFrame) {
+  auto* go = GameObject::Create("A");
+  auto* child = GameObject::Create("C", go);
+  Ref<Plain> comp(child->AddComponent<Plain>());
+  ObjectRef ref = go->Self(), childRef = child->Self();
+  EXPECT_EQ(ref.Get(), go);
+  GameObject::Destroy(go);
+  EXPECT_TRUE(ref && childRef && comp);  // still there during the frame
+  EXPECT_TRUE(go->IsDestroying());
+  world.FlushDestroyed();
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(childRef);
+  EXPECT_FALSE(comp);
+  EXPECT_EQ(comp.Get(), nullptr);
+  // A new object in a reused slot does not answer to the old handle.
+  auto* fresh = GameObject::Create("B");
+  EXPECT_FALSE(ref);
+  EXPECT_NE(ObjectRef(fresh), ref);
+  ScopedAssertThrow guard;
+  EXPECT_THROW((void)ref->name(), AssertionFailure);
+}
+
+TEST_F(SceneTest, HandlesFromATornDownWorldStayDead) {
+  ObjectRef stale;
+  {
+    World inner;
+    stale = GameObject::Create("X")->Self();
+    EXPECT_TRUE(stale);
+  }
+  EXPECT_EQ(&World::Current(), &world);
+  GameObject::Create("Y");
+  EXPECT_FALSE(stale);
+}
+
+TEST_F(SceneTest, DestroyingAComponentKeepsTheObject) {
+  auto* go = GameObject::Create("A");
+  auto* r = go->AddComponent<Recorder>();
+  Ref<Recorder> ref(r);
+  Frame();
+  Take();
+  GameObject::Destroy(r);
+  Frame();
+  EXPECT_EQ(Take(), (Events{"A:Update", "A:LateUpdate", "A:OnDisable", "A:OnDestroy"}));
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(go->GetComponent<Recorder>(), nullptr);
+  EXPECT_TRUE(go->Self());
+}
+
+TEST_F(SceneTest, ActivationDrivesEnableDisableAndDefersAwake) {
+  auto* parent = GameObject::Create("P");
+  auto* child = GameObject::Create("C", parent);
+  parent->SetActive(false);
+  child->AddComponent<Recorder>();
+  EXPECT_TRUE(Take().empty());  // no Awake on an inactive object
+  EXPECT_TRUE(child->activeSelf());
+  EXPECT_FALSE(child->activeInHierarchy());
+  Frame();
+  EXPECT_TRUE(Take().empty());
+  parent->SetActive(true);
+  EXPECT_EQ(Take(), (Events{"C:Awake", "C:OnEnable"}));
+  Frame();
+  EXPECT_EQ(Take(), (Events{"C:Start", "C:Update", "C:LateUpdate"}));
+  parent->SetActive(false);
+  EXPECT_EQ(Take(), (Events{"C:OnDisable"}));
+  Frame();
+  EXPECT_TRUE(Take().empty());
+  parent->SetActive(true);
+  Frame();
+  EXPECT_EQ(Take(), (Events{"C:OnEnable", "C:Update", "C:LateUpdate"}));  // Start only once
+}
+
+TEST_F(SceneTest, DisabledComponentStartsWhenFirstEnabled) {
+  auto* r = GameObject::Create("A")->AddComponent<Recorder>();
+  r->SetEnabled(false);
+  Take();
+  Frame();
+  EXPECT_TRUE(Take().empty());
+  r->SetEnabled(true);
+  Frame();
+  EXPECT_EQ(Take(), (Events{"A:OnEnable", "A:Start", "A:Update", "A:LateUpdate"}));
+}
+
+TEST_F(SceneTest, FocusAndQuitReachOnlyLiveComponents) {
+  GameObject::Create("A")->AddComponent<Recorder>();
+  auto* b = GameObject::Create("B")->AddComponent<Recorder>();
+  b->SetEnabled(false);
+  Take();
+  world.SendApplicationFocus(false);
+  world.SendApplicationQuit();
+  EXPECT_EQ(Take(), (Events{"A:Focus0", "A:Quit"}));
+}
+
+TEST_F(SceneTest, ExceptionInUpdateIsLoggedAndOthersRun) {
+  auto* a = GameObject::Create("A")->AddComponent<Recorder>();
+  GameObject::Create("B")->AddComponent<Recorder>();
+  Frame();
+  Take();
+  a->onUpdate = [](Recorder&) { throw std::runtime_error("boom"); };
+  LogCapture log;
+  Frame();
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "boom"));
+  EXPECT_EQ(Take(), (Events{"A:Update", "B:Update", "A:LateUpdate", "B:LateUpdate"}));
+}
+
+TEST_F(SceneTest, GetComponentVariants) {
+  auto* root = GameObject::Create("R");
+  auto* mid = GameObject::Create("M", root);
+  auto* leaf = GameObject::Create("L", mid);
+  auto* p1 = leaf->AddComponent<Plain>();
+  auto* p2 = mid->AddComponent<Plain>();
+  EXPECT_EQ(root->GetComponent<Plain>(), nullptr);
+  EXPECT_EQ(root->GetComponentInChildren<Plain>(), p2);  // depth first, nearer first
+  EXPECT_EQ(root->GetComponentsInChildren<Plain>(), (std::vector<Plain*>{p2, p1}));
+  EXPECT_EQ(leaf->GetComponentInParent<Plain>(), p1);
+  EXPECT_EQ(leaf->GetComponentInParent<Component>(), p1);
+  mid->SetActive(false);
+  EXPECT_EQ(root->GetComponentInChildren<Plain>(), nullptr);
+  EXPECT_EQ(root->GetComponentInChildren<Plain>(true), p2);
+}
+
+TEST_F(SceneTest, FindByPathAndName) {
+  auto* canvas = GameObject::Create("Canvas");
+  auto* top = GameObject::Create("Top", canvas);
+  auto* gold = GameObject::Create("Gold", top);
+  EXPECT_EQ(GameObject::Find("Canvas/Top/Gold"), gold);
+  EXPECT_EQ(GameObject::Find("/Canvas/Top"), top);
+  EXPECT_EQ(GameObject::Find("Gold"), gold);
+  EXPECT_EQ(GameObject::Find("Top/Gold"), nullptr);  // a path starts at a root
+  EXPECT_EQ(GameObject::Find("Canvas/Nope"), nullptr);
+  EXPECT_EQ(canvas->transform().Find("Top/Gold"), &gold->transform());
+  top->SetActive(false);
+  EXPECT_EQ(GameObject::Find("Canvas/Top/Gold"), nullptr);           // only active ones
+  EXPECT_EQ(canvas->transform().Find("Top/Gold"), &gold->transform());  // children: any
+}
+
+TEST_F(SceneTest, WorldTransformsComposeAndSurviveReparenting) {
+  auto* parent = GameObject::Create("P");
+  parent->transform().SetLocalPosition({10, 0, 0});
+  parent->transform().SetLocalEulerAngles({0, 90, 0});
+  parent->transform().SetLocalScale({2, 2, 2});
+  auto* child = GameObject::Create("C", parent);
+  child->transform().SetLocalPosition({0, 0, 1});
+  Vec3 p = child->transform().position();
+  // Yaw 90 turns +Z onto +X; scale 2 doubles it.
+  EXPECT_NEAR(p.x, 12.0f, 1e-4f);
+  EXPECT_NEAR(p.z, 0.0f, 1e-4f);
+  child->transform().SetParent(nullptr, true);
+  EXPECT_NEAR(child->transform().position().x, 12.0f, 1e-4f);
+  EXPECT_NEAR(child->transform().localScale().x, 2.0f, 1e-4f);
+  EXPECT_NEAR(child->transform().eulerAngles().y, 90.0f, 1e-3f);
+  child->transform().SetParent(&parent->transform(), false);
+  EXPECT_NEAR(child->transform().localPosition().x, 12.0f, 1e-4f);
+  ScopedAssertThrow guard;
+  EXPECT_THROW(parent->transform().SetParent(&child->transform()), AssertionFailure);
+}
+
+TEST_F(SceneTest, SiblingOrder) {
+  auto* p = GameObject::Create("P");
+  auto* a = GameObject::Create("a", p);
+  auto* b = GameObject::Create("b", p);
+  auto* c = GameObject::Create("c", p);
+  c->transform().SetSiblingIndex(0);
+  EXPECT_EQ(p->transform().GetChild(0), &c->transform());
+  EXPECT_EQ(a->transform().GetSiblingIndex(), 1);
+  a->transform().SetAsLastSibling();
+  EXPECT_EQ(p->transform().GetChild(2), &a->transform());
+  b->transform().SetSiblingIndex(99);
+  EXPECT_EQ(b->transform().GetSiblingIndex(), 2);
+}
+
+TEST_F(SceneTest, UnloadingASceneSparesPersistentObjects) {
+  Scene level = world.CreateScene("Level1");
+  world.SetActiveScene(level);
+  auto* kept = GameObject::Create("Timer");
+  GameObject::DontDestroyOnLoad(kept);
+  auto* gone = GameObject::Create("Counter");
+  auto* child = GameObject::Create("Child", gone);
+  EXPECT_EQ(child->scene(), level);
+  ObjectRef keptRef = kept->Self(), goneRef = gone->Self();
+  world.UnloadScene(level);
+  EXPECT_NE(world.activeScene(), level);
+  world.FlushDestroyed();
+  EXPECT_TRUE(keptRef);
+  EXPECT_EQ(kept->scene(), world.persistentScene());
+  EXPECT_FALSE(goneRef);
+  EXPECT_FALSE(level.IsValid());
+}
+
+namespace {
+struct Spinner : Component {
+  float speed = 1.0f;
+  void ReadFields(const nlohmann::json& f) override { speed = f.value("speed", speed); }
+  void Update() override { transform().Rotate({0, speed, 0}); }
+};
+}  // namespace
+
+TEST_F(SceneTest, RegistryCreatesByNameAndInstantiateCopies) {
+  RegisterComponentType<Spinner>("Spinner");
+  auto* go = GameObject::Create("Row");
+  go->SetTag("Template");
+  auto* s = static_cast<Spinner*>(ComponentRegistry::Create(*go, "Spinner", {{"speed", 3.5}}));
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->speed, 3.5f);
+  GameObject::Create("Label", go)->SetActive(false);
+  {
+    LogCapture log;
+    EXPECT_EQ(ComponentRegistry::Create(*go, "Nope"), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Nope"));
+  }
+  auto* copy = GameObject::Instantiate(*go);
+  EXPECT_NE(copy, go);
+  EXPECT_EQ(copy->tag(), "Template");
+  ASSERT_NE(copy->GetComponent<Spinner>(), nullptr);
+  EXPECT_EQ(copy->GetComponent<Spinner>()->speed, 3.5f);
+  ASSERT_EQ(copy->transform().childCount(), 1);
+  EXPECT_FALSE(copy->transform().GetChild(0)->gameObject().activeSelf());
+  Frame();
+  EXPECT_NEAR(copy->transform().localEulerAngles().y, 3.5f, 1e-3f);
+}

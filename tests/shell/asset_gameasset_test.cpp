@@ -52,3 +52,28 @@ TEST_F(GameAssetTest, LevelSceneLoadsAndUnloadsByItsMapKey) {
   EXPECT_FALSE(GameObject::Find("Shop"));
   EXPECT_FALSE(none->IsComplete());  // nothing was loaded when it was asked
 }
+
+namespace {
+// Stands in for the screens' image: what the sprite setters need of one.
+class FakeImage : public engine::Component {
+ public:
+  void SetSprite(std::shared_ptr<const engine::Sprite> s) { sprite = std::move(s); }
+  void SetNativeSize() { nativeSized = true; }
+  std::shared_ptr<const engine::Sprite> sprite;
+  bool nativeSized = false;
+};
+}  // namespace
+
+TEST_F(GameAssetTest, SpriteSettersHideTheImageUntilTheSpriteArrives) {
+  Write("GameAssets/Atlas/GameFlowAtlas.spriteatlas",
+        R"({"kind":"atlas","version":1,"sprites":[{"name":"icon_gold","shape":"circle","size":[40,40]}]})");
+  auto* image = GameObject::Create("Icon")->AddComponent<FakeImage>();
+  auto handle = GameAsset::SetSprite(image, "icon_gold", true);
+  EXPECT_FALSE(image->enabled());
+  Seconds(0.5);
+  EXPECT_TRUE(image->enabled());
+  ASSERT_TRUE(image->sprite);
+  EXPECT_EQ(image->sprite->spriteName(), "icon_gold");
+  EXPECT_TRUE(image->nativeSized);
+  EXPECT_EQ(handle->Result(), image->sprite);
+}

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "game/config/ConfigHelper.h"
 #include "game/config/ConfigSource.h"
@@ -96,6 +97,8 @@ void ConfigManager::Init(const std::filesystem::path& assetsDir) {
   }
   LoadTables(texts);
 }
+
+void ConfigManager::Init() { Init(engine::Paths::AssetsDir()); }
 
 void ConfigManager::Init(const std::map<std::string, std::string>& tableTexts) {
   for (const std::string& name : TableNames())

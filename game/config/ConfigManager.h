@@ -42,6 +42,8 @@ class ConfigManager {
   // Throws ConfigLoadError naming the table and its file when one is missing or
   // unreadable; nothing is loaded then. Bad rows and cells are logged and skipped.
   static void Init(const std::filesystem::path& assetsDir);
+  // The same from the run's assets folder (engine::Paths::AssetsDir, --assets).
+  static void Init();
   // The same from table texts keyed by table name ("config", "level", ...).
   static void Init(const std::map<std::string, std::string>& tableTexts);
   static bool IsLoaded() { return loaded; }

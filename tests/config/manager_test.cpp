@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "game/config/ConfigManager.h"
 #include "game/config/ConfigSource.h"
@@ -225,6 +226,14 @@ TEST(ConfigLoading, BadRowsAreReportedAndLoadingGoesOn) {
   EXPECT_TRUE(ConfigManager::GetConfig<EquipmentConfig>(7)->GetEquipEffectList().empty());
   // Later tables were still read.
   EXPECT_EQ(ConfigManager::effectConfigs.size(), 30u);
+  ConfigManager::Clear();
+}
+
+TEST(ConfigLoading, DefaultFolderIsTheRunsAssetsFolder) {
+  engine::Paths::SetAssetsDir(kGood);
+  ConfigManager::Init();
+  engine::Paths::Reset();
+  EXPECT_EQ(ConfigManager::GetConfig<LevelConfig>(2)->LevelMap, "Level_2");
   ConfigManager::Clear();
 }
 

@@ -106,7 +106,9 @@ struct Config {
   static json Load(const char* name) {
     auto path = kGameAssets / "Config" / (std::string(name) + ".json");
     if (!fs::exists(path)) return json::array();
-    return json::parse(ReadText(path));
+    // A broken table reads as empty, so the checks that need its rows fail instead.
+    json rows = json::parse(ReadText(path), nullptr, false);
+    return rows.is_array() ? rows : json::array();
   }
   Config()
       : levels(Load("level")), commodities(Load("commodity")), stars(Load("star")),

@@ -685,8 +685,8 @@ def build_level(p, tables):
         ]))
 
     if p.investor:
-        ix = x_left + 0.9 if not p.cars else x_left + 0.9
-        nodes.append(node("InvestorManager", children=[point_node("CreatPoint", [ix, 0, Z(4.2)], 90)]))
+        # By the entrance, clear of the queues, facing the street and the camera.
+        nodes.append(node("InvestorManager", children=[point_node("CreatPoint", [x_left + 1.6, 0, Z(8.0)], 0)]))
 
     # Floor, walls, decoration.
     env = []

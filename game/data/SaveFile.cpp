@@ -46,8 +46,7 @@ SaveFile::SaveFile(fs::path folder, std::string name)
     : folder_(std::move(folder)),
       main_(folder_ / name),
       backup_(folder_ / (name + ".bak")),
-      temp_(folder_ / (name + ".tmp")),
-      backupTemp_(folder_ / (name + ".bak.tmp")) {}
+      temp_(folder_ / (name + ".tmp")) {}
 
 SaveFile::Read SaveFile::TryRead(const fs::path& file, std::optional<PlayerData>& out) {
   std::error_code ec;
@@ -120,12 +119,18 @@ bool SaveFile::Write(std::string_view text, bool sync) {
     engine::Log::Error("Save refused: a damaged save file is still in place");
     return false;
   }
-  int fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // The old backup's file becomes the temporary one and is overwritten in place: no file is
+  // freed and no block allocated on a steady save, which is what makes a write cheap. The
+  // save itself stays whole throughout; only the backup is briefly absent.
+  struct stat st {};
+  const bool haveMain = ::stat(main_.c_str(), &st) == 0;
+  if (haveMain) ::rename(backup_.c_str(), temp_.c_str());
+  int fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) {
     engine::Log::Error("Save failed: cannot create {0} ({1})", temp_.string(), ErrnoText());
     return false;
   }
-  bool ok = WriteAll(fd, text);
+  bool ok = WriteAll(fd, text) && ::ftruncate(fd, off_t(text.size())) == 0;
   if (ok && sync) ok = ::fsync(fd) == 0;
   if (::close(fd) != 0) ok = false;
   if (!ok) {
@@ -134,17 +139,12 @@ bool SaveFile::Write(std::string_view text, bool sync) {
     return false;
   }
 
-  // Keep the file being replaced as the backup. A hard link leaves the save in place at
-  // every moment; where links are refused, a rename leaves a short gap that Load covers
-  // by reading the backup.
-  struct stat st {};
-  if (::stat(main_.c_str(), &st) == 0) {
-    ::unlink(backupTemp_.c_str());
-    if (::link(main_.c_str(), backupTemp_.c_str()) == 0) {
-      ::rename(backupTemp_.c_str(), backup_.c_str());
-    } else {
-      ::rename(main_.c_str(), backup_.c_str());
-    }
+  // The file being replaced stays as the backup. A hard link keeps the save in place at
+  // every moment; where links are refused, a rename leaves a short gap that Load covers by
+  // reading the backup.
+  if (haveMain) {
+    ::unlink(backup_.c_str());
+    if (::link(main_.c_str(), backup_.c_str()) != 0) ::rename(main_.c_str(), backup_.c_str());
   }
   if (::rename(temp_.c_str(), main_.c_str()) != 0) {
     engine::Log::Error("Save failed: cannot rename {0} over {1} ({2})", temp_.filename().string(),

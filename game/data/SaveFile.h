@@ -3,6 +3,7 @@
 // player's progress:
 // - a write goes to "<name>.tmp" in the same folder and is renamed over "<name>"; the file
 //   it replaces is kept as "<name>.bak" (a hard link, so "<name>" never goes missing);
+//   the previous backup's file is reused as the temporary one;
 // - a file that cannot be read or parsed is never overwritten: Load moves it aside as
 //   "<name>.corrupt-<timestamp>" (the backup as "<name>.bak.corrupt-<timestamp>") and
 //   tries the backup; only when neither gives a record is there none.
@@ -40,6 +41,6 @@ class SaveFile {
   Read TryRead(const std::filesystem::path& file, std::optional<PlayerData>& out);
   bool MoveAside(const std::filesystem::path& file);
 
-  std::filesystem::path folder_, main_, backup_, temp_, backupTemp_;
+  std::filesystem::path folder_, main_, backup_, temp_;
   bool blocked_ = false;
 };

@@ -1,3 +1,5 @@
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -176,6 +178,34 @@ TEST_F(AssetsTest, AtlasSpritesAndBuiltins) {
   EXPECT_TRUE(atlas->GetSprite("coin"));
   EXPECT_EQ(atlas->GetSprite("dot")->size(), (Vec2{16, 16}));
   EXPECT_FALSE(atlas->GetSprite("none"));
+
+  // PNG regions: the image is read once per atlas; a region leaving it is refused.
+  SDL_Surface* png = SDL_CreateRGBSurfaceWithFormat(0, 32, 16, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_TRUE(png);
+  fs::create_directories(root_ / "GameAssets/Atlas");
+  ASSERT_EQ(IMG_SavePNG(png, (root_ / "GameAssets/Atlas/ui.png").c_str()), 0);
+  SDL_FreeSurface(png);
+  Write("GameAssets/Atlas/Ui.spriteatlas", R"({"kind":"atlas","version":1,"sprites":[
+      {"name":"left","png":"Assets/GameAssets/Atlas/ui.png","rect":[0,0,16,16]},
+      {"name":"whole","png":"Assets/GameAssets/Atlas/ui.png"},
+      {"name":"outside","png":"Assets/GameAssets/Atlas/ui.png","rect":[20,0,16,16]}]})");
+  LogCapture atlasLog;
+  const HandleId ui = AssetSystem::Load("Assets/GameAssets/Atlas/Ui.spriteatlas");
+  AssetSystem::WaitForCompletion(ui);
+  auto uiAtlas = AssetAs<SpriteAtlas>(AssetSystem::Result(ui));
+  ASSERT_TRUE(uiAtlas);
+  ASSERT_TRUE(uiAtlas->GetSprite("left"));
+  EXPECT_EQ(uiAtlas->GetSprite("left")->rect(), (Rect{0, 0, 16, 16}));
+  EXPECT_EQ(uiAtlas->GetSprite("whole")->size(), (Vec2{32, 16}));
+  EXPECT_EQ(uiAtlas->GetSprite("left")->texture(), uiAtlas->GetSprite("whole")->texture());
+  EXPECT_FALSE(uiAtlas->GetSprite("outside"));
+  EXPECT_TRUE(atlasLog.Contains(LogLevel::Error, "sprite \"outside\" skipped"));
+  // An image file asked for as a sprite is the whole image.
+  const HandleId image = AssetSystem::Load("Assets/GameAssets/Atlas/ui.png");
+  AssetSystem::WaitForCompletion(image);
+  auto whole = AssetAs<Sprite>(AssetSystem::Result(image));
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->size(), (Vec2{32, 16}));
 
   Write("Resources/Audio/click.txt", "ding");
   auto builtin = AssetAs<TextAsset>(AssetSystem::LoadBuiltin("Audio/click"));

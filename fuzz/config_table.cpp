@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "game/config/ConfigManager.h"
+#include "game/config/GameConst.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ template <class T>
 void ReadAndComplete(std::string_view text) {
   std::vector<std::shared_ptr<T>> list;
   ConfigManager::ReadConfig(text, list);
+  if constexpr (std::is_same_v<T, GameConstConfig>) GameConst::Init(list);
   for (const auto& row : list) {
     try {
       row->OnLoad();
@@ -48,6 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const CommodityConfig* c : ConfigManager::GetConfigs<CommodityConfig>()) {
     (void)c->GetSellPrice(2);
     (void)c->GetUpgradePrice(60);
+    try {
+      (void)c->GetRandomPools();
+    } catch (const ConfigFormatError&) {
+      // A malformed pool cell is reported to the caller by design.
+    }
   }
   return 0;
 }

@@ -76,5 +76,12 @@ TEST(CheckConfig, ShippedTablesLoadWithoutErrorLines) {
   EXPECT_EQ(RunCheckConfig(assets, out), 0) << out.str();
   EXPECT_EQ(out.str().find("[error]"), std::string::npos) << out.str();
   EXPECT_EQ(out.str().find("[warning]"), std::string::npos) << out.str();
+  // Every bonus kind needs its effect row, with a known scope and combining mode.
+  for (int attr = kAttributeTypeFirst; attr <= kAttributeTypeLast; ++attr) {
+    const EffectConfig* effect = ConfigManager::GetConfig<EffectConfig>(attr);
+    ASSERT_NE(effect, nullptr) << "attribute " << attr;
+    EXPECT_TRUE(effect->Type >= 1 && effect->Type <= 3) << "attribute " << attr;
+    EXPECT_TRUE(effect->Count == 1 || effect->Count == 2) << "attribute " << attr;
+  }
   ConfigManager::Clear();
 }

@@ -373,3 +373,73 @@ TEST_F(AssetsTest, RayHitsCollidersNearestFirst) {
   EXPECT_NEAR(hit.distance, 4.0f, 1e-3);
   EXPECT_FALSE(Physics::Raycast({{3.4f, 0, -5}, {0, 0, 1}}, hit));
 }
+
+TEST_F(AssetsTest, SceneBuildsFollowPriorityAndSingleModeReplacesLevels) {
+  Write("GameAssets/Scene/A.scene", R"({"kind":"scene","nodes":[{"name":"InA"}]})");
+  Write("GameAssets/Scene/B.scene", R"({"kind":"scene","nodes":[{"name":"InB"}]})");
+  Write("GameAssets/Scene/C.scene", R"({"kind":"scene","nodes":[{"name":"InC"}]})");
+  std::vector<std::string> built;
+  const HandleId a = SceneLoads::Load("Assets/GameAssets/Scene/A.scene", LoadSceneMode::Additive, true, 1);
+  const HandleId b = SceneLoads::Load("Assets/GameAssets/Scene/B.scene", LoadSceneMode::Additive, true, 200);
+  SceneLoads::OnLoaded(a, [&](HandleId) { built.push_back("A"); });
+  SceneLoads::OnLoaded(b, [&](HandleId) { built.push_back("B"); });
+  Frame();
+  Frame();
+  EXPECT_EQ(built, (std::vector<std::string>{"B", "A"}));
+  EXPECT_TRUE(GameObject::Find("InA"));
+  EXPECT_TRUE(GameObject::Find("InB"));
+
+  const HandleId c = SceneLoads::Load("Assets/GameAssets/Scene/C.scene", LoadSceneMode::Single);
+  Frame();
+  Frame();
+  Frame();
+  ASSERT_TRUE(SceneLoads::IsDone(c));
+  EXPECT_FALSE(GameObject::Find("InA"));
+  EXPECT_FALSE(GameObject::Find("InB"));
+  EXPECT_TRUE(GameObject::Find("InC"));
+}
+
+TEST_F(AssetsTest, SceneLoadedInactiveWaitsForActivation) {
+  Write("GameAssets/Scene/Late.scene", R"({"kind":"scene","nodes":[{"name":"Shown"},{"name":"Off","active":false}]})");
+  const HandleId h = SceneLoads::Load("Assets/GameAssets/Scene/Late.scene", LoadSceneMode::Additive, false);
+  Frame();
+  Frame();
+  ASSERT_TRUE(SceneLoads::IsDone(h));
+  EXPECT_FALSE(GameObject::Find("Shown"));
+  bool activated = false;
+  SceneLoads::Activate(h, [&] { activated = true; });
+  EXPECT_TRUE(GameObject::Find("Shown"));
+  EXPECT_FALSE(GameObject::Find("Off"));
+  EXPECT_FALSE(activated);
+  Frame();
+  EXPECT_TRUE(activated);
+}
+
+TEST_F(AssetsTest, AnimatorPlaysStatesAndReportsTheEndOfOneThatDoesNotLoop) {
+  GameObject* go = GameObject::Create("Chef");
+  scenefile::AnimatorData d;
+  d.states = {{"Idle", 1.0f, true}, {"Serve", 0.5f, false}};
+  d.parameters = {{"Speed", scenefile::AnimParamType::Float, 2.0}, {"Count", scenefile::AnimParamType::Int, 0}};
+  auto* anim = go->AddComponent<Animator>(d);
+  std::vector<std::string> ended;
+  anim->onStateEnd = [&](const std::string& s) {
+    ended.push_back(s);
+    anim->Play("Idle");
+  };
+  EXPECT_EQ(anim->currentState(), "Idle");
+  EXPECT_FLOAT_EQ(anim->GetFloat("Speed"), 2.0f);
+  anim->SetInteger("Count", 3);
+  EXPECT_EQ(anim->GetInteger("Count"), 3);
+  {
+    LogCapture log;
+    anim->Play("Dance");
+    EXPECT_TRUE(log.Contains("no state \"Dance\""));
+    EXPECT_EQ(anim->currentState(), "Idle");
+  }
+  anim->Play("Serve");
+  for (int i = 0; i < 60; ++i) Frame();
+  EXPECT_EQ(ended, (std::vector<std::string>{"Serve"}));
+  EXPECT_EQ(anim->currentState(), "Idle");
+  EXPECT_GE(anim->normalizedTime(), 0.0f);
+  EXPECT_LT(anim->normalizedTime(), 1.0f);
+}

@@ -185,3 +185,30 @@ TEST_F(AssetManagerTest, BuiltinResourcesAreCachedEvenWhenMissing) {
   EXPECT_EQ(AssetManager::LoadAssetByResources<TextAsset>("Sound/click")->text(), "one");
   EXPECT_FALSE(AssetManager::LoadAssetByResources<TextAsset>("Sound/missing"));
 }
+
+TEST_F(AssetManagerTest, RefRemovalAndUnloadsByPrefix) {
+  Write("GameAssets/Config/x.json", "X");
+  Write("GameAssets/Config/y.json", "Y");
+  WritePrefab("GameAssets/Fx/fx_b.prefab", "fx_b");
+  GameObject* user = GameObject::Create("User");
+  AssetManager::LoadAssetAsync<TextAsset>("Assets/GameAssets/Config/x.json", [](auto) {}, user);
+  AssetManager::LoadAssetAsync<TextAsset>("Assets/GameAssets/Config/y.json", [](auto) {}, user);
+  GameObject* fx = nullptr;
+  AssetManager::InstantiateAsyncByPool("Assets/GameAssets/Fx/fx_b.prefab", [&](GameObject* go) { fx = go; }, nullptr);
+  Seconds(0.5);
+  ASSERT_TRUE(fx);
+  auto& x = AssetManager::GetAssetLoader("Assets/GameAssets/Config/x.json");
+  auto& y = AssetManager::GetAssetLoader("Assets/GameAssets/Config/y.json");
+  AssetManager::RemoveRefAndRelease("Assets/GameAssets/Config/x.json", nullptr);  // none: ignored
+  EXPECT_TRUE(AssetSystem::IsValid(x.handle));
+  AssetManager::RemoveRefAndReleaseByStartsWith("Assets/GameAssets/Config/", user);
+  EXPECT_FALSE(AssetSystem::IsValid(x.handle));
+  EXPECT_FALSE(AssetSystem::IsValid(y.handle));
+
+  // Unloading the effect's key clears its parked instance, then (forced) the template.
+  AssetManager::Release(fx, 0);
+  EXPECT_EQ(ObjectPool::ParkedCount("Assets/GameAssets/Fx/fx_b.prefab"), 1);
+  AssetManager::UnloadAssetsByStartsWith("Assets/GameAssets/Fx/", true);
+  EXPECT_EQ(ObjectPool::ParkedCount("Assets/GameAssets/Fx/fx_b.prefab"), 0);
+  EXPECT_FALSE(AssetSystem::IsValid(AssetManager::GetAssetLoader("Assets/GameAssets/Fx/fx_b.prefab").handle));
+}

@@ -1,0 +1,153 @@
+#include "game/sim/GameCommon.h"
+
+#include "engine/core/Random.h"
+#include "game/config/ConfigManager.h"
+#include "game/config/GameConst.h"
+#include "game/data/GameData.h"
+
+namespace {
+using AT = AttributeType;
+
+BigDecimal Big(float f) { return BigDecimal(f); }
+
+// The shown price before any bonus read, from a given merged set.
+BigDecimal ShownPrice(const AttributeData& m, int lv, const CommodityConfig& c, ModelType modelType,
+                      float starCommodityIncome) {
+  BigDecimal price = c.GetSellPrice(lv) * Big(starCommodityIncome);
+  price = price * Big(m.GetValue(AT::ProPrice, c.Id, modelType));
+  price = price * Big(m.GetValue(AT::AllProPrice, c.Id, modelType));
+  return price;
+}
+}  // namespace
+
+AttributeData GameCommon::GetMergeAttr() {
+  AttributeData m = AttributeData::GetAttributeDataByEquip();
+  m += AttributeData::GetAttributeDataByUpgrade();
+  return m;
+}
+
+BigDecimal GameCommon::GetBuildPrice(int lv, const CommodityConfig& commodityConfig, bool isShowUI,
+                                     ModelType modelType, bool isPrefect, float starCommodityIncome) {
+  AttributeData m = GetMergeAttr();
+  BigDecimal price = ShownPrice(m, lv, commodityConfig, modelType, starCommodityIncome);
+  if (isShowUI) return price;
+  const int id = commodityConfig.Id;
+  price = price * Big(m.GetValue(AT::AllPriceMag, id, modelType) + 1.0f);
+  price = price * Big(isPrefect ? GameConst::Perfect() : 1.0f);
+  price = price * Big(m.GetValue(AT::AllAdvRevenueMag, id, modelType));
+  return price;
+}
+
+BigDecimal GameCommon::GetBuildPrice(const BigDecimal& coin, bool isAds) {
+  return isAds ? coin * Big(GameConst::AdDouble()) : coin;
+}
+
+float GameCommon::GetBuildMakeTime(ModelType modelType, int buildId, float makeTime, bool imComplete) {
+  if (imComplete) return 0.0f;
+  AttributeData m = GetMergeAttr();
+  float t = makeTime / m.GetValue(AT::ShortMakeTime, buildId, modelType);
+  return t / (m.GetValue(AT::LeadTakeTimeMag, buildId, modelType) + 1.0f +
+              m.GetValue(AT::AllStaffTimeMag, buildId, modelType));
+}
+
+float GameCommon::GetBuildMakeTime(int buildId, float makeTime) {
+  return makeTime / GetMergeAttr().GetValue(AT::ShortMakeTime, buildId, ModelType::None);
+}
+
+float GameCommon::GetModelTypeMoveSpeed(ModelType modelType, float initMoveSpeed) {
+  AttributeData m = GetMergeAttr();
+  auto v = [&](AT t) { return m.GetValue(t, 0, modelType); };
+  return v(AT::CustomerMoveSppedMag) * (v(AT::AlmighMove) + initMoveSpeed + v(AT::AllAlmighMove)) *
+         (v(AT::LeadMoveSpeed) + 1.0f + v(AT::AllMoveSpeedMag));
+}
+
+bool GameCommon::IsPerfectProduct(ModelType modelType, int buildId) {
+  AttributeData m = GetMergeAttr();
+  float chance = m.GetValue(AT::LeadPerfectProduct, buildId, modelType) +
+                 m.GetValue(AT::AllStaffPerfectProduct, buildId, modelType);
+  return engine::Random::value() < chance;
+}
+
+bool GameCommon::IsPreImComplete(ModelType modelType, int buildId) {
+  AttributeData m = GetMergeAttr();
+  float chance = m.GetValue(AT::LeadMakingCompleteMag, buildId, modelType) +
+                 m.GetValue(AT::AllStaffMakingCompleteMag, buildId, modelType);
+  return engine::Random::value() < chance;
+}
+
+float GameCommon::IsProductionTip(ModelType modelType, int buildId) {
+  return GetMergeAttr().GetValue(AT::ProGetTipValue, buildId, modelType);
+}
+
+float GameCommon::IsInvestorDiam(ModelType modelType, int buildId) {
+  return GetMergeAttr().GetValue(AT::InvestorGetDiam, buildId, modelType);
+}
+
+float GameCommon::StarIncomeAt(int lv) {
+  const LevelConfig* level = ConfigManager::TryGetLevelConfig(GameData::level());
+  if (!level) return 1.0f;
+  const StarConfig* cur = nullptr;
+  int index = 0;
+  level->GetNextStarConfig(lv, cur, index);
+  return cur ? static_cast<float>(cur->CommodityIncome) : 1.0f;
+}
+
+BigDecimal GameCommon::SumUnlockedShownPrices(const AttributeData& m) {
+  BigDecimal sum = BigDecimal::ZERO;
+  const LevelConfig* row = ConfigManager::TryGetLevelConfig(GameData::level());
+  const int level = row ? row->Id : 0;
+  int index = 0;
+  for (const auto& c : ConfigManager::commodityConfigs) {
+    if (c->Level != level) continue;
+    const BuildData* data = GameData::GetBuildData(index++);
+    if (!data || !data->isUnlock) continue;
+    sum = sum + ShownPrice(m, data->lv, *c, ModelType::None, StarIncomeAt(data->lv));
+  }
+  return sum;
+}
+
+BigDecimal GameCommon::GetInvestorPrice(bool ismoney, bool isads, ModelType modelType, int buildId) {
+  AttributeData m = GetMergeAttr();
+  auto v = [&](AT t) { return m.GetValue(t, buildId, modelType); };
+  const float a = isads ? GameConst::AdDouble() : 1.0f;
+  const LevelConfig* level = ConfigManager::TryGetLevelConfig(GameData::level());
+  if (!ismoney) {
+    float diamonds = a * v(AT::AllAdvRevenueMag) * static_cast<float>(level ? level->InvestorDiamondIncome : 0);
+    return Big(diamonds);
+  }
+  BigDecimal gold = SumUnlockedShownPrices(m);
+  gold = gold * BigDecimal(level ? level->InvestorIncome : 0);
+  gold = gold * Big(v(AT::InvestorGetProMag));
+  gold = gold * Big(v(AT::AllAdvRevenueMag));
+  gold = gold * Big(v(AT::AllPriceMag) + 1.0f);
+  gold = gold * Big(a);
+  return gold;
+}
+
+BigDecimal GameCommon::GetOfflineRewardPrice(float minute, ModelType modelType, int buildId) {
+  AttributeData m = GetMergeAttr();
+  auto v = [&](AT t) { return m.GetValue(t, buildId, modelType); };
+  BigDecimal gold = SumUnlockedShownPrices(m);
+  gold = gold * Big(GameConst::Offline_RewardRatio());
+  gold = gold * Big(v(AT::OfflineProMag));
+  gold = gold * Big(minute);
+  gold = gold * Big(v(AT::OfflineTimeMag));
+  gold = gold * Big(v(AT::AllAdvRevenueMag));
+  gold = gold * Big(v(AT::AllPriceMag) + 1.0f);
+  return gold;
+}
+
+BigDecimal GameCommon::OpeningCoin(int DefaultCash, ModelType modelType, int buildId) {
+  return Big(GetMergeAttr().GetValue(AT::InitialGoldCoin, buildId, modelType) + static_cast<float>(DefaultCash));
+}
+
+float GameCommon::GetAdDoubleDuration(ModelType modelType, int buildId) {
+  return GetMergeAttr().GetValue(AT::AdvertisingTimeMag, buildId, modelType) *
+         static_cast<float>(GameConst::AdDouble_duration());
+}
+
+std::vector<int> GameCommon::OpenBox(const BoxConfig& boxConfig) {
+  std::vector<int> ids = boxConfig.GetRandomResult();
+  for (int id : ids) GameData::AddEquipment(id);
+  return ids;
+}

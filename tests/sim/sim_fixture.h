@@ -1,0 +1,71 @@
+#pragma once
+// The shipped tables (some replaced by small ones per test), a fresh save record in a
+// temporary data folder and a pinned clock.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/WallClock.h"
+#include "game/config/ConfigManager.h"
+#include "game/config/GameConst.h"
+#include "game/data/GameData.h"
+
+namespace simtest {
+
+inline std::string ReadText(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline std::map<std::string, std::string> ShippedTables() {
+  std::map<std::string, std::string> t;
+  const std::filesystem::path dir = std::filesystem::path(DINER_SOURCE_DIR) / "assets/GameAssets/Config";
+  for (const std::string& name : ConfigManager::TableNames()) t[name] = ReadText(dir / (name + ".json"));
+  return t;
+}
+
+class SimTest : public ::testing::Test {
+ protected:
+  // Loads the tables (the shipped ones with `overrides` in place) and starts a new save.
+  void Start(const std::map<std::string, std::string>& overrides = {}) {
+    std::map<std::string, std::string> t = ShippedTables();
+    for (const auto& [k, v] : overrides) t[k] = v;
+    engine::Log::SetStderr(false);
+    ConfigManager::Init(t);
+    engine::Log::SetStderr(true);
+    GameData::Reset();
+    GameData::Init();
+  }
+
+  void SetUp() override {
+    static int n = 0;
+    dir = std::filesystem::temp_directory_path() /
+          ("diner-sim-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    engine::Paths::SetDataDir(dir);
+    engine::WallClock::SetUtcMillis(int64_t{1710504000} * 1000);
+    engine::WallClock::SetZoneOffset(0);
+  }
+  void TearDown() override {
+    GameData::Reset();
+    ConfigManager::Clear();
+    GameConst::Reset();
+    engine::WallClock::Reset();
+    engine::Paths::Reset();
+    std::filesystem::remove_all(dir);
+  }
+
+  std::filesystem::path dir;
+};
+
+}  // namespace simtest

@@ -29,9 +29,22 @@ void BM_GetSellPrice(benchmark::State& state) {
   const CommodityConfig* row = BandiestCommodity();
   const int level = static_cast<int>(state.range(0));
   for (auto _ : state) benchmark::DoNotOptimize(row->GetSellPrice(level));
-  state.SetLabel(row->GetSellPrice(level).ToString().size() > 40 ? "long price" : row->GetSellPrice(level).ToString());
+  state.SetLabel(row->GetSellPrice(level).ToString());
 }
 BENCHMARK(BM_GetSellPrice)->Arg(500)->Arg(50)->Unit(benchmark::kMicrosecond);
+
+// Steep bands that never level off: 100 * 1.1^4 * 1.2^495, a 41-digit price.
+void BM_GetSellPriceSteepBands(benchmark::State& state) {
+  engine::Log::SetStderr(false);
+  CommodityConfig row;
+  row.DefaultSellPrice = 100;
+  row.SellPrice = "5,10|1.1,1.2";
+  row.UpgradePrice = row.SellPrice;
+  row.OnLoad();
+  for (auto _ : state) benchmark::DoNotOptimize(row.GetSellPrice(500));
+  state.SetLabel(std::to_string(row.GetSellPrice(500).ToString().size()) + " digits");
+}
+BENCHMARK(BM_GetSellPriceSteepBands)->Unit(benchmark::kMicrosecond);
 
 void BM_GetUpgradePrice(benchmark::State& state) {
   LoadShipped();

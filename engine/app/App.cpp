@@ -228,6 +228,10 @@ void App::RunStartHook() {
 void App::Frame(double dt) {
   App* keep = g_app;
   g_app = this;
+  if (window_ && appliedVSync_ != Application::vSyncCount()) {
+    appliedVSync_ = Application::vSyncCount();
+    SDL_RenderSetVSync(renderer_, appliedVSync_ > 0 ? 1 : 0);
+  }
   PollInput();
   loop_->Tick(dt);
   Render();

@@ -112,6 +112,7 @@ class App {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Surface* surface_ = nullptr;
   int64_t framesRun_ = 0;
+  int appliedVSync_ = 1;  // the window's renderer starts with vsync on
   uint64_t lastCounter_ = 0;
   App* previous_ = nullptr;
 };

@@ -352,3 +352,20 @@ TEST_F(SceneTest, RegistryCreatesByNameAndInstantiateCopies) {
   Frame();
   EXPECT_NEAR(copy->transform().localEulerAngles().y, 3.5f, 1e-3f);
 }
+
+TEST_F(SceneTest, DestroyImmediateRunsCallbacksAndClearsHandlesAtOnce) {
+  auto* go = GameObject::Create("A");
+  go->AddComponent<Recorder>();
+  auto* other = GameObject::Create("B")->AddComponent<Recorder>();
+  Frame();
+  Take();
+  ObjectRef ref = go->Self();
+  // From inside another component's Update: the loop must not touch the freed component.
+  other->onUpdate = [ref](Recorder& self) {
+    GameObject::DestroyImmediate(ref.Get());
+    self.onUpdate = nullptr;
+  };
+  Frame();
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(Take(), (Events{"A:Update", "B:Update", "A:OnDisable", "A:OnDestroy", "B:LateUpdate"}));
+}

@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <limits>
 
@@ -17,27 +19,36 @@ void PlayerData::setGold(const BigDecimal& v) {
 
 namespace {
 
+// Writes straight into the output's storage: a save is thousands of short pieces, and
+// std::string's per-append checks cost more than the text itself.
 class Writer {
  public:
-  explicit Writer(std::string& out) : out_(out) {}
+  explicit Writer(std::string& out) : out_(out), len_(out.size()) {}
+  ~Writer() { out_.resize(len_); }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
 
-  void Begin() { out_ += '{'; first_ = true; }
-  void End() { out_ += '}'; first_ = false; }
+  void Begin() { Put('{'); first_ = true; }
+  void End() { Put('}'); first_ = false; }
 
   void Key(std::string_view key) {
-    if (!first_) out_ += ',';
+    // keys are plain identifiers
+    char* p = Room(key.size() + 4);
+    if (!first_) *p++ = ',';
     first_ = false;
-    out_ += '"';
-    out_ += key;  // keys are plain identifiers
-    out_ += "\":";
+    *p++ = '"';
+    std::memcpy(p, key.data(), key.size());
+    p += key.size();
+    *p++ = '"';
+    *p++ = ':';
+    len_ = size_t(p - out_.data());
   }
 
   void Int(int64_t v) {
-    char buf[24];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    out_.append(buf, r.ptr);
+    char* p = Room(24);
+    len_ = size_t(std::to_chars(p, p + 24, v).ptr - out_.data());
   }
-  void Bool(bool v) { out_ += v ? "true" : "false"; }
+  void Bool(bool v) { Raw(v ? std::string_view("true") : std::string_view("false")); }
   void Float(float v) {
     // JSON has no NaN or infinity; a file holding one could not be read back.
     if (!std::isfinite(v)) v = 0.0f;
@@ -46,62 +57,79 @@ class Writer {
     std::string_view s(buf, size_t(r.ptr - buf));
     size_t e = s.find('e');
     std::string_view mant = s.substr(0, e);
-    out_ += mant;
-    if (mant.find('.') == std::string_view::npos) out_ += ".0";
-    if (e != std::string_view::npos) out_ += s.substr(e);
+    Raw(mant);
+    if (mant.find('.') == std::string_view::npos) Raw(".0");
+    if (e != std::string_view::npos) Raw(s.substr(e));
   }
   void String(std::string_view s) {
-    out_ += '"';
-    size_t run = 0;  // start of the stretch that needs no escape
-    for (size_t i = 0; i < s.size(); ++i) {
-      const unsigned char c = static_cast<unsigned char>(s[i]);
-      if (c >= 0x20 && c != '"' && c != '\\') continue;
-      out_.append(s.data() + run, i - run);
-      run = i + 1;
+    // At most six bytes per byte of text (\u00XX), plus the quotes.
+    char* p = Room(s.size() * 6 + 2);
+    *p++ = '"';
+    for (unsigned char c : s) {
+      if (c >= 0x20 && c != '"' && c != '\\') {
+        *p++ = char(c);
+        continue;
+      }
+      *p++ = '\\';
       switch (c) {
-        case '"': out_ += "\\\""; break;
-        case '\\': out_ += "\\\\"; break;
-        case '\n': out_ += "\\n"; break;
-        case '\r': out_ += "\\r"; break;
-        case '\t': out_ += "\\t"; break;
-        case '\b': out_ += "\\b"; break;
-        case '\f': out_ += "\\f"; break;
+        case '"': *p++ = '"'; break;
+        case '\\': *p++ = '\\'; break;
+        case '\n': *p++ = 'n'; break;
+        case '\r': *p++ = 'r'; break;
+        case '\t': *p++ = 't'; break;
+        case '\b': *p++ = 'b'; break;
+        case '\f': *p++ = 'f'; break;
         default: {
           static const char* hex = "0123456789abcdef";
-          const char esc[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
-          out_.append(esc, 6);
+          *p++ = 'u';
+          *p++ = '0';
+          *p++ = '0';
+          *p++ = hex[c >> 4];
+          *p++ = hex[c & 15];
         }
       }
     }
-    out_.append(s.data() + run, s.size() - run);
-    out_ += '"';
+    *p++ = '"';
+    len_ = size_t(p - out_.data());
   }
   void OptString(const std::optional<std::string>& s) {
     if (s) String(*s);
-    else out_ += "null";
+    else Raw("null");
   }
   void Ints(const std::vector<int32_t>& v) {
-    out_ += '[';
+    Put('[');
     for (size_t i = 0; i < v.size(); ++i) {
-      if (i) out_ += ',';
+      if (i) Put(',');
       Int(v[i]);
     }
-    out_ += ']';
+    Put(']');
   }
   template <class T, class F>
   void Objects(const std::vector<T>& v, F&& each) {
-    out_ += '[';
+    Put('[');
     for (size_t i = 0; i < v.size(); ++i) {
-      if (i) out_ += ',';
+      if (i) Put(',');
       Begin();
       each(v[i]);
       End();
     }
-    out_ += ']';
+    Put(']');
   }
 
  private:
+  // Space for `n` more bytes; answers where they go. Writers then set len_ to their end.
+  char* Room(size_t n) {
+    if (len_ + n > out_.size()) out_.resize(std::max({out_.capacity(), out_.size() * 2, len_ + n + 256}));
+    return out_.data() + len_;
+  }
+  void Put(char c) { *Room(1) = c; ++len_; }
+  void Raw(std::string_view s) {
+    std::memcpy(Room(s.size()), s.data(), s.size());
+    len_ += s.size();
+  }
+
   std::string& out_;
+  size_t len_;
   bool first_ = true;
 };
 

@@ -144,8 +144,9 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavInput& input, const std::string
     rcMarkConvexPolyArea(&b.ctx, poly, 4, o.minY - cfg.ch * 2.0f, std::max(o.maxY, o.minY + cfg.ch), RC_NULL_AREA,
                          *b.chf);
   }
-  if (!rcErodeWalkableArea(&b.ctx, cfg.walkableRadius, *b.chf) || !rcBuildDistanceField(&b.ctx, *b.chf) ||
-      !rcBuildRegions(&b.ctx, *b.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
+  // Monotone partitioning skips the distance field, the costliest step of a build.
+  if (!rcErodeWalkableArea(&b.ctx, cfg.walkableRadius, *b.chf) ||
+      !rcBuildRegionsMonotone(&b.ctx, *b.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
     Log::Error("navigation of {}: building regions failed", label);
     return nullptr;
   }

@@ -11,7 +11,7 @@
 #include "game/config/StringExtend.h"
 #include "game/numbers/BigDecimal.h"
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 namespace {
 

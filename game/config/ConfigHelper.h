@@ -46,23 +46,23 @@ class ConfigHelper {
   class CellReader {
    public:
     CellReader(std::string_view typeName, ReportStyle style) : typeName_(typeName), style_(style) {}
-    void Read(const nlohmann::json& row, const char* name, int& out);
-    void Read(const nlohmann::json& row, const char* name, float& out);
-    void Read(const nlohmann::json& row, const char* name, std::string& out);
-    void Read(const nlohmann::json& row, const char* name, BigDecimal& out);
+    void Read(const nlohmann::ordered_json& row, const char* name, int& out);
+    void Read(const nlohmann::ordered_json& row, const char* name, float& out);
+    void Read(const nlohmann::ordered_json& row, const char* name, std::string& out);
+    void Read(const nlohmann::ordered_json& row, const char* name, BigDecimal& out);
     template <class E>
       requires std::is_enum_v<E>
-    void Read(const nlohmann::json& row, const char* name, E& out) {
+    void Read(const nlohmann::ordered_json& row, const char* name, E& out) {
       int32_t v = static_cast<int32_t>(out);
       if (ReadEnum(row, name, EnumTypeName<E>::value, v)) out = static_cast<E>(v);
     }
     const std::string& Report() const { return report_; }
 
    private:
-    bool ReadEnum(const nlohmann::json& row, const char* name, const char* typeName, int32_t& out);
+    bool ReadEnum(const nlohmann::ordered_json& row, const char* name, const char* typeName, int32_t& out);
     // The cell under `name`, or null after adding the missing-column line.
-    const nlohmann::json* Find(const nlohmann::json& row, const char* name);
-    void ReportFailure(const char* name, const char* typeName, const nlohmann::json& cell, const std::exception& e);
+    const nlohmann::ordered_json* Find(const nlohmann::ordered_json& row, const char* name);
+    void ReportFailure(const char* name, const char* typeName, const nlohmann::ordered_json& cell, const std::exception& e);
 
     std::string_view typeName_;
     ReportStyle style_;
@@ -72,12 +72,12 @@ class ConfigHelper {
  private:
   // Parses `json` and calls `addRow` once per element (which must be an object).
   static bool ReadTable(std::string_view json, std::string_view typeName, ReportStyle style,
-                        void (*addRow)(const nlohmann::json&, CellReader&, void*), void* context);
+                        void (*addRow)(const nlohmann::ordered_json&, CellReader&, void*), void* context);
 
   template <class T>
   static bool Read(std::string_view json, std::vector<std::shared_ptr<T>>& list, ReportStyle style) {
     list.clear();
-    auto addRow = [](const nlohmann::json& element, CellReader& reader, void* context) {
+    auto addRow = [](const nlohmann::ordered_json& element, CellReader& reader, void* context) {
       auto row = std::make_shared<T>();
       T::VisitColumns([&](const char* name, auto member) { reader.Read(element, name, (*row).*member); });
       static_cast<std::vector<std::shared_ptr<T>>*>(context)->push_back(std::move(row));

@@ -116,7 +116,7 @@ TEST(ConfigReader, MissingColumnsGoToOneInformationalReport) {
   size_t lines = 0;
   for (size_t at = 0; (at = report.find("不存在:", at)) != std::string::npos; ++at) ++lines;
   EXPECT_EQ(lines, 7u);
-  EXPECT_NE(report.find("CellRow不存在:Float 配置表:{\n  \"Extra\": 9,\n  \"Id\": 1,\n  \"Int\": 2\n}"), std::string::npos)
+  EXPECT_NE(report.find("CellRow不存在:Float 配置表:{\n  \"Id\": 1,\n  \"Int\": 2,\n  \"Extra\": 9\n}"), std::string::npos)
       << report;
 }
 

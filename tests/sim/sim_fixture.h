@@ -13,6 +13,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/WallClock.h"
+#include "engine/assets/AssetSystem.h"
+#include "engine/assets/SceneLoads.h"
+#include "engine/loop/FrameLoop.h"
+#include "engine/scene/World.h"
 #include "game/config/ConfigManager.h"
 #include "game/config/GameConst.h"
 #include "game/data/GameData.h"
@@ -66,6 +70,42 @@ class SimTest : public ::testing::Test {
   }
 
   std::filesystem::path dir;
+};
+
+// SimTest with a world, its frame loop and the shipped assets.
+class SceneTest : public SimTest {
+ protected:
+  void SetUp() override {
+    SimTest::SetUp();
+    engine::Paths::SetAssetsDir(std::filesystem::path(DINER_SOURCE_DIR) / "assets");
+    engine::AssetSystem::Reset();
+  }
+  void TearDown() override {
+    engine::AssetSystem::Reset();
+    SimTest::TearDown();
+  }
+  void Frame() { loop.Tick(1.0 / 60.0); }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) Frame();
+  }
+  // Loads "Assets/GameAssets/Scene/<map>.scene" additively and waits for it.
+  void LoadLevel(const std::string& map) {
+    const auto h = engine::SceneLoads::Load("Assets/GameAssets/Scene/" + map + ".scene");
+    for (int i = 0; i < 20 && !engine::SceneLoads::IsDone(h); ++i) Frame();
+    ASSERT_TRUE(engine::SceneLoads::IsDone(h)) << map;
+    ASSERT_FALSE(engine::SceneLoads::Failed(h)) << map;
+    scene = engine::SceneLoads::GetScene(h);
+  }
+  // A root object of the loaded level; null when there is none.
+  engine::GameObject* Root(const std::string& name) const {
+    for (auto* go : world.RootObjects(scene))
+      if (go->name() == name) return go;
+    return nullptr;
+  }
+
+  engine::World world;
+  engine::FrameLoop loop{world};
+  engine::Scene scene;
 };
 
 }  // namespace simtest

@@ -28,6 +28,9 @@ class LoadHandle : public std::enable_shared_from_this<LoadHandle<T>> {
   using Stored = std::conditional_t<kIsObject, engine::ObjectRef, T>;
 
   static std::shared_ptr<LoadHandle> Make() { return std::shared_ptr<LoadHandle>(new LoadHandle()); }
+  // Shared, never copied: a copy would not see the completion.
+  LoadHandle(const LoadHandle&) = delete;
+  LoadHandle& operator=(const LoadHandle&) = delete;
 
   // The function to give the load as its callback.
   std::function<void(T)> Completion() {
@@ -87,6 +90,8 @@ template <>
 class LoadHandle<void> : public std::enable_shared_from_this<LoadHandle<void>> {
  public:
   static std::shared_ptr<LoadHandle> Make() { return std::shared_ptr<LoadHandle>(new LoadHandle()); }
+  LoadHandle(const LoadHandle&) = delete;
+  LoadHandle& operator=(const LoadHandle&) = delete;
   std::function<void()> Completion() {
     auto self = shared_from_this();
     return [self] { self->isComplete_ = true; };
@@ -97,5 +102,18 @@ class LoadHandle<void> : public std::enable_shared_from_this<LoadHandle<void>> {
   LoadHandle() = default;
   bool isComplete_ = false;
 };
+
+// What a sequence awaits for a handle: `co_await Ostrel::Until(handle);` resumes once it
+// is complete (at once for none).
+template <class H>
+struct HandleWait {
+  std::shared_ptr<H> handle;
+  bool IsComplete() const { return !handle || handle->IsComplete(); }
+};
+
+template <class T>
+HandleWait<LoadHandle<T>> Until(std::shared_ptr<LoadHandle<T>> handle) {
+  return {std::move(handle)};
+}
 
 }  // namespace Ostrel

@@ -212,3 +212,27 @@ TEST_F(AssetManagerTest, RefRemovalAndUnloadsByPrefix) {
   EXPECT_EQ(ObjectPool::ParkedCount("Assets/GameAssets/Fx/fx_b.prefab"), 0);
   EXPECT_FALSE(AssetSystem::IsValid(AssetManager::GetAssetLoader("Assets/GameAssets/Fx/fx_b.prefab").handle));
 }
+
+namespace {
+// Waits in a sequence for a pooled instance, as the game's step sequences do.
+class Waiter : public engine::Component {
+ public:
+  engine::Sequence Run(std::shared_ptr<LoadHandle<GameObject*>> handle) {
+    co_await Ostrel::Until(handle);
+    got = handle->Result();
+  }
+  GameObject* got = nullptr;
+};
+}  // namespace
+
+TEST_F(AssetManagerTest, SequenceWaitsForALoadHandle) {
+  WritePrefab("GameAssets/UI/BoostGuide.prefab", "BoostGuide");
+  auto handle = LoadHandle<GameObject*>::Make();
+  AssetManager::InstantiateAsyncByPool("Assets/GameAssets/UI/BoostGuide.prefab", handle->Completion(), nullptr);
+  auto* waiter = GameObject::Create("Waiter")->AddComponent<Waiter>();
+  waiter->StartSequence(waiter->Run(handle));
+  EXPECT_FALSE(waiter->got);
+  Seconds(1);
+  ASSERT_TRUE(waiter->got);
+  EXPECT_EQ(waiter->got->name(), "BoostGuide");
+}

@@ -5,7 +5,9 @@
 // marked floor and obstacle. Unloading destroys the scene's objects at the end of the
 // frame and completes on the frame after.
 //
-// Main thread only; needs a current World.
+// Main thread only; needs a current World. Loads belong to the world that was current
+// when they were built: a test that makes a new World calls AssetSystem::Reset (which
+// forgets scene loads too) first.
 #include <functional>
 #include <memory>
 #include <string>

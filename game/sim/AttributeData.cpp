@@ -87,7 +87,7 @@ AttributeData::AttributeData(std::string_view args) {
     if (attr < kAttributeTypeFirst || attr > kAttributeTypeLast)
       throw AttributeError(fmt::format("effect entry \"{0}\" names no attribute", entry));
     const EffectConfig& row = EffectOf(static_cast<AttributeType>(attr));
-    AttributeValue& slot = attributeDataDic[attr - 1];
+    AttributeValue& slot = attributeDataDic[static_cast<AttributeType>(attr)];
     auto record = [&](auto& map, auto key) {
       if (!map.emplace(key, EffectValue{}).second)
         throw AttributeError(fmt::format("effect list repeats key {0} of attribute {1}", static_cast<int>(key), attr));
@@ -117,11 +117,18 @@ AttributeData::AttributeData(std::string_view args) {
       default:
         break;  // other scopes carry no value
     }
+    if (!slot.config) attributeDataDic.erase(static_cast<AttributeType>(attr));
   }
 }
 
 AttributeData& AttributeData::operator+=(const AttributeData& b) {
-  for (size_t i = 0; i < attributeDataDic.size(); ++i) attributeDataDic[i] += b.attributeDataDic[i];
+  for (const auto& [type, value] : b.attributeDataDic) {
+    auto it = attributeDataDic.find(type);
+    if (it == attributeDataDic.end())
+      attributeDataDic.emplace(type, value);
+    else
+      it->second += value;
+  }
   return *this;
 }
 
@@ -136,7 +143,12 @@ float AttributeData::GetValue(AttributeType effectId, int buildId, ModelType mod
   if (n < kAttributeTypeFirst || n > kAttributeTypeLast)
     throw AttributeError(fmt::format("no effect row for attribute {0}", n));
   const EffectConfig& row = EffectOf(effectId);
-  const AttributeValue& slot = attributeDataDic[n - 1];
+  auto found = attributeDataDic.find(effectId);
+  if (found == attributeDataDic.end()) {
+    if (row.Type < 1 || row.Type > 3) ThrowUnhandled(row);
+    return Neutral(row);
+  }
+  const AttributeValue& slot = found->second;
   const EffectValue* v = nullptr;
   switch (row.Type) {
     case 1:
@@ -156,16 +168,13 @@ float AttributeData::GetValue(AttributeType effectId, int buildId, ModelType mod
 }
 
 AttributeData AttributeData::GetAttribute(const EquipmentConfig& equipmentConfig) {
-  AttributeData out;
-  out += AttributeData(equipmentConfig.EntryEffect);
+  AttributeData out(equipmentConfig.EntryEffect);
   out += AttributeData(equipmentConfig.EquipEffect);
   return out;
 }
 
 AttributeData AttributeData::GetAttribute(const UpgradeConfig& upgradeConfig) {
-  AttributeData out;
-  out += AttributeData(upgradeConfig.Effect);
-  return out;
+  return AttributeData(upgradeConfig.Effect);
 }
 
 AttributeData AttributeData::GetAttributeDataByEquip() {

@@ -6,7 +6,6 @@
 // Effect rows are bound lazily: a value that no source recorded has no row yet and reads
 // as the neutral value of its attribute's mode, looked up when it is read. A missing
 // row is found on the first read or list entry that needs it.
-#include <array>
 #include <map>
 #include <stdexcept>
 #include <string_view>
@@ -69,8 +68,8 @@ class AttributeData {
   // Every bought upgrade of the current level, in buying order.
   static AttributeData GetAttributeDataByUpgrade();
 
-  // Indexed by AttributeType number minus one.
-  std::array<AttributeValue, kAttributeTypeLast> attributeDataDic{};
+  // The attributes some source recorded; every other one holds its neutral value.
+  std::map<AttributeType, AttributeValue> attributeDataDic;
 
  private:
   // The effect row of an attribute; throws AttributeError when there is none.

@@ -44,6 +44,14 @@ class EventHandler {
     std::memcpy(key_.data(), &member, sizeof(member));
   }
 
+  template <class C, class... P>
+  requires(std::is_same_v<std::decay_t<P>, Args> && ...)
+  EventHandler(const C* owner, void (C::*member)(P...) const)
+      : owner_(owner), type_(typeid(member)), call_([owner, member](const Args&... a) { (owner->*member)(a...); }) {
+    key_.resize(sizeof(member));
+    std::memcpy(key_.data(), &member, sizeof(member));
+  }
+
   // A callable that is not a member function, identified by owner and a tag chosen by the
   // owner (two handlers with the same owner and tag are equal).
   template <class F>
@@ -132,12 +140,22 @@ class EventSystem {
     return RegistEvent(opcode, EventHandler<std::decay_t<P>...>(owner, member));
   }
 
+  template <class C, class... P>
+  static RemoveAction RegistEvent(int32_t opcode, const C* owner, void (C::*member)(P...) const) {
+    return RegistEvent(opcode, EventHandler<std::decay_t<P>...>(owner, member));
+  }
+
   template <class... Args>
   static void RemoveEvent(int32_t opcode, const EventHandler<Args...>& handler) {
     detail::EventTable<Args...>::Remove(opcode, handler, true);
   }
   template <class C, class... P>
   static void RemoveEvent(int32_t opcode, C* owner, void (C::*member)(P...)) {
+    RemoveEvent(opcode, EventHandler<std::decay_t<P>...>(owner, member));
+  }
+
+  template <class C, class... P>
+  static void RemoveEvent(int32_t opcode, const C* owner, void (C::*member)(P...) const) {
     RemoveEvent(opcode, EventHandler<std::decay_t<P>...>(owner, member));
   }
 

@@ -28,6 +28,7 @@ struct Listener {
   void OnBool(bool b) { log->push_back(name + (b ? ":T" : ":F")); }
   void OnTwo(bool b, const std::string& s) { log->push_back(name + (b ? ":T:" : ":F:") + s); }
   void OnThree(int a, float b, std::string c) { log->push_back(name + std::to_string(a) + std::to_string(int(b)) + c); }
+  void OnConst() const { log->push_back(name + "-const"); }
 };
 }  // namespace
 
@@ -46,6 +47,10 @@ TEST(EventSystem, CallsInRegistrationOrderWithDuplicates) {
   EventSystem::RemoveEvent(code, &a, &Listener::OnNone);
   EventSystem::CallEvent(code);
   EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
+
+  // Const members register and remove the same way.
+  EventSystem::RegistEvent(code, &b, &Listener::OnConst);
+  EventSystem::RemoveEvent(code, &b, &Listener::OnConst);
 
   // Same owner, other member, or other owner, same member: not equal, nothing removed.
   log.clear();

@@ -16,6 +16,8 @@ struct HandleId {
   constexpr explicit operator bool() const { return index != 0; }
   constexpr uint64_t Value() const { return (uint64_t(generation) << 32) | index; }
   constexpr bool operator==(const HandleId&) const = default;
+  // An arbitrary but stable order, so handles can key ordered containers.
+  constexpr bool operator<(const HandleId& o) const { return Value() < o.Value(); }
 };
 
 namespace detail {

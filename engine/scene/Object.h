@@ -57,6 +57,7 @@ class ObjectRef {
   GameObject& operator*() const { return *operator->(); }
   HandleId id() const { return id_; }
   bool operator==(const ObjectRef&) const = default;
+  bool operator<(const ObjectRef& o) const { return id_ < o.id_; }
 
  private:
   HandleId id_;
@@ -77,6 +78,7 @@ class Ref {
   T& operator*() const { return *operator->(); }
   HandleId id() const { return id_; }
   bool operator==(const Ref&) const = default;
+  bool operator<(const Ref& o) const { return id_ < o.id_; }
 
  private:
   HandleId id_;

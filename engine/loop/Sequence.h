@@ -15,6 +15,9 @@
 // once, inside the call. A waiting sequence resumes, at the earliest, in the sequence phase
 // of the next frame (after Update, before LateUpdate). Never keep a raw pointer to a scene
 // object across a co_await: hold a handle and resolve it again after each resume.
+// A coroutine lambda must not capture: the lambda object dies at the end of the statement
+// that started it, while the sequence lives on. Pass what it needs as parameters, which the
+// coroutine frame keeps (by value unless they are references).
 //
 // What a sequence can await:
 //   NextFrame{}                resume next frame

@@ -40,7 +40,8 @@ World::~World() {
   World* keep = g_current;
   g_current = this;
   tearingDown_ = true;
-  for (auto& s : sequences_) Finish(*s);
+  // By index: a frame's destructors may start sequences while this runs.
+  for (size_t i = 0; i < sequences_.size(); ++i) Finish(*std::shared_ptr(sequences_[i]));
   sequences_.clear();
   // Callbacks may make objects while others go; a few rounds settle it.
   for (int round = 0; round < 8 && !objects_.empty(); ++round) {
@@ -49,7 +50,7 @@ World::~World() {
       if (!o->transform_.parent_) roots.push_back(o->Self());
     for (auto& r : roots)
       if (GameObject* go = r.Get()) DestroyNow(go);
-    for (auto& s : sequences_) Finish(*s);
+    for (size_t i = 0; i < sequences_.size(); ++i) Finish(*std::shared_ptr(sequences_[i]));
     sequences_.clear();
   }
   objects_.clear();

@@ -92,13 +92,18 @@ float GameCommon::StarIncomeAt(int lv) {
   return cur ? static_cast<float>(cur->CommodityIncome) : 1.0f;
 }
 
+std::vector<const CommodityConfig*> GameCommon::LevelCommodityConfigs(int levelId) {
+  std::vector<const CommodityConfig*> out;
+  for (const auto& c : ConfigManager::commodityConfigs)
+    if (c->Level == levelId) out.push_back(c.get());
+  return out;
+}
+
 BigDecimal GameCommon::SumUnlockedShownPrices(const AttributeData& m) {
   BigDecimal sum = BigDecimal::ZERO;
   const LevelConfig* row = ConfigManager::TryGetLevelConfig(GameData::level());
-  const int level = row ? row->Id : 0;
   int index = 0;
-  for (const auto& c : ConfigManager::commodityConfigs) {
-    if (c->Level != level) continue;
+  for (const CommodityConfig* c : LevelCommodityConfigs(row ? row->Id : 0)) {
     const BuildData* data = GameData::GetBuildData(index++);
     if (!data || !data->isUnlock) continue;
     sum = sum + ShownPrice(m, data->lv, *c, ModelType::None, StarIncomeAt(data->lv));

@@ -47,6 +47,8 @@ class GameCommon {
   // its saved level and star income, read from the save record (stations in the order
   // of the level's commodity rows).
   static BigDecimal SumUnlockedShownPrices(const AttributeData& m);
+  // The commodity rows of level `levelId`, in table order: the menu, station by station.
+  static std::vector<const CommodityConfig*> LevelCommodityConfigs(int levelId);
   // Star income of a station at level `lv` of the current level: the last star reached's
   // CommodityIncome, or 1.
   static float StarIncomeAt(int lv);

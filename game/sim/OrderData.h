@@ -1,0 +1,47 @@
+#pragma once
+// A customer's (or car's) order and its lines. Orders are shared by the customer, the
+// registry and the clerks; a line is shared with the slot making its unit.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Object.h"
+#include "game/numbers/BigDecimal.h"
+
+class CustomerPointMono;
+
+class OrderData : public std::enable_shared_from_this<OrderData> {
+ public:
+  int OrderID = 0;      // the commodity's Id
+  int OrderNum = 1;     // units ordered
+  int CurOrderNum = 0;  // units delivered
+  int receiveNum = 0;   // units handed to a slot
+  int CustomerID = 0;
+  engine::Ref<CustomerPointMono> pointmono;
+  // Raised with the line whenever a unit is delivered.
+  std::vector<std::function<void(const OrderData&)>> OnDataChanged;
+
+  bool IsComplete() const { return CurOrderNum >= OrderNum; }
+  int GetCurRemainOrderNum() const { return OrderNum - CurOrderNum; }
+  bool IsCanReceive() const { return receiveNum < OrderNum; }
+  void OnReceive() { receiveNum += 1; }
+  int GetIndex() const { return receiveNum; }
+
+  // One unit delivered: counts it, raises OnDataChanged, credits its gold and shows the
+  // price tag at the counter.
+  void MakeOverOne(bool isUnperfect, const BigDecimal& reward);
+  // Credits `reward` (times AdDouble while the boost runs) and returns it as gold text.
+  std::string GetRewardGoldBoost(const BigDecimal& reward);
+};
+
+class OneOrder {
+ public:
+  std::vector<std::shared_ptr<OrderData>> orderDatas;
+  engine::Ref<CustomerPointMono> mono;
+  int CustomerID = 0;
+  bool IsLockOrder = false;
+
+  // Every line complete (true without lines).
+  bool IsComplete() const;
+};

@@ -12,6 +12,7 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
+#include "engine/input/Input.h"
 #include "engine/loop/Time.h"
 
 namespace engine {
@@ -93,7 +94,18 @@ bool App::Init() {
     return false;
   }
   Prefs::Unload();  // read again from this run's folder
-  Log::OpenFile(Paths::DataDir() / "diner.log");
+  {
+    // The log appends across runs; past 1 MiB the old one steps aside so it cannot grow
+    // without bound on a phone.
+    auto logFile = Paths::DataDir() / "diner.log";
+    std::error_code ec;
+    if (std::filesystem::file_size(logFile, ec) > (1u << 20) && !ec) {
+      auto old = logFile;
+      old += ".1";
+      std::filesystem::rename(logFile, old, ec);
+    }
+    Log::OpenFile(logFile);
+  }
   if (options_.seed) Random::InitState(*options_.seed);
   if (!std::filesystem::is_directory(Paths::AssetsDir()))
     Log::Warning("the assets folder {} does not exist", Paths::AssetsDir().string());
@@ -184,10 +196,14 @@ void App::SendFocus(bool hasFocus) {
 }
 
 void App::PollInput() {
+  Input::BeginFrame();
   if (!window_) return;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (eventHook_) eventHook_(e);
+    Input::HandleEvent(e, w, h);
     if (e.type == SDL_QUIT) Application::Quit();
     if (e.type == SDL_WINDOWEVENT) {
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) SendFocus(true);

@@ -1,0 +1,53 @@
+#pragma once
+// An orthographic camera. It looks along its object's forward (+Z) with its up as the
+// screen's up; `orthographicSize` is half the view's height in world units, and the width
+// follows the screen's aspect. Screen points are pixels from the bottom-left (Screen.h).
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/scene/Object.h"
+
+namespace engine {
+
+class Camera : public Component {
+ public:
+  Camera() = default;
+  Camera(const Camera& o)
+      : Component(o), orthographicSize(o.orthographicSize), nearClipPlane(o.nearClipPlane),
+        farClipPlane(o.farClipPlane), backgroundColor(o.backgroundColor), depth(o.depth) {}
+
+  float orthographicSize = 5.0f;
+  float nearClipPlane = 0.3f;
+  float farClipPlane = 1000.0f;
+  Color backgroundColor{0.53f, 0.73f, 0.85f, 1.0f};
+  // Among several live cameras the lowest depth is main().
+  int depth = 0;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  int pixelWidth() const;
+  int pixelHeight() const;
+  float aspect() const { return float(pixelWidth()) / float(pixelHeight()); }
+  // World units per screen pixel.
+  float unitsPerPixel() const { return 2.0f * orthographicSize / float(pixelHeight()); }
+
+  // x, y in pixels; z: distance in front of the camera along its forward.
+  Vec3 WorldToScreenPoint(Vec3 world) const;
+  // The inverse: screen.z is the distance in front of the camera.
+  Vec3 ScreenToWorldPoint(Vec3 screen) const;
+  // The ray through a screen point, starting on the near plane, along the camera's forward.
+  Ray ScreenPointToRay(Vec3 screen) const;
+
+  // The live camera with the lowest depth (the first enabled on ties); null when none.
+  // Transient pointer: do not keep it across a frame.
+  static Camera* main();
+
+ private:
+  static std::vector<Ref<Camera>>& Live();
+};
+
+// Registers Camera under its class name so scene files and Instantiate know it.
+void RegisterRenderComponents();
+
+}  // namespace engine

@@ -1,0 +1,323 @@
+#include "engine/render/WorldRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/assets/Asset.h"
+#include "engine/assets/AssetSystem.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "engine/scene/World.h"
+#include "engine/scenefile/Components.h"
+
+namespace engine {
+
+using scenefile::RendererKind;
+using scenefile::SolidShape;
+
+// The camera's view of one frame: world to camera space, then to SDL's top-down pixels.
+struct WorldRenderer::Proj {
+  Vec3 camPos;
+  Quat camInv;
+  Vec3 forward;
+  float sx, sy;  // pixels per unit
+  float w, h;
+  SDL_FPoint Point(Vec3 world) const {
+    const Vec3 l = camInv * (world - camPos);
+    return {w * 0.5f + l.x * sx, h * 0.5f - l.y * sy};
+  }
+  float Depth(Vec3 world) const { return Vec3::Dot(world - camPos, forward); }
+};
+
+namespace {
+
+constexpr int kCylinderSides = 20;
+constexpr int kDiscSides = 28;
+// Light from above, slightly to the left and from the camera's side of the restaurant.
+const Vec3 kLight = Vec3{-0.35f, 1.0f, 0.45f}.Normalized();
+
+SDL_Color Shade(const scenefile::Rgba& c, Vec3 worldNormal) {
+  const float lit = std::max(0.0f, Vec3::Dot(worldNormal.Normalized(), kLight));
+  const float k = 0.6f + 0.4f * lit;
+  auto ch = [k](uint8_t v) { return uint8_t(std::clamp(float(v) * k, 0.0f, 255.0f)); };
+  return {ch(c.r), ch(c.g), ch(c.b), c.a};
+}
+
+SDL_Color Plain(const scenefile::Rgba& c) { return {c.r, c.g, c.b, c.a}; }
+
+bool Flat(const Bounds& b) { return b.size().y <= 0.2f && b.max().y <= 0.25f; }
+
+}  // namespace
+
+WorldRenderer::WorldRenderer() = default;
+
+WorldRenderer::~WorldRenderer() {
+  for (auto& [t, tex] : textures_)
+    if (tex) SDL_DestroyTexture(tex);
+  for (auto& [name, h] : atlasHandles_) AssetSystem::Release(h);
+}
+
+int WorldRenderer::Install(App& app, int order) {
+  RegisterRenderComponents();
+  Screen::SetSize(app.options().windowWidth, app.options().windowHeight);
+  auto wr = std::make_shared<WorldRenderer>();
+  return app.AddRenderHook(order, [wr](const RenderContext& ctx) { wr->Draw(ctx); });
+}
+
+void WorldRenderer::Draw(const RenderContext& ctx) {
+  stats_ = {};
+  if (!ctx.renderer) return;
+  if (ctx.renderer != renderer_) {
+    for (auto& [t, tex] : textures_)
+      if (tex) SDL_DestroyTexture(tex);
+    textures_.clear();
+    renderer_ = ctx.renderer;
+  }
+  Screen::SetSize(ctx.width, ctx.height);
+  Camera* cam = Camera::main();
+  const Color bg = cam ? cam->backgroundColor : Color{0.53f, 0.73f, 0.85f, 1.0f};
+  SDL_SetRenderDrawColor(renderer_, bg.R8(), bg.G8(), bg.B8(), 255);
+  SDL_RenderClear(renderer_);
+  World* world = World::CurrentOrNull();
+  if (!cam || !world) return;
+
+  Proj p;
+  p.camPos = cam->transform().position();
+  const Quat camRot = cam->transform().rotation();
+  p.camInv = camRot.Inverse();
+  p.forward = (camRot * Vec3::Forward()).Normalized();
+  p.w = float(ctx.width);
+  p.h = float(ctx.height);
+  p.sy = p.h / (2.0f * std::max(cam->orthographicSize, 1e-4f));
+  p.sx = p.sy;  // square pixels: the width follows the aspect
+
+  items_.clear();
+  int seq = 0;
+  for (GameObject* go : world->AllObjects()) {
+    if (!go->activeInHierarchy()) continue;
+    const Renderer* r = go->GetComponent<Renderer>();
+    if (!r || !r->enabled() || !r->data.enabled) continue;
+    const Bounds b = r->bounds();
+    // Off-screen renderers cost nothing more.
+    const SDL_FPoint c = p.Point(b.center);
+    const float rad = b.extents.Length() * p.sy + 2.0f;
+    if (c.x + rad < 0 || c.x - rad > p.w || c.y + rad < 0 || c.y - rad > p.h) {
+      ++stats_.culled;
+      continue;
+    }
+    Item it{r, 1, 0, r->data.order, seq++};
+    if (r->data.kind == RendererKind::Solid && Flat(b)) {
+      it.layer = 0;
+      it.depthKey = -std::llround(b.max().y * 1000.0f);  // higher goes later
+    } else {
+      it.depthKey = std::llround(p.Depth(b.center) * 1000.0f);
+    }
+    items_.push_back(it);
+  }
+  std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+    if (a.layer != b.layer) return a.layer < b.layer;
+    if (a.depthKey != b.depthKey) return a.depthKey > b.depthKey;
+    if (a.order != b.order) return a.order < b.order;
+    return a.seq < b.seq;
+  });
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  for (const Item& it : items_) DrawItem(it, p);
+  Flush();
+  stats_.drawn = int(items_.size());
+}
+
+void WorldRenderer::DrawItem(const Item& item, const Proj& p) {
+  switch (item.r->data.kind) {
+    case RendererKind::Solid: Solid(*item.r, p); break;
+    case RendererKind::Sprite: SpriteQuad(*item.r, p); break;
+    case RendererKind::Emoji: Emoji(*item.r, p); break;
+  }
+}
+
+void WorldRenderer::Solid(const Renderer& r, const Proj& p) {
+  const auto& d = r.data;
+  const Matrix4x4 m = r.transform().localToWorldMatrix();
+  const Vec3 off = ToVec3(d.offset);
+  auto W = [&](Vec3 local) { return m.MultiplyPoint(off + local); };
+  auto N = [&](Vec3 localNormal) { return m.MultiplyVector(localNormal); };
+  auto Facing = [&](Vec3 worldNormal) { return Vec3::Dot(worldNormal, p.forward) < 0.0f; };
+
+  if (d.shape == SolidShape::Box) {
+    const Vec3 h = ToVec3(d.size) * 0.5f;
+    Vec3 c[8];
+    for (int i = 0; i < 8; ++i) c[i] = W({i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z});
+    // Faces as corner indices, counter-clockwise seen from outside, with their normals.
+    static const int kFaces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
+    static const Vec3 kNormals[6] = {{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}};
+    for (int f = 0; f < 6; ++f) {
+      const Vec3 n = N(kNormals[f]);
+      if (!Facing(n)) continue;
+      const Vec3 q[4] = {c[kFaces[f][0]], c[kFaces[f][1]], c[kFaces[f][2]], c[kFaces[f][3]]};
+      Polygon(p, q, 4, Shade(d.color, n));
+    }
+    return;
+  }
+  if (d.shape == SolidShape::Disc) {
+    Vec3 ring[kDiscSides];
+    for (int i = 0; i < kDiscSides; ++i) {
+      const float a = 2.0f * kPi * float(i) / kDiscSides;
+      ring[i] = W({std::cos(a) * d.radius, 0.0f, std::sin(a) * d.radius});
+    }
+    Polygon(p, ring, kDiscSides, Shade(d.color, N(Vec3::Up())));
+    return;
+  }
+  // Cylinder along local Y: the sides that face the camera, then the cap that does.
+  Vec3 top[kCylinderSides], bottom[kCylinderSides];
+  const float hh = d.height * 0.5f;
+  for (int i = 0; i < kCylinderSides; ++i) {
+    const float a = 2.0f * kPi * float(i) / kCylinderSides;
+    top[i] = W({std::cos(a) * d.radius, hh, std::sin(a) * d.radius});
+    bottom[i] = W({std::cos(a) * d.radius, -hh, std::sin(a) * d.radius});
+  }
+  for (int i = 0; i < kCylinderSides; ++i) {
+    const int j = (i + 1) % kCylinderSides;
+    const float a = 2.0f * kPi * (float(i) + 0.5f) / kCylinderSides;
+    const Vec3 n = N({std::cos(a), 0.0f, std::sin(a)});
+    if (!Facing(n)) continue;
+    const Vec3 q[4] = {bottom[i], bottom[j], top[j], top[i]};
+    Polygon(p, q, 4, Shade(d.color, n));
+  }
+  const Vec3 up = N(Vec3::Up());
+  if (Facing(up)) {
+    Polygon(p, top, kCylinderSides, Shade(d.color, up));
+  } else {
+    Polygon(p, bottom, kCylinderSides, Shade(d.color, -up));
+  }
+}
+
+void WorldRenderer::SpriteQuad(const Renderer& r, const Proj& p) {
+  const auto& d = r.data;
+  auto sprite = FindSprite(d.atlas, d.sprite);
+  SDL_Texture* tex = nullptr;
+  SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  SDL_Color tint = Plain(d.color);
+  if (sprite) {
+    const auto& desc = sprite->desc();
+    if (sprite->source() == scenefile::SpriteSource::Emoji) {
+      tex = emoji_.Get(renderer_, desc.emoji);
+    } else if (sprite->source() == scenefile::SpriteSource::Png && sprite->texture()) {
+      tex = TextureOf(*sprite->texture());
+      const Rect rc = sprite->rect();
+      const float tw = float(sprite->texture()->width()), th = float(sprite->texture()->height());
+      uv[0] = {rc.x / tw, rc.y / th};
+      uv[1] = {rc.xMax() / tw, rc.y / th};
+      uv[2] = {rc.xMax() / tw, rc.yMax() / th};
+      uv[3] = {rc.x / tw, rc.yMax() / th};
+    } else {
+      // A generated shape: its own colour under the tint.
+      tint = {uint8_t(desc.color.r * tint.r / 255), uint8_t(desc.color.g * tint.g / 255),
+              uint8_t(desc.color.b * tint.b / 255), uint8_t(desc.color.a * tint.a / 255)};
+    }
+  }
+  const float w = d.size.x, h = d.size.y;
+  if (d.billboard) {
+    const Vec3 s = r.transform().lossyScale();
+    Billboard(p, r.transform().TransformPoint(ToVec3(d.offset)), w * std::fabs(s.x), h * std::fabs(s.y), tex, tint);
+    return;
+  }
+  // Flat on the local XZ plane, the sprite's top toward local -z (away from the viewer).
+  const Matrix4x4 m = r.transform().localToWorldMatrix();
+  const Vec3 off = ToVec3(d.offset);
+  const Vec3 c[4] = {m.MultiplyPoint(off + Vec3{-w / 2, 0, -h / 2}), m.MultiplyPoint(off + Vec3{w / 2, 0, -h / 2}),
+                     m.MultiplyPoint(off + Vec3{w / 2, 0, h / 2}), m.MultiplyPoint(off + Vec3{-w / 2, 0, h / 2})};
+  if (!tex) {
+    Polygon(p, c, 4, tint);
+    return;
+  }
+  const SDL_FPoint pts[4] = {p.Point(c[0]), p.Point(c[1]), p.Point(c[2]), p.Point(c[3])};
+  Quad(pts, tex, tint, uv);
+}
+
+void WorldRenderer::Emoji(const Renderer& r, const Proj& p) {
+  const auto& d = r.data;
+  const Vec3 s = r.transform().lossyScale();
+  const float size = d.emojiSize * std::max(std::fabs(s.x), std::fabs(s.y));
+  SDL_Texture* tex = emoji_.Get(renderer_, d.glyph);
+  Billboard(p, r.transform().TransformPoint(ToVec3(d.offset)), size, size, tex, Plain(d.color));
+}
+
+void WorldRenderer::Billboard(const Proj& p, Vec3 center, float w, float h, SDL_Texture* tex, SDL_Color c) {
+  const SDL_FPoint m = p.Point(center);
+  const float hw = w * 0.5f * p.sx, hh = h * 0.5f * p.sy;
+  const SDL_FPoint pts[4] = {{m.x - hw, m.y - hh}, {m.x + hw, m.y - hh}, {m.x + hw, m.y + hh}, {m.x - hw, m.y + hh}};
+  if (!tex) {
+    // No picture: a round marker in the tint, so the thing still shows.
+    SDL_FPoint ring[16];
+    for (int i = 0; i < 16; ++i) {
+      const float a = 2.0f * kPi * float(i) / 16.0f;
+      ring[i] = {m.x + std::cos(a) * hw, m.y + std::sin(a) * hh};
+    }
+    UseTexture(nullptr);
+    const int base = int(verts_.size());
+    for (auto& q : ring) verts_.push_back({q, c, {0, 0}});
+    for (int i = 1; i + 1 < 16; ++i) indices_.insert(indices_.end(), {base, base + i, base + i + 1});
+    stats_.triangles += 14;
+    return;
+  }
+  Quad(pts, tex, c);
+}
+
+void WorldRenderer::Polygon(const Proj& p, const Vec3* world, int n, SDL_Color c) {
+  UseTexture(nullptr);
+  const int base = int(verts_.size());
+  for (int i = 0; i < n; ++i) verts_.push_back({p.Point(world[i]), c, {0, 0}});
+  for (int i = 1; i + 1 < n; ++i) indices_.insert(indices_.end(), {base, base + i, base + i + 1});
+  stats_.triangles += n - 2;
+}
+
+void WorldRenderer::Quad(const SDL_FPoint pts[4], SDL_Texture* tex, SDL_Color c, const SDL_FPoint* uv) {
+  static const SDL_FPoint kUv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  if (!uv) uv = kUv;
+  UseTexture(tex);
+  const int base = int(verts_.size());
+  for (int i = 0; i < 4; ++i) verts_.push_back({pts[i], c, uv[i]});
+  indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  stats_.triangles += 2;
+}
+
+void WorldRenderer::UseTexture(SDL_Texture* tex) {
+  if (tex != batchTex_) Flush();
+  batchTex_ = tex;
+}
+
+void WorldRenderer::Flush() {
+  if (!indices_.empty()) {
+    if (SDL_RenderGeometry(renderer_, batchTex_, verts_.data(), int(verts_.size()), indices_.data(), int(indices_.size())) != 0)
+      Log::Warning("world renderer: {}", SDL_GetError());
+    ++stats_.batches;
+  }
+  verts_.clear();
+  indices_.clear();
+}
+
+std::shared_ptr<const Sprite> WorldRenderer::FindSprite(const std::string& atlas, const std::string& sprite) {
+  if (atlas.empty()) return nullptr;
+  auto it = atlases_.find(atlas);
+  if (it == atlases_.end()) {
+    // Loaded once and kept for the renderer's life; a missing atlas stays none.
+    const HandleId h = AssetSystem::Load("Assets/GameAssets/Atlas/" + atlas + ".spriteatlas");
+    AssetSystem::WaitForCompletion(h);
+    atlasHandles_[atlas] = h;
+    auto a = AssetAs<SpriteAtlas>(AssetSystem::Result(h));
+    if (!a) Log::Warning("world renderer: no sprite atlas \"{}\"", atlas);
+    it = atlases_.emplace(atlas, std::move(a)).first;
+  }
+  return it->second ? it->second->GetSprite(sprite) : nullptr;
+}
+
+SDL_Texture* WorldRenderer::TextureOf(const Texture& t) {
+  auto it = textures_.find(&t);
+  if (it != textures_.end()) return it->second;
+  SDL_Texture* tex = t.surface() ? SDL_CreateTextureFromSurface(renderer_, t.surface()) : nullptr;
+  if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  textures_.emplace(&t, tex);
+  return tex;
+}
+
+}  // namespace engine

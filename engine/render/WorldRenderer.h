@@ -1,0 +1,87 @@
+#pragma once
+// The painter's renderer of the world: every renderer of an active object, seen through
+// the main camera, as shaded polygons (boxes, cylinders, discs), flat and billboard
+// sprites and emoji billboards, drawn back to front through SDL_Renderer geometry.
+//
+// Order: flat things on the ground (floors, tiles, mats) first, lowest first; then the
+// rest, farthest first by the depth of their bounds' centre; the renderer's `order`
+// breaks ties at the same depth. Without a live camera only the background is drawn.
+//
+//   engine::WorldRenderer::Install(app);   // an App render hook for the run
+#include <SDL.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/App.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/render/EmojiCache.h"
+
+namespace engine {
+
+class Camera;
+class Renderer;
+class Sprite;
+class SpriteAtlas;
+class Texture;
+
+class WorldRenderer {
+ public:
+  struct Stats {
+    int drawn = 0;      // renderers drawn
+    int culled = 0;     // renderers outside the view
+    int triangles = 0;
+    int batches = 0;    // SDL_RenderGeometry calls
+  };
+
+  WorldRenderer();
+  ~WorldRenderer();
+  WorldRenderer(const WorldRenderer&) = delete;
+  WorldRenderer& operator=(const WorldRenderer&) = delete;
+
+  // Clears to the camera's background and draws the world. Sets Screen's size to the output.
+  void Draw(const RenderContext& ctx);
+  const Stats& stats() const { return stats_; }
+
+  // Adds a render hook that draws the world with a renderer owned by the hook; answers
+  // the hook's id. Also registers Camera as a scene-file component.
+  static int Install(App& app, int order = 0);
+
+ private:
+  struct Item {
+    const Renderer* r;
+    int layer;
+    long long depthKey;  // larger is farther
+    int order;
+    int seq;
+  };
+  struct Proj;
+
+  void DrawItem(const Item& item, const Proj& p);
+  void Solid(const Renderer& r, const Proj& p);
+  void SpriteQuad(const Renderer& r, const Proj& p);
+  void Emoji(const Renderer& r, const Proj& p);
+  void Billboard(const Proj& p, Vec3 center, float w, float h, SDL_Texture* tex, SDL_Color c);
+  void Polygon(const Proj& p, const Vec3* world, int n, SDL_Color c);
+  void Quad(const SDL_FPoint pts[4], SDL_Texture* tex, SDL_Color c, const SDL_FPoint* uv = nullptr);
+  void UseTexture(SDL_Texture* tex);
+  void Flush();
+  std::shared_ptr<const Sprite> FindSprite(const std::string& atlas, const std::string& sprite);
+  SDL_Texture* TextureOf(const Texture& t);
+
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* batchTex_ = nullptr;
+  std::vector<SDL_Vertex> verts_;
+  std::vector<int> indices_;
+  std::vector<Item> items_;
+  EmojiCache emoji_;
+  std::map<std::string, std::shared_ptr<const SpriteAtlas>> atlases_;
+  std::map<std::string, HandleId> atlasHandles_;
+  std::map<const Texture*, SDL_Texture*> textures_;
+  Stats stats_;
+};
+
+}  // namespace engine

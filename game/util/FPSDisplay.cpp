@@ -1,0 +1,55 @@
+#include "game/util/FPSDisplay.h"
+
+#include <SDL_ttf.h>
+#include <fmt/format.h>
+
+#include "engine/app/App.h"
+#include "engine/core/Log.h"
+#include "engine/loop/Time.h"
+
+namespace {
+constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+}
+
+FPSDisplay::~FPSDisplay() {
+  if (font_) TTF_CloseFont(static_cast<TTF_Font*>(font_));
+}
+
+void FPSDisplay::Update() { deltaTime += (engine::Time::unscaledDeltaTime() - deltaTime) * 0.1f; }
+
+std::string FPSDisplay::Text() const {
+  const float fps = deltaTime > 0.0f ? 1.0f / deltaTime : 0.0f;
+  return fmt::format(" FPS:{:.0f} {:.1f} ms", fps, deltaTime * 1000.0f);
+}
+
+void FPSDisplay::OnEnable() {
+  engine::App* app = engine::App::Current();
+  if (!app || hook_) return;
+  const engine::Ref<FPSDisplay> self(this);
+  hook_ = app->AddRenderHook(1000, [self](const engine::RenderContext& ctx) {
+    FPSDisplay* d = self.Get();
+    if (!d || !ctx.renderer) return;
+    const int size = std::max(8, ctx.height / 50);
+    if (size != d->fontSize_) {
+      if (d->font_) TTF_CloseFont(static_cast<TTF_Font*>(d->font_));
+      d->font_ = nullptr;
+      d->fontSize_ = size;
+      if (TTF_WasInit() || TTF_Init() == 0) d->font_ = TTF_OpenFont(kFont, size);
+      if (!d->font_) engine::Log::Warning("FPSDisplay: no font {}", kFont);
+    }
+    if (!d->font_) return;
+    SDL_Surface* s = TTF_RenderUTF8_Blended(static_cast<TTF_Font*>(d->font_), d->Text().c_str(), {255, 255, 255, 255});
+    if (!s) return;
+    if (SDL_Texture* t = SDL_CreateTextureFromSurface(ctx.renderer, s)) {
+      const SDL_Rect dst{int(d->x), int(d->y), s->w, s->h};
+      SDL_RenderCopy(ctx.renderer, t, nullptr, &dst);
+      SDL_DestroyTexture(t);
+    }
+    SDL_FreeSurface(s);
+  });
+}
+
+void FPSDisplay::OnDisable() {
+  if (engine::App* app = engine::App::Current(); app && hook_) app->RemoveRenderHook(hook_);
+  hook_ = 0;
+}

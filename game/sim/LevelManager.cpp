@@ -1,0 +1,137 @@
+#include "game/sim/LevelManager.h"
+
+#include "engine/core/Log.h"
+#include "game/config/ConfigManager.h"
+#include "game/data/GameData.h"
+#include "game/framework/AssetManager.h"
+#include "game/framework/GameEventCode.h"
+#include "game/sim/BuildManager.h"
+#include "game/sim/CustomerPointManager.h"
+#include "game/sim/GameCommon.h"
+#include "game/sim/OrderManager.h"
+#include "game/sim/TakeOrderPointManager.h"
+
+namespace {
+
+// The level's manager of type T on the root object named `name`, added when missing;
+// null (logged) when the scene lacks the object.
+template <class T>
+T* Manager(const char* name) {
+  engine::GameObject* go = engine::GameObject::Find(name);
+  if (!go) {
+    engine::Log::Error("场景中没有{0}", name);
+    return nullptr;
+  }
+  T* m = go->GetComponent<T>();
+  return m ? m : go->AddComponent<T>();
+}
+
+}  // namespace
+
+// ---- DynCanvas
+
+void DynCanvas::Awake() {
+  const engine::Ref<DynCanvas> self(this);
+  removeChangeLevel = Ostrel::EventSystem::RegistEvent(
+      Ostrel::GameEventCode::OnChangeLevel, Ostrel::EventHandler<>::Tagged(this, 0, [self] {
+        if (DynCanvas* c = self.Get())
+          if (engine::GameObject* o = c->overlay.Get()) engine::GameObject::Destroy(o);
+      }));
+}
+
+void DynCanvas::OnDestroy() {
+  if (removeChangeLevel) removeChangeLevel();
+  removeChangeLevel = nullptr;
+}
+
+void DynCanvas::Init() {
+  const engine::Ref<DynCanvas> self(this);
+  Ostrel::AssetManager::InstantiateAsync(
+      kOverlayKey,
+      [self](engine::GameObject* go) {
+        if (DynCanvas* c = self.Get()) c->overlay = engine::ObjectRef(go);
+      },
+      &gameObject());
+}
+
+// ---- LevelManager
+
+void LevelManager::Awake() {
+  GameData::openingCoin = [](int defaultCash) { return GameCommon::OpeningCoin(defaultCash, ModelType::None, 0); };
+}
+
+void LevelManager::OnDestroy() { GameData::openingCoin = nullptr; }
+
+engine::SequenceHandle LevelManager::Init() { return StartSequence(LoadSteps(true)); }
+
+engine::SequenceHandle LevelManager::Load() { return StartSequence(LoadSteps(false)); }
+
+engine::Sequence LevelManager::LoadSteps(bool whole) {
+  const int level = GameData::level();
+  levelConfig = ConfigManager::TryGetLevelConfig(level);
+  if (!levelConfig) {
+    engine::Log::Error("关卡{0}没有配置", level);
+    co_return;
+  }
+  commodityConfigs = GameCommon::LevelCommodityConfigs(levelConfig->Id);
+  if (GameData::IsfirstEnter()) {
+    std::vector<int32_t> ids;
+    for (const CommodityConfig* c : commodityConfigs) ids.push_back(c->Id);
+    GameData::InitLevelPlayerData(ids);
+    GameData::OpenFirstEnter();
+  }
+  const std::shared_ptr<Ostrel::LoadHandle<void>> scene = GameAsset::LoadLevelScene(levelConfig->LevelMap);
+  // The frame keeps `scene` alive; a named awaitable with a plain pointer keeps clear of
+  // temporaries inside the co_await expression.
+  const Ostrel::LoadHandle<void>* loading = scene.get();
+  engine::WaitUntil loaded{[loading] { return loading->IsComplete(); }};
+  co_await loaded;
+  co_await PreloadResources();
+  if (auto* m = Manager<BuildManager>("BuildManager")) m->Init();
+  if (whole) StartManagers(true);
+}
+
+void LevelManager::Init2() { StartManagers(false); }
+
+void LevelManager::StartManagers(bool withVibration) {
+  if (!levelConfig) return;
+  (void)withVibration;  // the haptics switch is copied here once the haptics service exists
+  if (auto* m = Manager<OrderManager>("OrderManager")) m->Init();
+  if (auto* m = Manager<DynCanvas>("DynCanvas")) m->Init();
+  // A first start sets up the counters before the order points; a level change after.
+  if (withVibration) {
+    if (auto* m = Manager<CustomerPointManager>("CustomerPointManager")) m->Init();
+    if (levelConfig->StaffType == 2)
+      if (auto* m = Manager<TakeOrderPointManager>("TakeOrderPointManager")) m->Init();
+  } else {
+    if (levelConfig->StaffType == 2)
+      if (auto* m = Manager<TakeOrderPointManager>("TakeOrderPointManager")) m->Init();
+    if (auto* m = Manager<CustomerPointManager>("CustomerPointManager")) m->Init();
+  }
+}
+
+engine::Sequence LevelManager::PreloadResources() { co_await CreatPreload(); }
+
+engine::Sequence LevelManager::CreatPreload() {
+  auto warm = [this](const std::string& name, bool keepTransform) {
+    auto h = GameAsset::LoadProductModel(name, &gameObject(), keepTransform);
+    h->Wait([h](engine::GameObject*) { h->Release(); });
+  };
+  if (levelConfig) {
+    for (const CommodityConfig* c : GameCommon::LevelCommodityConfigs(levelConfig->Id)) {
+      warm(c->Prefect_Prefab, false);
+      warm(c->Commodity_Prefab, false);
+    }
+  }
+  warm("pricetag", true);
+  warm("pricetagAni", true);
+  co_await engine::NextFrame{};
+}
+
+const std::vector<const CommodityConfig*>* LevelManager::RandomCommodityConfig() {
+  UnlockCount.clear();
+  if (BuildManager* m = BuildManager::I())
+    for (const auto& ref : m->GetBuildMonos())
+      if (BuildMono* b = ref.Get(); b && b->isUnlock) UnlockCount.push_back(b->commodityConfig);
+  return UnlockCount.empty() ? nullptr : &UnlockCount;
+}

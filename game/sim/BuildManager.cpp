@@ -1,6 +1,8 @@
 #include "game/sim/BuildManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/scenefile/Physics.h"
 #include "game/config/ConfigManager.h"
 #include "game/data/GameData.h"
@@ -86,6 +88,11 @@ void BuildManager::ReviseBuildMonoPrice(int buildID, float value) {
 void BuildManager::ReviseBuildMonoMakeTime(int buildID, float value) {
   for (const auto& ref : buildMonos)
     if (BuildMono* b = ref.Get(); b && b->commodityConfig->Id == buildID) b->MagmakeTime = value;
+}
+
+void BuildManager::Update() {
+  if (!engine::Input::GetMouseButtonDown(0)) return;
+  if (const engine::Camera* cam = engine::Camera::main()) OnTap(cam->ScreenPointToRay(engine::Input::mousePosition()));
 }
 
 void BuildManager::OnTap(const engine::Ray& ray) {

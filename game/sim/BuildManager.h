@@ -32,6 +32,8 @@ class BuildManager : public Ostrel::MonoSingleton<BuildManager> {
   void ReviseBuildMonoPrice(int buildID, float value);
   void ReviseBuildMonoMakeTime(int buildID, float value);
 
+  // A press of the primary pointer is routed through the main camera's ray.
+  void Update() override;
   // A tap along `ray` (from the camera through the pointer): opens slots, selects
   // stations, opens card boxes, reports investor taps.
   void OnTap(const engine::Ray& ray);

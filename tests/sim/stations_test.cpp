@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/scenefile/Components.h"
 #include "game/config/ConfigManager.h"
 #include "game/data/GameData.h"
@@ -166,6 +168,40 @@ TEST_F(StationsTest, TapOnTheBodySelectsTheStation) {
   m->OnTap(Down(b->root->GetComponent<engine::BoxCollider>()->bounds().center));
   EXPECT_EQ(selected.Get(), b);
   remove();
+}
+
+TEST_F(StationsTest, PressAtAStationsScreenPointSelectsItThroughTheCameraRay) {
+  BuildManager* m = StartLevel1();
+  BuildMono* b = m->buildMonos[2].Get();
+  b->Unlock();
+  b->TryOpenAllProduction();
+  // A plain orthographic camera above the restaurant, looking down at a slant.
+  GameObject* camGo = GameObject::Create("Main Camera");
+  camGo->transform().SetPosition({0, 16, 0});
+  camGo->transform().SetEulerAngles({55, 180, 0});
+  auto* cam = camGo->AddComponent<engine::Camera>();
+  cam->orthographicSize = 9.0f;
+  const engine::Vec3 screen = cam->WorldToScreenPoint(b->root->GetComponent<engine::BoxCollider>()->bounds().center);
+  ASSERT_GT(screen.z, 0.0f);
+
+  engine::Ref<BuildMono> selected;
+  auto remove = Ostrel::EventSystem::RegistEvent(
+      Ostrel::GameEventCode::OnSelectBuildMono,
+      Ostrel::EventHandler<engine::Ref<BuildMono>>::Tagged(this, 2, [&](const engine::Ref<BuildMono>& s) { selected = s; }));
+  // The app polls the pointer at the start of each frame; the test does it by hand.
+  engine::Input::QueueDown(0, {screen.x, screen.y});
+  engine::Input::BeginFrame();
+  Frame();
+  EXPECT_EQ(selected.Get(), b);
+  // A press on empty floor selects nothing.
+  selected = {};
+  engine::Input::QueueUp(0, {screen.x, screen.y});
+  engine::Input::QueueDown(0, {5, 5});
+  engine::Input::BeginFrame();
+  Frame();
+  EXPECT_EQ(selected.Get(), nullptr);
+  remove();
+  engine::Input::Reset();
 }
 
 TEST_F(StationsTest, MoreSceneStationsThanCommoditiesIsReported) {

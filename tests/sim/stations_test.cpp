@@ -204,6 +204,18 @@ TEST_F(StationsTest, PressAtAStationsScreenPointSelectsItThroughTheCameraRay) {
   engine::Input::Reset();
 }
 
+TEST_F(StationsTest, SavedFactorChangesReachOnlyTheirStations) {
+  BuildManager* m = StartLevel1();
+  BuildMono* a = m->buildMonos[0].Get();
+  BuildMono* b = m->buildMonos[1].Get();
+  GameData::SetSinglePrice(a->commodityConfig->Id, 2.0f);
+  GameData::SetMakeTime(a->commodityConfig->Id, 0.5f);
+  EXPECT_FLOAT_EQ(a->MagDefaultSellPrice, 2.0f);
+  EXPECT_FLOAT_EQ(a->MagmakeTime, 0.5f);
+  EXPECT_FLOAT_EQ(b->MagDefaultSellPrice, 1.0f);
+  EXPECT_FLOAT_EQ(b->MagmakeTime, 1.0f);
+}
+
 TEST_F(StationsTest, MoreSceneStationsThanCommoditiesIsReported) {
   BuildManager* m = StartLevel1();
   GameObject::Create("Extra", Root("BuildManager"));

@@ -314,7 +314,7 @@ void DrawImage(SDL_Renderer* r, Image& img, const Item& it) {
       };
       v.push_back({{cx, cy}, c, uv(cx, cy)});
       for (int i = 0; i <= steps; ++i) {
-        float deg = a0 - sweep * float(i) / float(steps);
+        float deg = a0 + sweep * float(i) / float(steps);  // window y down: growing angles turn clockwise
         float rad = deg * 3.14159265f / 180.0f;
         float dx = std::cos(rad), dy = std::sin(rad);
         float k = 1.0f / std::max(std::fabs(dx) / std::max(q.width * 0.5f, 1e-6f), std::fabs(dy) / std::max(q.height * 0.5f, 1e-6f));

@@ -29,7 +29,9 @@ void FrameLoop::Tick(double unscaledDt) {
   accumulator_ += Time::delta_;
   const double step = Time::fixedDelta_;
   Time::inFixed_ = true;
-  while (accumulator_ + 1e-9 >= step) {
+  // The step is a float (0.1f is a hair above 0.1): a microsecond of slack keeps a frame of
+  // exactly one step from missing its fixed update.
+  while (accumulator_ + 1e-6 >= step) {
     accumulator_ -= step;
     Time::fixedTime_ += step;
     world_.FixedUpdate();

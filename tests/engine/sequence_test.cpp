@@ -247,3 +247,23 @@ TEST_F(SequenceTest, ExceptionEndsTheSequenceWithALoggedError) {
   EXPECT_TRUE(h.IsDone());
   EXPECT_TRUE(capture.Contains(LogLevel::Error, "bad step"));
 }
+
+TEST_F(SequenceTest, SequencesResumeBetweenUpdateAndLateUpdate) {
+  struct Phases : Component {
+    std::vector<std::string>* out;
+    void FixedUpdate() override { out->push_back("fixed"); }
+    void Update() override { out->push_back("update"); }
+    void LateUpdate() override { out->push_back("late"); }
+  };
+  auto* p = GameObject::Create("P")->AddComponent<Phases>();
+  p->out = &log;
+  Time::SetFixedDeltaTime(0.1f);
+  p->StartSequence([](std::vector<std::string>& out) -> Sequence {
+    for (;;) {
+      co_await NextFrame{};
+      out.push_back("sequence");
+    }
+  }(log));
+  Frames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"fixed", "update", "sequence", "late"}));
+}

@@ -1,0 +1,279 @@
+// What the world renderer puts on screen: painter's order, hidden objects, shapes and
+// emoji on a small fixture, and the shipped restaurants with people and staff in them.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/app/App.h"
+#include "engine/assets/Asset.h"
+#include "engine/assets/AssetSystem.h"
+#include "engine/assets/SceneLoads.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Prefs.h"
+#include "engine/render/Camera.h"
+#include "engine/render/EmojiCache.h"
+#include "engine/render/WorldRenderer.h"
+#include "engine/scenefile/Components.h"
+#include "engine/scenefile/SceneBuilder.h"
+#include "game/config/ConfigManager.h"
+#include "game/shell/CameraManager.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kAssets = fs::path(DINER_SOURCE_DIR) / "assets";
+
+scenefile::Rgba Hex(uint32_t rgb) { return {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 255}; }
+
+// The drawn frame, read back; points are screen points (from the bottom-left).
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<uint8_t> px;
+  const uint8_t* At(int x, int y) const { return &px[size_t((h - 1 - y) * w + x) * 4]; }
+  // A shaded face of colour `c`: the colour times a light factor, within a small tolerance.
+  static bool LooksLike(const uint8_t* p, scenefile::Rgba c) {
+    const float cc = float(c.r * c.r + c.g * c.g + c.b * c.b);
+    if (cc <= 0) return p[0] < 12 && p[1] < 12 && p[2] < 12;
+    const float k = float(p[0] * c.r + p[1] * c.g + p[2] * c.b) / cc;
+    if (k < 0.5f || k > 1.05f) return false;
+    return std::abs(p[0] - k * c.r) <= 12 && std::abs(p[1] - k * c.g) <= 12 && std::abs(p[2] - k * c.b) <= 12;
+  }
+  int CountLike(scenefile::Rgba c, Rect r) const {
+    int n = 0;
+    for (int y = std::max(0, int(r.y)); y < std::min(h, int(r.yMax()) + 1); ++y)
+      for (int x = std::max(0, int(r.x)); x < std::min(w, int(r.xMax()) + 1); ++x) n += LooksLike(At(x, y), c);
+    return n;
+  }
+  size_t Colours() const {
+    std::set<uint32_t> s;
+    for (size_t i = 0; i < px.size(); i += 4 * 7) s.insert(uint32_t(px[i]) << 16 | uint32_t(px[i + 1]) << 8 | px[i + 2]);
+    return s.size();
+  }
+};
+
+Picture Grab(App& app) {
+  Picture p;
+  p.w = app.renderContext().width;
+  p.h = app.renderContext().height;
+  p.px.resize(size_t(p.w) * p.h * 4);
+  EXPECT_EQ(SDL_RenderReadPixels(app.renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, p.px.data(), p.w * 4), 0)
+      << SDL_GetError();
+  return p;
+}
+
+// Where an object and its children are drawn: the screen box of their renderers' bounds.
+Rect ScreenBox(GameObject& go) {
+  Camera* cam = Camera::main();
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (Renderer* r : go.GetComponentsInChildren<Renderer>()) {
+    const Bounds b = r->bounds();
+    for (int i = 0; i < 8; ++i) {
+      const Vec3 c{i & 1 ? b.max().x : b.min().x, i & 2 ? b.max().y : b.min().y, i & 4 ? b.max().z : b.min().z};
+      const Vec3 s = cam->WorldToScreenPoint(c);
+      x0 = std::min(x0, s.x), y0 = std::min(y0, s.y), x1 = std::max(x1, s.x), y1 = std::max(y1, s.y);
+    }
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+class PictureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("diner-render-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    AppOptions o;
+    o.backend = Backend::Offscreen;
+    o.windowWidth = 540;
+    o.windowHeight = 960;
+    o.dataDir = dir_.string();
+    o.assetsDir = kAssets.string();
+    app_ = std::make_unique<App>(o);
+    ASSERT_TRUE(app_->Init()) << app_->error();
+    WorldRenderer::Install(*app_);
+  }
+  void TearDown() override {
+    CameraManager::SetLevelSource({});
+    app_.reset();
+    AssetSystem::Reset();
+    SceneLoads::Reset();
+    Prefs::Unload();
+    Paths::Reset();
+    fs::remove_all(dir_);
+  }
+  // A camera straight above the origin looking down, 10 units of world across the height.
+  Camera* TopCamera() {
+    auto* go = GameObject::Create("Cam");
+    go->transform().SetPosition({0, 20, 0});
+    go->transform().SetEulerAngles({90, 0, 0});
+    auto* c = go->AddComponent<Camera>();
+    c->orthographicSize = 5;
+    c->backgroundColor = Color::FromBytes(10, 10, 10);
+    return c;
+  }
+  GameObject* Solid(const char* name, scenefile::SolidShape shape, Vec3 pos, Vec3 size, uint32_t rgb) {
+    scenefile::RendererData d;
+    d.shape = shape;
+    d.size = {size.x, size.y, size.z};
+    d.radius = size.x * 0.5f;
+    d.height = size.y;
+    d.color = Hex(rgb);
+    auto* go = GameObject::Create(name);
+    go->transform().SetPosition(pos);
+    go->AddComponent<Renderer>(d);
+    return go;
+  }
+  GameObject* Instance(const std::string& key, Vec3 at) {
+    const auto h = AssetSystem::Load("Assets/GameAssets/" + key);
+    AssetSystem::WaitForCompletion(h);
+    auto prefab = AssetAs<Prefab>(AssetSystem::Result(h));
+    EXPECT_TRUE(prefab) << key;
+    if (!prefab) return nullptr;
+    GameObject* go = SceneBuilder::Instantiate(prefab->doc(), prefab->key(), nullptr);
+    if (go) go->transform().SetPosition(at);
+    return go;
+  }
+  Vec3 Pix(Vec3 world) { return Camera::main()->WorldToScreenPoint(world); }
+
+  fs::path dir_;
+  std::unique_ptr<App> app_;
+};
+
+TEST_F(PictureTest, NearerSolidsCoverFartherOnesWhateverTheirOrder) {
+  TopCamera();
+  // The tall box is made first and stands in the middle of the low one: it must cover it.
+  Solid("Tall", scenefile::SolidShape::Box, {0, 1, 0}, {1, 2, 1}, 0xE53935);
+  Solid("Floor", scenefile::SolidShape::Box, {0, 0, 0}, {8, 0.1f, 8}, 0x43A047);
+  Solid("Low", scenefile::SolidShape::Box, {0, 0.25f, 0}, {3, 0.5f, 3}, 0x1E88E5);
+  Solid("Drum", scenefile::SolidShape::Cylinder, {2, 0.5f, 3}, {1, 1, 1}, 0xFDD835);
+  Solid("Mat", scenefile::SolidShape::Disc, {-2, 0.06f, 3}, {1.2f, 0, 1.2f}, 0x8E24AA);
+  auto* hidden = Solid("Hidden", scenefile::SolidShape::Box, {-2, 1, -3}, {1, 2, 1}, 0xFFFFFF);
+  hidden->SetActive(false);
+  app_->StepFrame();
+  const Picture p = Grab(*app_);
+  auto at = [&](Vec3 w) {
+    const Vec3 s = Pix(w);
+    return p.At(int(s.x), int(s.y));
+  };
+  EXPECT_TRUE(Picture::LooksLike(at({0, 2, 0}), Hex(0xE53935)));
+  EXPECT_TRUE(Picture::LooksLike(at({1, 0.5f, 1}), Hex(0x1E88E5)));
+  EXPECT_TRUE(Picture::LooksLike(at({2.2f, 0.1f, -3}), Hex(0x43A047)));
+  EXPECT_TRUE(Picture::LooksLike(at({2, 1, 3}), Hex(0xFDD835)));
+  EXPECT_TRUE(Picture::LooksLike(at({-2, 0.06f, 3}), Hex(0x8E24AA)));   // the mat lies on the floor
+  EXPECT_TRUE(Picture::LooksLike(at({-2, 0.1f, -3}), Hex(0x43A047)));   // the hidden box is not drawn
+  EXPECT_TRUE(Picture::LooksLike(at({-2.5f, 0, 4.8f}), {10, 10, 10, 255}));  // off the floor: background
+}
+
+TEST_F(PictureTest, EmojiBillboardsDrawTheColourGlyph) {
+  if (!fs::exists(EmojiCache::kFontPath)) GTEST_SKIP() << "no colour emoji font";
+  TopCamera();
+  scenefile::RendererData d;
+  d.kind = scenefile::RendererKind::Emoji;
+  d.glyph = "🍔";
+  d.emojiSize = 3.0f;
+  GameObject::Create("Icon")->AddComponent<Renderer>(d);
+  app_->StepFrame();
+  const Picture p = Grab(*app_);
+  const Rect box{270 - 80, 480 - 80, 160, 160};
+  int lit = 0;
+  std::set<uint32_t> colours;
+  for (int y = int(box.y); y < int(box.yMax()); ++y)
+    for (int x = int(box.x); x < int(box.xMax()); ++x) {
+      const uint8_t* q = p.At(x, y);
+      if (Picture::LooksLike(q, {10, 10, 10, 255})) continue;
+      ++lit;
+      colours.insert(uint32_t(q[0] / 32) << 6 | uint32_t(q[1] / 32) << 3 | q[2] / 32);
+    }
+  EXPECT_GT(lit, 160 * 160 / 4);    // the glyph fills a good part of its square
+  EXPECT_GT(colours.size(), 6u);    // in colour, not a flat marker
+  EXPECT_TRUE(Picture::LooksLike(p.At(10, 10), {10, 10, 10, 255}));
+}
+
+// One restaurant of the shipped levels, loaded as the game loads it, with a customer and
+// the level's staff kinds standing in it.
+struct LevelCase {
+  int level;
+  std::vector<std::pair<std::string, std::string>> staff;  // prefab, where (a scene path)
+  std::string customer, customerAt, customerPart;
+};
+
+class RestaurantPicture : public PictureTest, public ::testing::WithParamInterface<LevelCase> {};
+
+TEST_P(RestaurantPicture, StationsCustomersAndStaffCanBeToldApart) {
+  const LevelCase& c = GetParam();
+  ConfigManager::Init(kAssets);
+  const LevelConfig* row = ConfigManager::TryGetLevelConfig(c.level);
+  ASSERT_NE(row, nullptr);
+  CameraManager::SetLevelSource([row] { return row; });
+  CameraManager* cm = CameraManager::CreateRig();
+  cm->Reset();
+  cm->SetSize(row->CameraSize);
+  const auto h = SceneLoads::Load("Assets/GameAssets/Scene/" + row->LevelMap + ".scene");
+  ASSERT_TRUE(app_->StepUntil([&] { return SceneLoads::IsDone(h); }, 20));
+  ASSERT_FALSE(SceneLoads::Failed(h));
+
+  GameObject* point = GameObject::Find(c.customerAt);
+  ASSERT_NE(point, nullptr) << c.customerAt;
+  const Vec3 offset = c.customerAt.find("Counter") != std::string::npos ? Vec3{0, 0, 2.5f} : Vec3{};
+  GameObject* customer = Instance(c.customer, point->transform().position() + offset);
+  ASSERT_NE(customer, nullptr);
+  std::vector<GameObject*> staff;
+  for (const auto& [key, where] : c.staff) {
+    GameObject* at = GameObject::Find(where);
+    ASSERT_NE(at, nullptr) << where;
+    staff.push_back(Instance(key, at->transform().position()));
+    ASSERT_NE(staff.back(), nullptr);
+  }
+  GameObject* builds = GameObject::Find("BuildManager");
+  ASSERT_TRUE(builds && builds->transform().childCount() > 0);
+  GameObject* build = &builds->transform().GetChild(0)->gameObject();
+  GameObject* machine = &build->transform().Find("Production1/Machine")->gameObject();
+  const scenefile::Rgba machineColour = machine->GetComponent<Renderer>()->data.color;
+
+  app_->StepFrame();
+  Picture p = Grab(*app_);
+  EXPECT_GT(p.Colours(), 40u) << "more than a background";
+  EXPECT_GT(p.CountLike(machineColour, ScreenBox(*machine)), 40) << "station " << build->name();
+  auto partColour = [](GameObject* go, const std::string& part) {
+    return go->transform().Find(part)->gameObject().GetComponent<Renderer>()->data.color;
+  };
+  EXPECT_GT(p.CountLike(partColour(customer, c.customerPart), ScreenBox(*customer)), 40) << c.customer;
+  std::set<uint32_t> uniforms;
+  for (size_t i = 0; i < staff.size(); ++i) {
+    const scenefile::Rgba u = partColour(staff[i], "Body");
+    uniforms.insert(uint32_t(u.r) << 16 | uint32_t(u.g) << 8 | u.b);
+    EXPECT_GT(p.CountLike(u, ScreenBox(*staff[i])), 40) << c.staff[i].first;
+  }
+  EXPECT_EQ(uniforms.size(), staff.size()) << "each staff kind in its own colour";
+  if (HasFailure()) app_->SaveScreenshot(fs::path(DINER_BINARY_DIR) / ("render-level" + std::to_string(c.level) + ".png"));
+
+  // A station the game hides is not drawn.
+  build->SetActive(false);
+  app_->StepFrame();
+  p = Grab(*app_);
+  EXPECT_LT(p.CountLike(machineColour, ScreenBox(*machine)), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, RestaurantPicture,
+    ::testing::Values(
+        LevelCase{1, {{"Prefab/ch/ch11.prefab", "NPCManager/AlmightyPoint1"}}, "Prefab/ch/npc1.prefab",
+                  "CustomerPointManager/Counter1", "Body"},
+        LevelCase{3,
+                  {{"Prefab/ch/ch21.prefab", "TakeOrderPointManager/OrderPoint1"},
+                   {"Prefab/ch/ch31.prefab", "TakeOrderPointManager/OrderPoint2"}},
+                  "Prefab/ch/npc3.prefab", "CustomerPointManager/Counter1", "Body"},
+        LevelCase{4,
+                  {{"Prefab/ch/ch21.prefab", "TakeOrderPointManager/OrderPoint1"},
+                   {"Prefab/ch/ch31.prefab", "TakeOrderPointManager/OrderPoint2"}},
+                  "Prefab/ch/npc21.prefab", "CustomerManager/CustomerOrder", "Chassis"}),
+    [](const auto& p) { return "Level" + std::to_string(p.param.level); });
+
+}  // namespace

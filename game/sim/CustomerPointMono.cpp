@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "game/sim/CustomerPointManager.h"
+#include "game/sim/OrderData.h"
 
 namespace {
 engine::ObjectRef FindChild(engine::Transform& t, const char* name) {
@@ -71,4 +72,29 @@ bool CustomerPointMono::IsGetFree() const { return !queuePoints.empty() && queue
 
 void CustomerPointMono::ChangeQueuePoint(bool isFree) {
   if (!queuePoints.empty()) queuePoints.front()->isFree = isFree;
+}
+
+std::shared_ptr<ProDuctItemData> CustomerPointMono::GetOrderData(bool, const BigDecimal&) {
+  if (orderDatas.empty()) {
+    IsProPresent = false;
+    return nullptr;
+  }
+  std::shared_ptr<ProDuctItemData> item = orderDatas.front();
+  orderDatas.pop_front();
+  if (!orderDatas.empty())
+    CurOrderData = orderDatas.back()->orderdata;
+  else
+    IsProPresent = false;
+  return item;
+}
+
+void CustomerPointMono::GetOrderData(const OrderData& line, bool, const BigDecimal&) {
+  std::erase_if(CarorderDatas, [&line](const std::shared_ptr<ProDuctItemData>& item) {
+    return item && item->orderdata && item->orderdata->CustomerID == line.CustomerID &&
+           item->orderdata->OrderID == line.OrderID;
+  });
+  if (!CarorderDatas.empty())
+    CurOrderData = CarorderDatas.back()->orderdata;
+  else
+    IsProPresent = false;
 }

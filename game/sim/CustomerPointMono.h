@@ -1,11 +1,14 @@
 #pragma once
 // Counters and order points: the queue of places in front of a counter, who holds them,
 // and the points where clerks stand and products show.
+#include <deque>
 #include <memory>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/scene/Object.h"
+#include "game/numbers/BigDecimal.h"
+#include "game/sim/ProDuctItemData.h"
 
 // A place in a queue (or on the drive-through route). Shared by its counter and by the
 // customer that holds it; it lives as long as either.
@@ -47,6 +50,15 @@ class CustomerPointMono : public engine::Component {
   void ChangeQueuePoint(bool isFree);
   void SetIsProPresent(bool flag) { IsProPresent = flag; }
 
+  // Units waiting here: a queue in single-counter levels, a list in car levels.
+  void AddOrderData(const std::shared_ptr<ProDuctItemData>& item) { orderDatas.push_back(item); }
+  void AddCarOrderData(const std::shared_ptr<ProDuctItemData>& item) { CarorderDatas.push_back(item); }
+  // Pickup: takes the oldest waiting unit (null when none); IsProPresent clears once
+  // nothing waits.
+  std::shared_ptr<ProDuctItemData> GetOrderData(bool isUnperfect, const BigDecimal& reward);
+  // Pickup of a car's line: drops every waiting unit of the same customer and commodity.
+  void GetOrderData(const OrderData& line, bool isUnperfect, const BigDecimal& reward);
+
   // Transient (valid within the current frame); null when the child is missing.
   engine::Transform* SalesPrePos() const { return Child(salesPrePos); }
   engine::Transform* MoneyPos() const { return Child(moneyPos); }
@@ -56,6 +68,9 @@ class CustomerPointMono : public engine::Component {
   bool IsProPresent = false;
   std::vector<engine::Ref<QueueWalker>> customerMonos;
   std::vector<std::shared_ptr<QueuePoint>> queuePoints;
+  std::deque<std::shared_ptr<ProDuctItemData>> orderDatas;
+  std::vector<std::shared_ptr<ProDuctItemData>> CarorderDatas;
+  std::shared_ptr<OrderData> CurOrderData;
 
  private:
   static engine::Transform* Child(const engine::ObjectRef& r) { return r ? &r->transform() : nullptr; }

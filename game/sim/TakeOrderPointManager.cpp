@@ -2,8 +2,12 @@
 
 #include <limits>
 
+#include "game/sim/OrderData.h"
+
 void TakeOrderPointManager::Init() {
   takeOrderPointMonos.clear();
+  AlreadyExistsPointMonos.clear();
+  proDuctItemDatas.clear();
   engine::Transform& t = transform();
   for (int i = 1; i < t.childCount(); ++i) {
     engine::GameObject& child = t.GetChild(i)->gameObject();
@@ -31,4 +35,32 @@ CustomerPointMono* TakeOrderPointManager::GetCustomerPointMono(engine::Vec3 targ
   for (const auto& ref : takeOrderPointMonos)
     if (CustomerPointMono* p = ref.Get(); p && !p->IsProPresent) return p;
   return nearest;
+}
+
+void TakeOrderPointManager::AddOrderData(const std::shared_ptr<ProDuctItemData>& item) {
+  if (CustomerPointMono* point = item->mono.Get()) point->AddOrderData(item);
+  AlreadyExistsPointMonos.push_back(item);
+}
+
+std::shared_ptr<ProDuctItemData> TakeOrderPointManager::GetOneOrderData() {
+  if (AlreadyExistsPointMonos.empty()) return nullptr;
+  std::shared_ptr<ProDuctItemData> item = AlreadyExistsPointMonos.front();
+  AlreadyExistsPointMonos.pop_front();
+  return item;
+}
+
+void TakeOrderPointManager::AddProDuctItemData(const std::shared_ptr<ProDuctItemData>& item) {
+  if (CustomerPointMono* point = item->mono.Get()) point->AddCarOrderData(item);
+  proDuctItemDatas.push_back(item);
+}
+
+std::shared_ptr<ProDuctItemData> TakeOrderPointManager::GetCorrespondingOneOrderData(const OrderData& line) {
+  for (auto it = proDuctItemDatas.begin(); it != proDuctItemDatas.end(); ++it) {
+    if ((*it)->orderdata && (*it)->orderdata->CustomerID == line.CustomerID) {
+      std::shared_ptr<ProDuctItemData> item = *it;
+      proDuctItemDatas.erase(it);
+      return item;
+    }
+  }
+  return nullptr;
 }

@@ -6,6 +6,7 @@
 #include "game/config/ConfigManager.h"
 #include "game/data/GameData.h"
 #include "game/sim/CustomerPointManager.h"
+#include "game/sim/OrderData.h"
 #include "game/sim/TakeOrderPointManager.h"
 #include "sim_fixture.h"
 
@@ -162,6 +163,54 @@ TEST_F(PlacesTest, OrderPointNearestTheClerkUnlessItHoldsAProduct) {
   EXPECT_EQ(m->GetCustomerPointMono(nearSecond), first);
   for (const auto& p : m->takeOrderPointMonos) p->SetIsProPresent(true);
   EXPECT_EQ(m->GetCustomerPointMono(nearSecond), second);
+}
+
+std::shared_ptr<ProDuctItemData> Unit(CustomerPointMono* point, int customer, int commodity) {
+  auto line = std::make_shared<OrderData>();
+  line->CustomerID = customer;
+  line->OrderID = commodity;
+  auto item = std::make_shared<ProDuctItemData>();
+  item->mono = engine::Ref<CustomerPointMono>(point);
+  item->orderdata = line;
+  return item;
+}
+
+TEST_F(PlacesTest, UnitsWaitOnOrderPointsUntilPickedUp) {
+  Start();
+  GameData::playerData->level = 3;
+  LoadLevel("Level3");
+  auto* m = Root("TakeOrderPointManager")->AddComponent<TakeOrderPointManager>();
+  m->Init();
+  CustomerPointMono* point = m->takeOrderPointMonos[0].Get();
+
+  // Single-counter levels: first in, first out, on the point and in the pickup queue.
+  auto a = Unit(point, 1, 5), b = Unit(point, 2, 6);
+  m->AddOrderData(a);
+  m->AddOrderData(b);
+  point->SetIsProPresent(true);
+  EXPECT_EQ(m->GetOneOrderData(), a);
+  EXPECT_EQ(point->GetOrderData(false, BigDecimal(1)), a);
+  EXPECT_TRUE(point->IsProPresent);
+  EXPECT_EQ(point->CurOrderData, b->orderdata);
+  EXPECT_EQ(point->GetOrderData(false, BigDecimal(1)), b);
+  EXPECT_FALSE(point->IsProPresent);
+  EXPECT_EQ(m->GetOneOrderData(), b);
+  EXPECT_EQ(m->GetOneOrderData(), nullptr);
+
+  // Car levels: a pickup drops the customer's units of that commodity only, and the
+  // registry hands out the first unit of a customer whatever its commodity.
+  auto c1 = Unit(point, 7, 5), c2 = Unit(point, 7, 6), d = Unit(point, 8, 5);
+  for (const auto& u : {c1, c2, d}) m->AddProDuctItemData(u);
+  point->SetIsProPresent(true);
+  point->GetOrderData(*c1->orderdata, false, BigDecimal(1));
+  EXPECT_EQ(point->CarorderDatas, (std::vector<std::shared_ptr<ProDuctItemData>>{c2, d}));
+  EXPECT_TRUE(point->IsProPresent);
+  EXPECT_EQ(m->GetCorrespondingOneOrderData(*c2->orderdata), c1);
+  EXPECT_EQ(m->GetCorrespondingOneOrderData(*c2->orderdata), c2);
+  EXPECT_EQ(m->GetCorrespondingOneOrderData(*c2->orderdata), nullptr);
+  point->GetOrderData(*c2->orderdata, false, BigDecimal(1));
+  point->GetOrderData(*d->orderdata, false, BigDecimal(1));
+  EXPECT_FALSE(point->IsProPresent);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "game/data/GameData.h"
 #include "game/framework/AssetManager.h"
 #include "game/framework/GameEventCode.h"
+#include "game/shell/CameraManager.h"
 #include "game/sim/BuildManager.h"
 #include "game/sim/CustomerPointManager.h"
 #include "game/sim/GameCommon.h"
@@ -57,10 +58,17 @@ void DynCanvas::Init() {
 // ---- LevelManager
 
 void LevelManager::Awake() {
+  CameraManager::SetLevelSource([]() -> const LevelConfig* {
+    const LevelManager* m = LevelManager::I();
+    return m ? m->levelConfig : nullptr;
+  });
   GameData::openingCoin = [](int defaultCash) { return GameCommon::OpeningCoin(defaultCash, ModelType::None, 0); };
 }
 
-void LevelManager::OnDestroy() { GameData::openingCoin = nullptr; }
+void LevelManager::OnDestroy() {
+  GameData::openingCoin = nullptr;
+  CameraManager::SetLevelSource(nullptr);
+}
 
 engine::SequenceHandle LevelManager::Init() { return StartSequence(LoadSteps(true)); }
 
@@ -80,6 +88,7 @@ engine::Sequence LevelManager::LoadSteps(bool whole) {
     GameData::InitLevelPlayerData(ids);
     GameData::OpenFirstEnter();
   }
+  if (CameraManager* cam = CameraManager::I()) cam->Reset();
   const std::shared_ptr<Ostrel::LoadHandle<void>> scene = GameAsset::LoadLevelScene(levelConfig->LevelMap);
   // The frame keeps `scene` alive; a named awaitable with a plain pointer keeps clear of
   // temporaries inside the co_await expression.
@@ -87,11 +96,16 @@ engine::Sequence LevelManager::LoadSteps(bool whole) {
   engine::WaitUntil loaded{[loading] { return loading->IsComplete(); }};
   co_await loaded;
   co_await PreloadResources();
+  if (levelConfig)
+    if (CameraManager* cam = CameraManager::I()) cam->SetSize(levelConfig->CameraSize);
   if (auto* m = Manager<BuildManager>("BuildManager")) m->Init();
   if (whole) StartManagers(true);
 }
 
-void LevelManager::Init2() { StartManagers(false); }
+void LevelManager::Init2() {
+  if (CameraManager* cam = CameraManager::I(); cam && levelConfig) cam->SetSize(levelConfig->CameraSize);
+  StartManagers(false);
+}
 
 void LevelManager::StartManagers(bool withVibration) {
   if (!levelConfig) return;

@@ -3,6 +3,7 @@
 #include "game/config/ConfigManager.h"
 #include "game/data/GameData.h"
 #include "game/framework/ObjectPool.h"
+#include "game/shell/CameraManager.h"
 #include "game/sim/BuildManager.h"
 #include "game/sim/CustomerPointManager.h"
 #include "game/sim/GameCommon.h"
@@ -31,8 +32,13 @@ class LevelTest : public simtest::SceneTest {
 TEST_F(LevelTest, FirstStartLoadsTheSceneWarmsThePoolAndStartsTheManagers) {
   Start();
   ASSERT_TRUE(GameData::IsfirstEnter());
+  CameraManager* cam = CameraManager::CreateRig();
+  ASSERT_NE(cam, nullptr);
   LevelManager* level = MakeController();
   RunToEnd(level->Init());
+  // The camera follows this level and takes its size.
+  EXPECT_EQ(CameraManager::CurrentLevel(), level->levelConfig);
+  EXPECT_FLOAT_EQ(cam->cam->orthographicSize, level->levelConfig->CameraSize);
 
   ASSERT_NE(level->levelConfig, nullptr);
   EXPECT_EQ(level->levelConfig->Id, 1);

@@ -14,6 +14,7 @@
 #include "engine/assets/Asset.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/assets/SceneLoads.h"
+#include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Prefs.h"
 #include "engine/render/Camera.h"
@@ -194,6 +195,43 @@ TEST_F(PictureTest, EmojiBillboardsDrawTheColourGlyph) {
   EXPECT_GT(lit, 160 * 160 / 4);    // the glyph fills a good part of its square
   EXPECT_GT(colours.size(), 6u);    // in colour, not a flat marker
   EXPECT_TRUE(Picture::LooksLike(p.At(10, 10), {10, 10, 10, 255}));
+}
+
+TEST_F(PictureTest, SpritesFromTheAtlasLieFlatOrFaceTheCamera) {
+  TopCamera();
+  scenefile::RendererData flat;
+  flat.kind = scenefile::RendererKind::Sprite;
+  flat.atlas = "GameFlowAtlas";
+  flat.sprite = "button_boost";  // a generated shape in #FFA000
+  flat.size = {2, 1, 0};
+  auto* mat = GameObject::Create("Flat");
+  mat->transform().SetPosition({-1, 0, 2});
+  mat->AddComponent<Renderer>(flat);
+  scenefile::RendererData board = flat;
+  board.billboard = true;
+  board.color = Hex(0x808080);  // the tint darkens it
+  auto* tag = GameObject::Create("Board");
+  tag->transform().SetPosition({1, 1, -2});
+  tag->AddComponent<Renderer>(board);
+  scenefile::RendererData missing = flat;
+  missing.atlas = "NoSuchAtlas";
+  GameObject::Create("Missing")->AddComponent<Renderer>(missing);
+  LogCapture log;
+  app_->StepFrame();
+  const Picture p = Grab(*app_);
+  auto at = [&](Vec3 w) {
+    const Vec3 s = Pix(w);
+    return p.At(int(s.x), int(s.y));
+  };
+  EXPECT_TRUE(Picture::LooksLike(at({-1, 0, 2}), Hex(0xFFA000)));
+  EXPECT_TRUE(Picture::LooksLike(at({-1.9f, 0, 2.4f}), Hex(0xFFA000)));  // 2 x 1 on the ground
+  EXPECT_FALSE(Picture::LooksLike(at({-1, 0, 2.7f}), Hex(0xFFA000)));
+  const uint8_t* tinted = at({1, 1, -2});
+  EXPECT_NEAR(tinted[0], 0xFF * 0x80 / 255, 3);
+  EXPECT_NEAR(tinted[1], 0xA0 * 0x80 / 255, 3);
+  // An atlas that is not there is reported and its sprite drawn plain in its tint.
+  EXPECT_TRUE(log.Contains("NoSuchAtlas"));
+  EXPECT_TRUE(Picture::LooksLike(at({0, 0, 0}), {255, 255, 255, 255}));
 }
 
 // One restaurant of the shipped levels, loaded as the game loads it, with a customer and

@@ -124,6 +124,7 @@ void WorldRenderer::Draw(const RenderContext& ctx) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   for (const Item& it : items_) DrawItem(it, p);
   Flush();
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);  // as the hooks after us expect
   stats_.drawn = int(items_.size());
 }
 
@@ -253,7 +254,7 @@ void WorldRenderer::Billboard(const Proj& p, Vec3 center, float w, float h, SDL_
       const float a = 2.0f * kPi * float(i) / 16.0f;
       ring[i] = {m.x + std::cos(a) * hw, m.y + std::sin(a) * hh};
     }
-    UseTexture(nullptr);
+    UseTexture(nullptr, c.a == 255);
     const int base = int(verts_.size());
     for (auto& q : ring) verts_.push_back({q, c, {0, 0}});
     for (int i = 1; i + 1 < 16; ++i) indices_.insert(indices_.end(), {base, base + i, base + i + 1});
@@ -264,7 +265,30 @@ void WorldRenderer::Billboard(const Proj& p, Vec3 center, float w, float h, SDL_
 }
 
 void WorldRenderer::Polygon(const Proj& p, const Vec3* world, int n, SDL_Color c) {
-  UseTexture(nullptr);
+  if (n == 4 && c.a == 255) {
+    // Most faces of upright boxes under the level camera land as upright rectangles:
+    // the software renderer fills those far faster than triangles.
+    const SDL_FPoint q[4] = {p.Point(world[0]), p.Point(world[1]), p.Point(world[2]), p.Point(world[3])};
+    auto same = [](float a, float b) { return std::fabs(a - b) < 0.01f; };
+    const bool upright = (same(q[0].x, q[1].x) && same(q[2].x, q[3].x) && same(q[1].y, q[2].y) && same(q[3].y, q[0].y)) ||
+                         (same(q[0].y, q[1].y) && same(q[2].y, q[3].y) && same(q[1].x, q[2].x) && same(q[3].x, q[0].x));
+    if (upright) {
+      Flush();
+      const float x0 = std::min({q[0].x, q[1].x, q[2].x, q[3].x}), x1 = std::max({q[0].x, q[1].x, q[2].x, q[3].x});
+      const float y0 = std::min({q[0].y, q[1].y, q[2].y, q[3].y}), y1 = std::max({q[0].y, q[1].y, q[2].y, q[3].y});
+      // Whole pixels, as the triangle rasteriser would cover them.
+      const SDL_Rect r{int(std::lround(x0)), int(std::lround(y0)), int(std::lround(x1)) - int(std::lround(x0)),
+                       int(std::lround(y1)) - int(std::lround(y0))};
+      if (r.w > 0 && r.h > 0) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+        SDL_RenderFillRect(renderer_, &r);
+        ++stats_.rects;
+      }
+      return;
+    }
+  }
+  UseTexture(nullptr, c.a == 255);
   const int base = int(verts_.size());
   for (int i = 0; i < n; ++i) verts_.push_back({p.Point(world[i]), c, {0, 0}});
   for (int i = 1; i + 1 < n; ++i) indices_.insert(indices_.end(), {base, base + i, base + i + 1});
@@ -281,13 +305,16 @@ void WorldRenderer::Quad(const SDL_FPoint pts[4], SDL_Texture* tex, SDL_Color c,
   stats_.triangles += 2;
 }
 
-void WorldRenderer::UseTexture(SDL_Texture* tex) {
-  if (tex != batchTex_) Flush();
+void WorldRenderer::UseTexture(SDL_Texture* tex, bool opaque) {
+  // Opaque colour needs no blending, which the software renderer fills much faster.
+  if (tex != batchTex_ || opaque != batchOpaque_) Flush();
   batchTex_ = tex;
+  batchOpaque_ = opaque;
 }
 
 void WorldRenderer::Flush() {
   if (!indices_.empty()) {
+    SDL_SetRenderDrawBlendMode(renderer_, batchOpaque_ && !batchTex_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (SDL_RenderGeometry(renderer_, batchTex_, verts_.data(), int(verts_.size()), indices_.data(), int(indices_.size())) != 0)
       Log::Warning("world renderer: {}", SDL_GetError());
     ++stats_.batches;

@@ -35,6 +35,7 @@ class WorldRenderer {
     int culled = 0;     // renderers outside the view
     int triangles = 0;
     int batches = 0;    // SDL_RenderGeometry calls
+    int rects = 0;      // faces filled as upright rectangles
   };
 
   WorldRenderer();
@@ -67,13 +68,14 @@ class WorldRenderer {
   void Billboard(const Proj& p, Vec3 center, float w, float h, SDL_Texture* tex, SDL_Color c);
   void Polygon(const Proj& p, const Vec3* world, int n, SDL_Color c);
   void Quad(const SDL_FPoint pts[4], SDL_Texture* tex, SDL_Color c, const SDL_FPoint* uv = nullptr);
-  void UseTexture(SDL_Texture* tex);
+  void UseTexture(SDL_Texture* tex, bool opaque = false);
   void Flush();
   std::shared_ptr<const Sprite> FindSprite(const std::string& atlas, const std::string& sprite);
   SDL_Texture* TextureOf(const Texture& t);
 
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* batchTex_ = nullptr;
+  bool batchOpaque_ = false;
   std::vector<SDL_Vertex> verts_;
   std::vector<int> indices_;
   std::vector<Item> items_;

@@ -91,7 +91,17 @@ T* Enabled(const GameObject& go) {
   return nullptr;
 }
 
-void LayoutNode(GameObject& go, const Rect& parent, bool root, std::vector<ScrollRect*>* scrolls) {
+// Scale and offset from a node's own (unscaled) space to canvas units: a node's local
+// scale shrinks or grows it and its subtree about its pivot.
+struct Affine {
+  float sx = 1, sy = 1, tx = 0, ty = 0;
+  Rect Apply(const Rect& r) const {
+    float x0 = r.x * sx + tx, y0 = r.y * sy + ty, x1 = r.xMax() * sx + tx, y1 = r.yMax() * sy + ty;
+    return {std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
+  }
+};
+
+void LayoutNode(GameObject& go, const Rect& parent, Affine m, bool root, std::vector<ScrollRect*>* scrolls) {
   if (!go.activeInHierarchy()) return;
   auto* rt = go.GetComponent<RectTransform>();
   Rect r = root || !rt ? parent : rt->Compute(parent);
@@ -107,10 +117,18 @@ void LayoutNode(GameObject& go, const Rect& parent, bool root, std::vector<Scrol
       r = rt->Compute(parent);
     }
   }
-  if (rt) rt->SetComputedRect(r);
+  if (rt && !root) {
+    Vec3 s = go.transform().localScale();
+    if (s.x != 1.0f || s.y != 1.0f) {
+      Vec2 c{r.x + r.width * rt->pivot.x, r.y + r.height * rt->pivot.y};
+      // m after a scale about c: p -> (p * s + c * (1 - s)) * m.s + m.t
+      m = {m.sx * s.x, m.sy * s.y, (c.x * (1.0f - s.x)) * m.sx + m.tx, (c.y * (1.0f - s.y)) * m.sy + m.ty};
+    }
+  }
+  if (rt) rt->SetComputedRect(m.Apply(r));
   if (scrolls)
     if (ScrollRect* s = Enabled<ScrollRect>(go)) scrolls->push_back(s);
-  for (Transform* c : go.transform().children()) LayoutNode(c->gameObject(), r, false, scrolls);
+  for (Transform* c : go.transform().children()) LayoutNode(c->gameObject(), r, m, false, scrolls);
 }
 
 Rect CanvasRect(const Canvas& c, Vec2 screen) {
@@ -410,7 +428,7 @@ void UISystem::Layout() {
   std::vector<Canvas*> canvases = LiveCanvases();
   std::vector<ScrollRect*> scrolls;
   for (Canvas* c : canvases)
-    if (!HasCanvasAbove(*c)) LayoutNode(c->gameObject(), CanvasRect(*c, screen), true, &scrolls);
+    if (!HasCanvasAbove(*c)) LayoutNode(c->gameObject(), CanvasRect(*c, screen), Affine{}, true, &scrolls);
   bool moved = false;
   for (ScrollRect* s : scrolls) {
     RectTransform* content = s->Content();
@@ -422,7 +440,7 @@ void UISystem::Layout() {
   // Clamping moved some content: its children follow.
   if (moved)
     for (Canvas* c : canvases)
-      if (!HasCanvasAbove(*c)) LayoutNode(c->gameObject(), CanvasRect(*c, screen), true, nullptr);
+      if (!HasCanvasAbove(*c)) LayoutNode(c->gameObject(), CanvasRect(*c, screen), Affine{}, true, nullptr);
 }
 
 float UISystem::ScaleOf(const GameObject& go) {
@@ -459,7 +477,10 @@ Graphic* UISystem::HitTest(Vec2 p) {
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     if (!it->graphic->raycastTarget || !it->blocks) continue;
     if (it->clip && !it->clip->Contains(p)) continue;
-    if (it->rect.Contains(p)) return it->graphic;
+    const auto& pad = it->graphic->raycastPadding;  // left, bottom, right, top; negative grows
+    Rect hit{it->rect.x + pad[0] * it->scale, it->rect.y + pad[3] * it->scale,
+             it->rect.width - (pad[0] + pad[2]) * it->scale, it->rect.height - (pad[1] + pad[3]) * it->scale};
+    if (hit.Contains(p)) return it->graphic;
   }
   return nullptr;
 }
@@ -475,7 +496,10 @@ void UISystem::PointerDown(Vec2 p) {
   Selectable* sel = PressTarget(g);
   ps.pressed = Ref<Selectable>(sel);
   ps.scroll = Ref<ScrollRect>(ScrollTarget(g));
-  if (sel) sel->ApplyTint();
+  if (sel) {
+    sel->ApplyTint();
+    sel->OnPointerDown();
+  }
 }
 
 void UISystem::PointerMove(Vec2 p) {
@@ -510,6 +534,9 @@ void UISystem::PointerUp(Vec2 p) {
   ps.pressOnUI = false;
   if (Selectable* s = pressed.Get()) {
     s->ApplyTint();
+    s->OnPointerUp();
+  }
+  if (Selectable* s = pressed.Get()) {
     if (!dragged && PressTarget(HitTest(p)) == s) s->OnPointerClick();
   }
 }

@@ -11,6 +11,7 @@
 // Scene and prefab files fill them through their registered names (FORMAT.md beside this).
 #include <SDL.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -125,12 +126,16 @@ class Mask : public Component {
 class Graphic : public Component {
  public:
   Graphic() = default;
-  Graphic(const Graphic& o) : Component(o), color(o.color), raycastTarget(o.raycastTarget) {}
+  Graphic(const Graphic& o)
+      : Component(o), color(o.color), raycastTarget(o.raycastTarget), raycastPadding(o.raycastPadding) {}
   Color color = Color::White();
   // Off: the pointer does not find it (what lies under it does).
   bool raycastTarget = true;
   // Multiplied into the colour by the control that owns it (a button's pressed look).
   Color tint = Color::White();
+  // Margins of the area the pointer finds, in canvas units: left, bottom, right, top.
+  // Negative margins grow it past the rectangle.
+  std::array<float, 4> raycastPadding{};
 
  protected:
   bool ReadGraphicField(const std::string& key, const nlohmann::json& v);
@@ -222,6 +227,9 @@ class Selectable : public Component {
 
   // Called by the pointer when a press that started on it ends on it.
   virtual void OnPointerClick() {}
+  // Called when a press starts on it, and when that press ends (wherever it ends).
+  virtual void OnPointerDown() {}
+  virtual void OnPointerUp() {}
 
  protected:
   bool ReadSelectableField(const std::string& key, const nlohmann::json& v);

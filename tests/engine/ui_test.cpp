@@ -188,6 +188,26 @@ TEST_F(UiTest, HitsFindTheTopMostGraphicThatTakesThePointer) {
   EXPECT_EQ(at(mid), back);
 }
 
+TEST_F(UiTest, ScaleShrinksASubtreeAboutItsPivotAndPaddingMovesTheHitArea) {
+  GameObject* canvas = MakeCanvas();
+  GameObject* box = Node("Box", canvas, {0, 0}, {400, 200}, {0.5f, 0.5f}, {0.0f, 0.0f});
+  GameObject* child = Node("Child", box, {0, 0}, {100, 100}, {1, 1}, {1, 1});
+  box->transform().SetLocalScale({0.5f, 0.5f, 1});
+  UISystem::Layout();
+  // The box's bottom-left corner (its pivot) stays at the centre; the child shrinks with it.
+  EXPECT_EQ(UISystem::ScreenRect(*box), (Rect{270, 430, 100, 50}));
+  EXPECT_EQ(UISystem::ScreenRect(*child), (Rect{345, 430, 25, 25}));
+
+  box->transform().SetLocalScale({1, 1, 1});
+  Image* img = box->AddComponent<Image>();
+  UISystem::Layout();
+  EXPECT_EQ(UISystem::HitTest({268, 470}), nullptr);
+  img->raycastPadding = {-10, 0, 0, 0};  // 10 units = 5 px more on the left
+  EXPECT_EQ(UISystem::HitTest({268, 470}), img);
+  img->raycastPadding = {50, 0, 0, 0};
+  EXPECT_EQ(UISystem::HitTest({280, 470}), nullptr);
+}
+
 TEST_F(UiTest, ClickByPathReachesOnClickOnlyWhenThePointerCan) {
   GameObject* canvas = MakeCanvas();
   int clicks = 0, coverClicks = 0;

@@ -132,6 +132,14 @@ AttributeData& AttributeData::operator+=(const AttributeData& b) {
   return *this;
 }
 
+AttributeData& AttributeData::operator+=(AttributeData&& b) {
+  for (auto& [type, value] : b.attributeDataDic)
+    if (auto it = attributeDataDic.find(type); it != attributeDataDic.end()) it->second += value;
+  // Moves the entries whose attribute this set did not have yet.
+  attributeDataDic.merge(b.attributeDataDic);
+  return *this;
+}
+
 AttributeData operator+(const AttributeData& a, const AttributeData& b) {
   AttributeData out = a;
   out += b;

@@ -57,6 +57,8 @@ class AttributeData {
 
   friend AttributeData operator+(const AttributeData& a, const AttributeData& b);
   AttributeData& operator+=(const AttributeData& b);
+  // The same, taking over b's entries instead of copying them.
+  AttributeData& operator+=(AttributeData&& b);
 
   // The value that applies for `effectId` at station `buildId` for kind `modelType`.
   float GetValue(AttributeType effectId, int buildId, ModelType modelType) const;

@@ -172,6 +172,14 @@ TEST_F(PictureTest, NearerSolidsCoverFartherOnesWhateverTheirOrder) {
   EXPECT_TRUE(Picture::LooksLike(at({-2.5f, 0, 4.8f}), {10, 10, 10, 255}));  // off the floor: background
 }
 
+TEST_F(PictureTest, WithoutACameraOnlyTheBackgroundIsDrawn) {
+  Solid("Box", scenefile::SolidShape::Box, {0, 0, 0}, {50, 50, 50}, 0xE53935);
+  app_->StepFrame();
+  const Picture p = Grab(*app_);
+  EXPECT_EQ(p.Colours(), 1u);
+  EXPECT_FALSE(Picture::LooksLike(p.At(270, 480), Hex(0xE53935)));
+}
+
 TEST_F(PictureTest, EmojiBillboardsDrawTheColourGlyph) {
   if (!fs::exists(EmojiCache::kFontPath)) GTEST_SKIP() << "no colour emoji font";
   TopCamera();

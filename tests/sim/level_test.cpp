@@ -2,6 +2,8 @@
 
 #include "game/config/ConfigManager.h"
 #include "game/data/GameData.h"
+#include "game/framework/EventSystem.h"
+#include "game/framework/GameEventCode.h"
 #include "game/framework/ObjectPool.h"
 #include "game/shell/CameraManager.h"
 #include "game/sim/BuildManager.h"
@@ -76,6 +78,11 @@ TEST_F(LevelTest, FirstStartLoadsTheSceneWarmsThePoolAndStartsTheManagers) {
   const auto* second = level->RandomCommodityConfig();
   EXPECT_EQ(second, first);
   EXPECT_EQ(*second, (std::vector<const CommodityConfig*>{level->commodityConfigs[0], level->commodityConfigs[1]}));
+
+  // A change of level drops the overlay, so the next start makes a fresh one.
+  Ostrel::EventSystem::CallEvent(Ostrel::GameEventCode::OnChangeLevel);
+  Frame();
+  EXPECT_EQ(DynCanvas::I()->Overlay(), nullptr);
 }
 
 TEST_F(LevelTest, LaterEntriesKeepTheLevelsSaveAndOrderPointLevelsStartThem) {

@@ -1,0 +1,120 @@
+#pragma once
+// The page manager: pages load one at a time from "Assets/GameAssets/UI/<PageName>.prefab"
+// (through the object pool) into three layers: the constant page (layer 1), full screens
+// over it (layer 2) and dialogs (layer 3, which also holds the top page and the message
+// boxes). The last page of a list is the topmost.
+//
+// A request made while another page loads is dropped with the error "正在加载其他界面":
+// run an open operation, then co_await WaitPageLoadComplete() before the next one.
+// A page reused from the pool opens within the call; one loaded from its asset opens on a
+// later frame. Main thread only.
+#include <functional>
+#include <typeinfo>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/loop/Sequence.h"
+#include "engine/scene/Object.h"
+#include "game/ui/BasePage.h"
+
+class UIManager {
+ public:
+  static engine::ObjectRef ConstRoot, ActiveRoot, TipRoot, CommonTipRoot;
+  static std::vector<engine::Ref<BasePage>> constPages, activePages, tipPages;
+  static engine::Ref<BasePage> topPage;
+  static bool isLoad;
+  static engine::ObjectRef lastCommonTip;
+
+  // Closes every page now, then loads T as the constant page.
+  template <class T>
+  static void SetConstPageAsync() {
+    Setup();
+    CloseAllPage();
+    Load<T>(ConstRoot, {}, [](T* p) { p->OnOpen(); }, &constPages);
+  }
+  // Loads T as the constant page; the old pages close when T's object arrives.
+  template <class T>
+  static void SetConstPageAsync(typename T::Arg arg) {
+    Setup();
+    Load<T>(ConstRoot, [] { CloseAllPage(); }, [arg](T* p) { p->OnOpen(arg); }, &constPages);
+  }
+  // Hides the first active page (OnClose, deactivated), then loads T over it.
+  template <class T>
+  static void OpenPageAsync() {
+    Setup();
+    // As with every open, a request during another load is dropped, after the hide.
+    HideActive(true);
+    Load<T>(ActiveRoot, {}, [](T* p) { p->OnOpen(); }, &activePages);
+  }
+  // Hides the last active page, then loads T over it.
+  template <class T>
+  static void OpenPageAsync(typename T::Arg arg) {
+    Setup();
+    HideActive(false);
+    Load<T>(ActiveRoot, {}, [arg](T* p) { p->OnOpen(arg); }, &activePages);
+  }
+  template <class T>
+  static void OpenTipPageAsync() {
+    Setup();
+    Load<T>(TipRoot, {}, [](T* p) { p->OnOpen(); }, &tipPages);
+  }
+  template <class T>
+  static void OpenTipPageAsync(typename T::Arg arg) {
+    Setup();
+    Load<T>(TipRoot, {}, [arg](T* p) { p->OnOpen(arg); }, &tipPages);
+  }
+  // Destroys the top page, then loads T as the new one (under the tip layer).
+  template <class T>
+  static void SetTopPageAsync() {
+    Setup();
+    if (BasePage* old = topPage.Get()) DestroyPage(old);
+    topPage = {};
+    Load<T>(TipRoot, {}, [](T* p) { p->OnOpen(); }, nullptr);
+  }
+
+  // Closes the topmost dialog or full screen and refocuses what lies below.
+  static void CloseCurPage();
+  // Destroys every page of every layer and the top page, without OnClose.
+  static void CloseAllPage();
+  // True when the first active page is exactly a T.
+  template <class T>
+  static bool CheckPageIsOpen() {
+    BasePage* first = activePages.empty() ? nullptr : activePages.front().Get();
+    return first && typeid(*first) == typeid(T);
+  }
+  // Finishes when no page is loading (at once when none is).
+  static engine::Sequence WaitPageLoadComplete();
+  // A short message box for `showTime` seconds; the one before it is hidden at once.
+  static void CommonTip(const std::string& msg, float showTime);
+
+  // Forgets every page and the layers (tests; the objects go with their scene).
+  static void Reset();
+
+ private:
+  static void Setup();
+  static void LoadBusy();
+  static void HideActive(bool first);
+  static void DestroyPage(BasePage* page);
+  using Arrive = std::function<void(engine::GameObject*)>;
+  static void LoadObject(const std::string& name, engine::GameObject* layer, Arrive arrive);
+
+  template <class T>
+  static void Load(engine::ObjectRef layer, std::function<void()> before, std::function<void(T*)> open,
+                   std::vector<engine::Ref<BasePage>>* list) {
+    LoadObject(T::PageName, layer.Get(), [before, open, list](engine::GameObject* go) {
+      if (before) before();
+      T* page = go ? go->GetComponent<T>() : nullptr;
+      if (!page) {
+        engine::Log::Error("page {} has no {} on its root", T::PageName, T::PageName);
+        return;
+      }
+      engine::Ref<BasePage> ref(page);
+      page->AddEvent();
+      open(page);
+      if (!ref) return;
+      if (list) list->push_back(ref);
+      else topPage = ref;
+    });
+  }
+};

@@ -1,6 +1,7 @@
 #include "game/ui/BasePage.h"
 
 #include "engine/core/Log.h"
+#include "game/ui/LocalizationText.h"
 
 using engine::GameObject;
 using engine::ui::Button;
@@ -103,4 +104,9 @@ void BasePage::SetGoldText(GameObject* target, const BigDecimal& number, engine:
     t->text = GetGameGoldText(number);
     t->color = color;
   }
+}
+
+void BasePage::SetLocalizationText(GameObject* target, const std::vector<std::string>& args) {
+  if (auto* t = dynamic_cast<LocalizationText*>(TextOf(target))) t->SetContent(args);
+  else engine::Log::Error("{0} 找不到子节点:{1}", name(), target ? target->name() : std::string("none"));
 }

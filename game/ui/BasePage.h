@@ -52,6 +52,8 @@ class BasePage : public engine::Component {
   void SetTextContent(engine::GameObject* target, const char* content);
   void SetTextContent(engine::GameObject* target, const std::string& content);
   void SetTextContent(engine::GameObject* target, const std::string& content, engine::Color color);
+  // Lets the localised text on `target` format its row with `args`.
+  void SetLocalizationText(engine::GameObject* target, const std::vector<std::string>& args);
   // The short money text (K, M, B, T, two letters, then "MAX").
   static std::string GetGameGoldText(const BigDecimal& number);
   void SetGoldText(engine::ui::Text* t, const BigDecimal& number);

@@ -4,6 +4,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scenefile/Fields.h"
 #include "game/ui/ItemList.h"
+#include "game/ui/LocalizationText.h"
 #include "game/ui/ToggleList.h"
 
 using engine::Vec3;
@@ -138,4 +139,5 @@ void RegisterGameUIComponents() {
   engine::RegisterComponentType<ToggleTarget>("ToggleTarget");
   engine::RegisterComponentType<Rotate>("Rotate");
   engine::RegisterComponentType<ButtonEx>("ButtonEx");
+  engine::RegisterComponentType<LocalizationText>("LocalizationText");
 }

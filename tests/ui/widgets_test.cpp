@@ -9,9 +9,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Prefs.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/Widgets.h"
 #include "game/ui/ItemList.h"
+#include "game/ui/LocalizationText.h"
 #include "game/ui/ToggleList.h"
 #include "game/ui/Widgets.h"
 
@@ -238,6 +240,19 @@ TEST_F(WidgetTest, ToggleTargetAndRotateFollowEachFrame) {
   spinner->AddComponent<Rotate>();
   app_.StepSeconds(0.5);
   EXPECT_NEAR(spinner->transform().localEulerAngles().y, 60.0f, 2.0f);
+}
+
+TEST_F(WidgetTest, ALocalisedTextWithoutItsRowKeepsItsText) {
+  LogCapture log;
+  GameObject* go = Node("Label", nullptr);
+  auto* t = static_cast<LocalizationText*>(
+      ComponentRegistry::Create(*go, "LocalizationText", {{"lauguageId", 424242}, {"text", "fallback"}}));
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->lauguageId, 424242);
+  app_.StepFrame();
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "找不到配置:424242"));
+  t->SetContent({"1"});
+  EXPECT_EQ(t->text, "fallback");
 }
 
 }  // namespace

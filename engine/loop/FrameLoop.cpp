@@ -43,6 +43,29 @@ void FrameLoop::Tick(double unscaledDt) {
   world_.LateUpdate();
   world_.FlushDestroyed();
   if (Prefs::IsDirty()) Prefs::Save();
+  // An action may remove itself or others (they are blanked, then dropped) or add one
+  // (it runs from the next frame); the list is not copied, so a frame allocates nothing.
+  runningEnd_ = true;
+  const size_t count = endOfFrame_.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (!endOfFrame_[i].action) continue;
+    std::function<void()> action = endOfFrame_[i].action;  // the list may grow under the call
+    action();
+  }
+  runningEnd_ = false;
+  std::erase_if(endOfFrame_, [](const EndAction& a) { return !a.action; });
+}
+
+int FrameLoop::AddEndOfFrame(std::function<void()> action) {
+  const int id = nextEndId_++;
+  endOfFrame_.push_back({id, std::move(action)});
+  return id;
+}
+
+void FrameLoop::RemoveEndOfFrame(int id) {
+  for (EndAction& a : endOfFrame_)
+    if (a.id == id) a.action = nullptr;
+  if (!runningEnd_) std::erase_if(endOfFrame_, [](const EndAction& a) { return !a.action; });
 }
 
 }  // namespace engine

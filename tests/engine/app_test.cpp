@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/RunDiner.h"
 #include "engine/app/App.h"
 #include "engine/app/Application.h"
 #include "engine/app/Options.h"
@@ -203,26 +204,10 @@ TEST(AppDriver, HeadlessHasNoScreenshot) {
 }
 
 // The diner executable itself: exit codes and messages.
-namespace {
-struct Result {
-  int code;
-  std::string out;
-};
-Result RunDiner(const std::string& args, const std::string& env = "") {
-  std::string cmd = env + " " + DINER_BINARY_DIR "/app/diner " + args + " 2>&1";
-  Result r{-1, {}};
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[512];
-  while (fgets(buf, sizeof buf, p)) r.out += buf;
-  int status = ::pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
-}  // namespace
+using testsupport::RunDiner;
 
 TEST(DinerExecutable, ExitCodes) {
-  if (!fs::exists(DINER_BINARY_DIR "/app/diner")) GTEST_SKIP() << "diner is not built";
+  if (!testsupport::DinerBuilt()) GTEST_SKIP() << "diner is not built";
   fs::path dir = TempDir("exe");
   std::string data = " --data-dir " + dir.string();
 

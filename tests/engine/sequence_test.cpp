@@ -267,3 +267,22 @@ TEST_F(SequenceTest, SequencesResumeBetweenUpdateAndLateUpdate) {
   Frames(1);
   EXPECT_EQ(log, (std::vector<std::string>{"fixed", "update", "sequence", "late"}));
 }
+
+TEST(FrameLoopEnd, RunsAfterTheDestroyQueueOncePerFrameAndCanBeRemovedFromWithin) {
+  engine::World world;
+  engine::FrameLoop loop{world};
+  engine::ObjectRef doomed = engine::GameObject::Create("Doomed");
+  std::vector<std::string> seen;
+  int self = 0;
+  const int watcher = engine::FrameLoop::AddEndOfFrame([&] { seen.push_back(doomed ? "alive" : "gone"); });
+  self = engine::FrameLoop::AddEndOfFrame([&] {
+    seen.push_back("once");
+    engine::FrameLoop::RemoveEndOfFrame(self);
+  });
+  engine::GameObject::Destroy(doomed.Get());
+  loop.Tick(1.0 / 60.0);
+  loop.Tick(1.0 / 60.0);
+  engine::FrameLoop::RemoveEndOfFrame(watcher);
+  loop.Tick(1.0 / 60.0);
+  EXPECT_EQ(seen, (std::vector<std::string>{"gone", "once", "gone"}));
+}

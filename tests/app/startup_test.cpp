@@ -1,0 +1,79 @@
+// The diner executable brought up with the game: the config check, a missing table at
+// start-up, and a headless run that writes the save file and finds it again next time.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/RunDiner.h"
+
+namespace fs = std::filesystem;
+using testsupport::RunDiner;
+
+namespace {
+
+fs::path TempDir(const std::string& name) {
+  fs::path d = fs::temp_directory_path() / ("diner-app-" + std::to_string(::getpid()) + "-" + name);
+  fs::remove_all(d);
+  fs::create_directories(d);
+  return d;
+}
+
+std::string ReadText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// An assets folder holding only the shipped tables, less `missing`.
+fs::path TablesWithout(const std::string& missing) {
+  fs::path root = TempDir("assets-" + missing);
+  fs::create_directories(root / "GameAssets");
+  fs::copy(fs::path(DINER_SOURCE_DIR) / "assets/GameAssets/Config", root / "GameAssets/Config",
+           fs::copy_options::recursive);
+  fs::remove(root / "GameAssets/Config" / (missing + ".json"));
+  return root;
+}
+
+}  // namespace
+
+TEST(DinerStartup, CheckConfigPassesOnTheShippedTablesAndNamesAMissingOne) {
+  if (!testsupport::DinerBuilt()) GTEST_SKIP() << "diner is not built";
+  auto ok = RunDiner("--check-config");
+  EXPECT_EQ(ok.code, 0) << ok.out;
+  EXPECT_NE(ok.out.find("12 tables loaded, 0 error lines"), std::string::npos) << ok.out;
+
+  auto missing = RunDiner("--check-config --assets " + TablesWithout("star").string());
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_NE(missing.out.find("star.json"), std::string::npos) << missing.out;
+}
+
+TEST(DinerStartup, AMissingTableStopsTheGameWithAMessageNamingIt) {
+  if (!testsupport::DinerBuilt()) GTEST_SKIP() << "diner is not built";
+  fs::path data = TempDir("missing-table");
+  auto run = RunDiner("--headless --frames 5 --data-dir " + data.string() + " --assets " +
+                      TablesWithout("level").string());
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.out.find("diner: "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("level.json"), std::string::npos) << run.out;
+  EXPECT_FALSE(fs::exists(data / "PlayerData.data"));
+}
+
+TEST(DinerStartup, AHeadlessRunSavesAndTheNextRunLoadsThatPlayer) {
+  if (!testsupport::DinerBuilt()) GTEST_SKIP() << "diner is not built";
+  fs::path data = TempDir("save");
+  auto first = RunDiner("--headless --seconds 3 --seed 7 --data-dir " + data.string());
+  ASSERT_EQ(first.code, 0) << first.out;
+  ASSERT_TRUE(fs::exists(data / "PlayerData.data"));
+  const std::string saved = ReadText(data / "PlayerData.data");
+  EXPECT_EQ(saved.rfind("{\"lastOfflineTime\":", 0), 0u) << saved;
+  EXPECT_NE(saved.find("\"level\":1,"), std::string::npos) << saved;
+
+  auto second = RunDiner("--headless --seconds 1 --seed 7 --data-dir " + data.string());
+  ASSERT_EQ(second.code, 0) << second.out;
+  EXPECT_EQ(second.out.find("a new player starts"), std::string::npos) << second.out;
+}

@@ -3,6 +3,7 @@
 #include "engine/loop/Time.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scenefile/Fields.h"
+#include "game/ui/ActiveList.h"
 #include "game/ui/ItemList.h"
 #include "game/ui/LocalizationText.h"
 #include "game/ui/ToggleList.h"
@@ -134,6 +135,7 @@ void ButtonEx::Update() {
 
 void RegisterGameUIComponents() {
   engine::RegisterComponentType<ItemList>("ItemList");
+  engine::RegisterComponentType<ActiveList>("ActiveList");
   engine::RegisterComponentType<ToggleList>("ToggleList");
   engine::RegisterComponentType<GridLayout2D>("GridLayout2D");
   engine::RegisterComponentType<ToggleTarget>("ToggleTarget");

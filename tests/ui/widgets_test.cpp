@@ -12,6 +12,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/Widgets.h"
+#include "game/ui/ActiveList.h"
 #include "game/ui/ItemList.h"
 #include "game/ui/LocalizationText.h"
 #include "game/ui/ToggleList.h"
@@ -240,6 +241,34 @@ TEST_F(WidgetTest, ToggleTargetAndRotateFollowEachFrame) {
   spinner->AddComponent<Rotate>();
   app_.StepSeconds(0.5);
   EXPECT_NEAR(spinner->transform().localEulerAngles().y, 60.0f, 2.0f);
+}
+
+TEST_F(WidgetTest, ActiveListShowsAtMostTwoRowsForTheirLifetime) {
+  GameObject* content = Node("Pops", nullptr);
+  auto* list = canvas_->AddComponent<ActiveList>();
+  list->content = content->Self();
+  list->template_ = Node("Pop", content)->Self();
+  std::vector<ObjectRef> rows;
+  auto render = [&](GameObject* go) { rows.push_back(go->Self()); };
+  list->AddItem(render);
+  list->AddItem(render);
+  ASSERT_EQ(list->curList.size(), 2u);
+  list->AddItem(render);
+  EXPECT_EQ(list->curList.size(), 2u);
+  // The first row went back when the third arrived, and its object shows the third.
+  EXPECT_EQ(rows[2], rows[0]);
+  EXPECT_EQ(list->curList.front().row, rows[1]);
+  app_.StepSeconds(1.0);
+  list->AddItem(render);  // pushes out the second row, whose wait is cancelled
+  EXPECT_EQ(rows[3], rows[1]);
+  app_.StepSeconds(2.2);  // the row added at 0 s is gone; the one added at 1 s stays
+  ASSERT_EQ(list->curList.size(), 1u);
+  EXPECT_EQ(list->curList.front().row, rows[3]);
+  EXPECT_TRUE(rows[3]->activeSelf());
+  EXPECT_FALSE(rows[2]->activeSelf());
+  app_.StepSeconds(1.0);
+  EXPECT_TRUE(list->curList.empty());
+  EXPECT_FALSE(rows[3]->activeSelf());
 }
 
 TEST_F(WidgetTest, ALocalisedTextWithoutItsRowKeepsItsText) {

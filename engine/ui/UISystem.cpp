@@ -7,6 +7,7 @@
 
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Fonts.h"
 #include "engine/ui/Widgets.h"
 
@@ -409,6 +410,8 @@ void UISystem::Install(App& app, int order, bool takeEvents) {
   root->app = &app;
   root->hook = app.AddRenderHook(order, [](const RenderContext& ctx) { Draw(ctx); });
   if (takeEvents) app.SetEventHook([](const SDL_Event& e) { HandleEvent(e); });
+  // The world's input asks us first; its points count from the bottom of the window.
+  Input::SetUIHitTest([](Vec2 p) { return HitTest({p.x, ScreenSize().y - p.y}) != nullptr; });
 }
 
 Vec2 UISystem::ScreenSize() {

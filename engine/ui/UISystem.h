@@ -30,8 +30,9 @@ class Graphic;
 class UISystem {
  public:
   // Registers the components, draws every canvas in a render hook of `order` (after the
-  // world's), and, with takeEvents, sets the app's event hook to feed the pointer. Call
-  // once per App, after its Init or before Run. Drawing stops when the App's world goes.
+  // world's), installs the hit test of engine::Input (so Input::IsPointerOverUI answers
+  // for the world) and, with takeEvents, sets the app's event hook to feed the pointer.
+  // Call once per App, after its Init or before Run. Drawing stops when the App's world goes.
   static void Install(App& app, int order = 1000, bool takeEvents = true);
 
   // Window size in pixels the canvases scale to. Default: the running App's output (its

@@ -10,6 +10,7 @@
 
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Prefs.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -484,6 +485,11 @@ TEST_F(UiScreenTest, AButtonShowsItsColourAndItsPressedLook) {
   UISystem::PointerUp(r.center());
   app_.StepFrame();
   EXPECT_EQ(Pixel(dir / "d.png", 70, 104).r, 200);
+
+  // The world's input counts from the bottom: the button's centre is at y 192 - 96.
+  EXPECT_TRUE(Input::IsPointOverUI({54, 96}));
+  EXPECT_FALSE(Input::IsPointOverUI({10, 10}));
+  Input::Reset();
 }
 
 TEST_F(UiScreenTest, FilledImagesShowTheirFraction) {

@@ -10,6 +10,7 @@
 #include "engine/render/WorldRenderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scenefile/Components.h"
+#include "engine/ui/UISystem.h"
 #include "game/config/CheckConfig.h"
 #include "game/config/ConfigError.h"
 #include "game/config/ConfigManager.h"
@@ -55,6 +56,8 @@ void StartGame(engine::App& app) {
   engine::RegisterSceneFileComponents();
   CountDown::Register();
   if (app.options().backend != engine::Backend::Headless) engine::WorldRenderer::Install(app);
+  // Headless runs keep the user interface too: tests click its nodes by path.
+  engine::ui::UISystem::Install(app);
   CameraManager::CreateRig();
 
   engine::GameObject* level = engine::GameObject::Create("LevelManager");

@@ -10,6 +10,7 @@
 #include "engine/render/Screen.h"
 #include "engine/scene/World.h"
 #include "engine/scenefile/Components.h"
+#include "engine/ui/Fonts.h"
 
 namespace engine {
 
@@ -46,6 +47,10 @@ SDL_Color Shade(const scenefile::Rgba& c, Vec3 worldNormal) {
 
 SDL_Color Plain(const scenefile::Rgba& c) { return {c.r, c.g, c.b, c.a}; }
 
+// Strings are rendered once at this height and scaled to their projected size.
+constexpr int kTextPixels = 64;
+constexpr std::size_t kMaxTexts = 256;
+
 bool Flat(const Bounds& b) { return b.size().y <= 0.2f && b.max().y <= 0.25f; }
 
 }  // namespace
@@ -56,6 +61,13 @@ WorldRenderer::~WorldRenderer() {
   for (auto& [t, tex] : textures_)
     if (tex) SDL_DestroyTexture(tex);
   for (auto& [name, h] : atlasHandles_) AssetSystem::Release(h);
+  ClearTexts();
+}
+
+void WorldRenderer::ClearTexts() {
+  for (auto& [key, t] : texts_)
+    if (t.tex) SDL_DestroyTexture(t.tex);
+  texts_.clear();
 }
 
 int WorldRenderer::Install(App& app, int order) {
@@ -72,6 +84,7 @@ void WorldRenderer::Draw(const RenderContext& ctx) {
     for (auto& [t, tex] : textures_)
       if (tex) SDL_DestroyTexture(tex);
     textures_.clear();
+    ClearTexts();
     renderer_ = ctx.renderer;
   }
   Screen::SetSize(ctx.width, ctx.height);
@@ -79,6 +92,7 @@ void WorldRenderer::Draw(const RenderContext& ctx) {
   const Color bg = cam ? cam->backgroundColor : Color{0.53f, 0.73f, 0.85f, 1.0f};
   SDL_SetRenderDrawColor(renderer_, bg.R8(), bg.G8(), bg.B8(), 255);
   SDL_RenderClear(renderer_);
+  if (texts_.size() > kMaxTexts) ClearTexts();
   World* world = World::CurrentOrNull();
   if (!cam || !world) return;
 
@@ -133,6 +147,7 @@ void WorldRenderer::DrawItem(const Item& item, const Proj& p) {
     case RendererKind::Solid: Solid(*item.r, p); break;
     case RendererKind::Sprite: SpriteQuad(*item.r, p); break;
     case RendererKind::Emoji: Emoji(*item.r, p); break;
+    case RendererKind::Text: Text(*item.r, p); break;
   }
 }
 
@@ -241,6 +256,34 @@ void WorldRenderer::Emoji(const Renderer& r, const Proj& p) {
   const float size = d.emojiSize * std::max(std::fabs(s.x), std::fabs(s.y));
   SDL_Texture* tex = emoji_.Get(renderer_, d.glyph);
   Billboard(p, r.transform().TransformPoint(ToVec3(d.offset)), size, size, tex, Plain(d.color));
+}
+
+void WorldRenderer::Text(const Renderer& r, const Proj& p) {
+  const auto& d = r.data;
+  if (d.text.empty()) return;
+  const std::uint32_t rgba = std::uint32_t(d.color.r) << 24 | std::uint32_t(d.color.g) << 16 |
+                             std::uint32_t(d.color.b) << 8 | d.color.a;
+  auto key = std::make_pair(rgba, d.text);
+  auto it = texts_.find(key);
+  if (it == texts_.end()) {
+    TextTexture t;
+    const ui::TextLayout layout = ui::LayoutText(d.text, kTextPixels, 0.0f);
+    const Color c = Color::FromBytes(d.color.r, d.color.g, d.color.b, d.color.a);
+    if (SDL_Surface* surf = ui::RenderText(layout, kTextPixels, c, 0.5f)) {
+      t.w = float(surf->w) / kTextPixels;
+      t.h = float(surf->h) / kTextPixels;
+      t.tex = SDL_CreateTextureFromSurface(renderer_, surf);
+      if (t.tex) SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+      SDL_FreeSurface(surf);
+    }
+    it = texts_.emplace(std::move(key), t).first;
+  }
+  // Without fonts there is nothing to show; the fonts log that themselves.
+  if (!it->second.tex) return;
+  const Vec3 s = r.transform().lossyScale();
+  const float size = d.textSize * std::max(std::fabs(s.x), std::fabs(s.y));
+  Billboard(p, r.transform().TransformPoint(ToVec3(d.offset)), size * it->second.w, size * it->second.h, it->second.tex,
+            {255, 255, 255, 255});
 }
 
 void WorldRenderer::Billboard(const Proj& p, Vec3 center, float w, float h, SDL_Texture* tex, SDL_Color c) {

@@ -1,7 +1,7 @@
 #pragma once
 // The painter's renderer of the world: every renderer of an active object, seen through
 // the main camera, as shaded polygons (boxes, cylinders, discs), flat and billboard
-// sprites and emoji billboards, drawn back to front through SDL_Renderer geometry.
+// sprites, emoji and text billboards, drawn back to front through SDL_Renderer geometry.
 //
 // Order: flat things on the ground (floors, tiles, mats) first, lowest first; then the
 // rest, farthest first by the depth of their bounds' centre; the renderer's `order`
@@ -10,9 +10,11 @@
 //   engine::WorldRenderer::Install(app);   // an App render hook for the run
 #include <SDL.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/app/App.h"
@@ -65,6 +67,7 @@ class WorldRenderer {
   void Solid(const Renderer& r, const Proj& p);
   void SpriteQuad(const Renderer& r, const Proj& p);
   void Emoji(const Renderer& r, const Proj& p);
+  void Text(const Renderer& r, const Proj& p);
   void Billboard(const Proj& p, Vec3 center, float w, float h, SDL_Texture* tex, SDL_Color c);
   void Polygon(const Proj& p, const Vec3* world, int n, SDL_Color c);
   void Quad(const SDL_FPoint pts[4], SDL_Texture* tex, SDL_Color c, const SDL_FPoint* uv = nullptr);
@@ -83,6 +86,14 @@ class WorldRenderer {
   std::map<std::string, std::shared_ptr<const SpriteAtlas>> atlases_;
   std::map<std::string, HandleId> atlasHandles_;
   std::map<const Texture*, SDL_Texture*> textures_;
+  struct TextTexture {
+    SDL_Texture* tex = nullptr;  // null: could not be rendered (no fonts)
+    float w = 0.0f, h = 0.0f;    // in glyph heights (the line box is taller than the glyphs)
+  };
+  // Rendered strings by colour and text; emptied when it grows past a bound, since price
+  // tags show ever new amounts.
+  std::map<std::pair<std::uint32_t, std::string>, TextTexture> texts_;
+  void ClearTexts();
   Stats stats_;
 };
 

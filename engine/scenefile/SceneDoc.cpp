@@ -137,12 +137,12 @@ std::optional<RendererData> ReadRenderer(const Reader& r, const json& j) {
   RendererData d;
   std::string kind;
   if (!j.contains("kind") || !r.String(j, "kind", kind, "renderer") ||
-      (kind != "solid" && kind != "sprite" && kind != "emoji")) {
-    r.Error("renderer.kind must be \"solid\", \"sprite\" or \"emoji\"; renderer skipped");
+      (kind != "solid" && kind != "sprite" && kind != "emoji" && kind != "text")) {
+    r.Error("renderer.kind must be \"solid\", \"sprite\", \"emoji\" or \"text\"; renderer skipped");
     return std::nullopt;
   }
   r.WarnUnknown(j, {"kind", "color", "offset", "order", "enabled", "bounds", "shape", "size", "radius", "height",
-                    "atlas", "sprite", "billboard", "glyph"},
+                    "atlas", "sprite", "billboard", "glyph", "text"},
                 "renderer");
   r.Color(j, "color", d.color, "renderer");
   r.Vec(j, "offset", d.offset, "renderer");
@@ -174,6 +174,10 @@ std::optional<RendererData> ReadRenderer(const Reader& r, const json& j) {
     r.String(j, "atlas", d.atlas, "renderer");
     r.String(j, "sprite", d.sprite, "renderer");
     r.Bool(j, "billboard", d.billboard, "renderer");
+  } else if (kind == "text") {
+    d.kind = RendererKind::Text;
+    r.String(j, "text", d.text, "renderer");
+    r.Float(j, "size", d.textSize, "renderer");
   } else {
     d.kind = RendererKind::Emoji;
     if (!r.String(j, "glyph", d.glyph, "renderer") || d.glyph.empty()) {
@@ -385,8 +389,19 @@ BoundsData RendererData::LocalBounds() const {
     case RendererKind::Sprite:
       return {offset, billboard ? Float3{size.x, size.y, 0.0f} : Float3{size.x, 0.0f, size.y}};
     case RendererKind::Emoji: return {offset, {emojiSize, emojiSize, emojiSize}};
+    case RendererKind::Text: return {offset, {TextWidth(), textSize, 0.0f}};
   }
   return {offset, size};
+}
+
+float RendererData::TextWidth() const {
+  // Counts code points (lead bytes): ASCII about 0.6 of the height, wider scripts 1.0.
+  float em = 0.0f;
+  for (unsigned char c : text) {
+    if (c < 0x80) em += 0.6f;
+    else if (c >= 0xC0) em += 1.0f;
+  }
+  return em * textSize;
 }
 
 std::optional<Rgba> ParseColor(std::string_view t) {
@@ -582,6 +597,11 @@ nlohmann::json NodeToJson(const NodeDesc& n) {
         rj["kind"] = "emoji";
         rj["glyph"] = d.glyph;
         rj["size"] = d.emojiSize;
+        break;
+      case RendererKind::Text:
+        rj["kind"] = "text";
+        rj["text"] = d.text;
+        rj["size"] = d.textSize;
         break;
     }
     j["renderer"] = rj;

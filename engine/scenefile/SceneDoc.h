@@ -36,7 +36,7 @@ struct BoundsData {
   bool operator==(const BoundsData&) const = default;
 };
 
-enum class RendererKind { Solid, Sprite, Emoji };
+enum class RendererKind { Solid, Sprite, Emoji, Text };
 enum class SolidShape { Box, Cylinder, Disc };
 
 struct RendererData {
@@ -58,6 +58,12 @@ struct RendererData {
   // emoji
   std::string glyph;
   float emojiSize = 1.0f;
+  // text: one line, UTF-8
+  std::string text;
+  float textSize = 0.3f;  // glyph height in world units
+
+  // Estimated width of `text` at `textSize`, without the fonts (Latin narrow, the rest square).
+  float TextWidth() const;
 
   // Local bounds (before the node's scale): the explicit ones, else the shape's.
   BoundsData LocalBounds() const;

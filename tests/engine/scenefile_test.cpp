@@ -21,7 +21,8 @@ const char* kScene = R"({
                       "default": "Work", "parameters": [ { "name": "On", "type": "bool", "value": true } ] },
         "components": [ { "type": "BuildMono", "fields": { "buildId": 7, "root": { "node": "Stations/Build1/Root" } } } ],
         "children": [ { "name": "Root", "renderer": { "kind": "emoji", "glyph": "🍔", "size": 0.6 } } ] },
-      { "prefab": "Assets/GameAssets/Prefab/ch/npc1.prefab", "transform": { "position": [3, 0, 3] } }
+      { "prefab": "Assets/GameAssets/Prefab/ch/npc1.prefab", "transform": { "position": [3, 0, 3] } },
+      { "name": "Text", "renderer": { "kind": "text", "text": "1.25K金", "size": 0.5, "color": "#202020" } }
     ] }
   ]
 })";
@@ -59,6 +60,17 @@ TEST(SceneFile, ReadsEveryMemberOfTheFormat) {
   EXPECT_FALSE(inst.hasName);
   EXPECT_TRUE(inst.hasTransform);
   EXPECT_FALSE(inst.hasActive);
+
+  const RendererData& label = *doc->nodes[1].children.at(2).renderer;
+  EXPECT_EQ(label.kind, RendererKind::Text);
+  EXPECT_EQ(label.text, "1.25K金");
+  EXPECT_EQ(label.color, (Rgba{0x20, 0x20, 0x20, 255}));
+  // Five ASCII characters at 0.6 of the height and one square one.
+  EXPECT_EQ(label.LocalBounds().size, (Float3{(5 * 0.6f + 1.0f) * 0.5f, 0.5f, 0.0f}));
+  auto plain = ReadScene(R"({"kind":"scene","version":1,"nodes":[{"name":"T","renderer":{"kind":"text"}}]})", "t.scene");
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->nodes[0].renderer->text, "");
+  EXPECT_FLOAT_EQ(plain->nodes[0].renderer->textSize, 0.3f);
 }
 
 TEST(SceneFile, WriterOutputReadsBackEqual) {
@@ -91,6 +103,7 @@ TEST(SceneFile, BadNodesAndMembersAreReportedAndSkipped) {
       {R"({"name": "N", "renderer": {"kind": "mesh"}})", "node \"N\": renderer.kind", true},
       {R"({"name": "N", "renderer": {"kind": "solid", "color": "red"}})", "renderer.color must be a colour", true},
       {R"({"name": "N", "renderer": {"kind": "emoji"}})", "renderer.glyph", true},
+      {R"({"name": "N", "renderer": {"kind": "text", "text": 5}})", "renderer.text must be a text", true},
       {R"({"name": "N", "collider": {"size": "big"}})", "collider.size must be", true},
       {R"({"name": "N", "animator": {"states": [{"name": "A", "length": -1}], "default": "B"}})",
        "animator.default \"B\"", true},

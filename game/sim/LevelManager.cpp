@@ -7,6 +7,7 @@
 #include "game/framework/GameEventCode.h"
 #include "game/shell/CameraManager.h"
 #include "game/sim/BuildManager.h"
+#include "game/sim/CustomerManager.h"
 #include "game/sim/CustomerPointManager.h"
 #include "game/sim/GameCommon.h"
 #include "game/sim/OrderManager.h"
@@ -122,6 +123,7 @@ void LevelManager::StartManagers(bool withVibration) {
       if (auto* m = Manager<TakeOrderPointManager>("TakeOrderPointManager")) m->Init();
     if (auto* m = Manager<CustomerPointManager>("CustomerPointManager")) m->Init();
   }
+  if (auto* m = Manager<CustomerManager>("CustomerManager")) m->Init();
 }
 
 engine::Sequence LevelManager::PreloadResources() { co_await CreatPreload(); }

@@ -1,0 +1,105 @@
+#pragma once
+// One walking customer: walks to its queue place, places its order, waits for every unit,
+// frees its place (the queue steps up and a replacement is spawned) and walks out.
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "engine/nav/NavAgent.h"
+#include "engine/scenefile/Components.h"
+#include "game/ai/BehaviorTree.h"
+#include "game/ai/StateMachine.h"
+#include "game/sim/CustomerPointMono.h"
+#include "game/sim/OrderData.h"
+
+enum class Ctr_MoveType { Ordering = 0, Leave = 1 };
+
+class CustomerMono;
+
+// A state that runs one behaviour tree and finishes when the tree does.
+class CustomerTreeState : public Vantor::FSMState<CustomerMono> {
+ public:
+  CustomerTreeState(CustomerMono* owner, Vantor::BehaviorNodePtr tree)
+      : Vantor::FSMState<CustomerMono>(owner), root(std::move(tree)) {}
+  void Enter() override { root->Reset(); }
+  bool Update() override { return root->Tick() != Vantor::BehaviourStatus::Running; }
+  std::string ToString() const override { return root->ToString(); }
+
+ private:
+  Vantor::BehaviorNodePtr root;
+};
+class CustomerOrder : public CustomerTreeState { using CustomerTreeState::CustomerTreeState; };
+class CustomerWait : public CustomerTreeState { using CustomerTreeState::CustomerTreeState; };
+class DesCustomer : public CustomerTreeState { using CustomerTreeState::CustomerTreeState; };
+
+class CustomerMono : public QueueWalker {
+ public:
+  void Awake() override;
+  void LateUpdate() override;
+
+  // Called once by the spawner right after the component was added; claims the counter's
+  // first free place.
+  void Init(const std::shared_ptr<::OneOrder>& order, int id);
+  void MoveToTarget(engine::Vec3 position) override;
+  void ReshCurQueuePoint(const std::shared_ptr<QueuePoint>& point) { CurQueuePoint = point; }
+  const std::shared_ptr<::OneOrder>& GetOneOrder() const { return OneOrder; }
+  // Leaves the counter: frees the place, lets the queue step up, spawns the replacement.
+  void RemoveCustomerData();
+  // Throws std::invalid_argument ("TODO:" and the value's name) for an unknown type.
+  engine::Vec3 GetTargetPosition(Ctr_MoveType type) const;
+  void SetRotation();
+  void SetAniSpeed();
+  void InitAniSpeed();
+  void SendOrderEvent();
+  void CreatOrderUI();
+
+  // Null when the model has none.
+  engine::nav::NavAgent* nav = nullptr;
+  engine::Animator* animator = nullptr;
+  std::unique_ptr<Vantor::StateMachine<CustomerMono>> stateMachine;
+  std::unique_ptr<CustomerOrder> ctrOrder;
+  std::unique_ptr<CustomerWait> customerWait;
+  std::unique_ptr<DesCustomer> desCustomer;
+  std::shared_ptr<::OneOrder> OneOrder;
+  int CustomerID = 0;
+  float movespeed = 1.0f;
+  bool isQueuing = false;
+  engine::Vec3 targetPos{};
+  bool removed = false;  // RemoveCustomerData ran
+};
+
+// ---- actions
+
+class CtrMoveAvtion : public Vantor::ActionContext<CustomerMono> {
+ public:
+  CtrMoveAvtion(CustomerMono* owner, Ctr_MoveType t) : ActionContext(owner), type(t) {}
+  void OnEnter() override;
+  bool OnUpdate() override;
+  void OnExit() override;
+
+  Ctr_MoveType type;
+  engine::Vec3 target{};
+  bool isMoving = false;
+  bool reachable = true;
+};
+
+class CtrOrderAction : public Vantor::ActionContext<CustomerMono> {
+ public:
+  using ActionContext::ActionContext;
+  void OnEnter() override { self->SendOrderEvent(); }
+  bool OnUpdate() override;
+  void OnExit() override { self->CreatOrderUI(); }
+};
+
+class CtrWaitAction : public Vantor::ActionContext<CustomerMono> {
+ public:
+  using ActionContext::ActionContext;
+  bool OnUpdate() override;
+};
+
+class CtrDesAction : public Vantor::ActionContext<CustomerMono> {
+ public:
+  using ActionContext::ActionContext;
+  void OnEnter() override;
+  bool OnUpdate() override { return false; }
+};

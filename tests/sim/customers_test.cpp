@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "game/data/GameData.h"
 #include "game/sim/BuildManager.h"
 #include "game/sim/CustomerManager.h"
@@ -136,6 +138,33 @@ TEST_F(CustomersTest, AManyUnitOrderLeavesAfterTheLastUnitTheQueueStepsUpAndARep
   // The leaver reaches the exit and is removed.
   Seconds(30.0f);
   EXPECT_FALSE(leaving);
+}
+
+TEST_F(CustomersTest, DrawsComeFromTheUnlockedStationsAndANewStationJoinsTheWeights) {
+  StartLevel1();
+  CustomerManager* m = CustomerManager::I();
+  std::vector<engine::Ref<BuildMono>> stations = BuildManager::I()->GetBuildMonos();
+  ASSERT_GE(stations.size(), 2u);
+  const int firstId = stations[0]->commodityConfig->Id;
+  const int secondId = stations[1]->commodityConfig->Id;
+  // Nothing unlocked: the level's first commodity, and no weights kept.
+  EXPECT_EQ(m->GetRandomCommodity(), LevelManager::I()->commodityConfigs.front());
+  EXPECT_TRUE(m->GetConfigs.empty());
+
+  stations[1]->Unlock();
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(m->GetRandomCommodity()->Id, secondId);
+    ASSERT_EQ(m->GetConfigs.size(), 1u);
+    EXPECT_FLOAT_EQ(m->GetConfigs[0].RandValue, 100);
+  }
+  // The newcomer is appended after the older entry; draws stay within the open stations.
+  stations[0]->Unlock();
+  std::set<int> seen;
+  for (int i = 0; i < 40; ++i) seen.insert(m->GetRandomCommodity()->Id);
+  ASSERT_EQ(m->GetConfigs.size(), 2u);
+  EXPECT_EQ(m->GetConfigs[0].id, secondId);
+  EXPECT_EQ(m->GetConfigs[1].id, firstId);
+  EXPECT_EQ(seen, (std::set<int>{firstId, secondId}));
 }
 
 TEST_F(CustomersTest, AnUnknownTargetTypeIsRefused) {

@@ -22,6 +22,7 @@
 #include "engine/render/WorldRenderer.h"
 #include "engine/scenefile/Components.h"
 #include "engine/scenefile/SceneBuilder.h"
+#include "engine/ui/Fonts.h"
 #include "game/config/ConfigManager.h"
 #include "game/shell/CameraManager.h"
 
@@ -203,6 +204,29 @@ TEST_F(PictureTest, EmojiBillboardsDrawTheColourGlyph) {
   EXPECT_GT(lit, 160 * 160 / 4);    // the glyph fills a good part of its square
   EXPECT_GT(colours.size(), 6u);    // in colour, not a flat marker
   EXPECT_TRUE(Picture::LooksLike(p.At(10, 10), {10, 10, 10, 255}));
+}
+
+TEST_F(PictureTest, TextBillboardsShowTheirStringInTheirColour) {
+  if (!ui::FontsAvailable()) GTEST_SKIP() << "no fonts";
+  Camera* cam = TopCamera();
+  scenefile::RendererData d;
+  d.kind = scenefile::RendererKind::Text;
+  d.text = "1.25K";
+  d.textSize = 1.0f;
+  d.color = Hex(0xE53935);
+  auto* tag = GameObject::Create("Tag");
+  tag->transform().SetPosition({2, 0, 1});
+  tag->AddComponent<Renderer>(d);
+  app_->StepFrame();
+  const Picture p = Grab(*app_);
+  const Vec3 at = cam->WorldToScreenPoint({2, 0, 1});
+  // About 96 px a unit: the glyphs fill part of a wide line around the point, on both
+  // sides of it, and nothing of that colour shows elsewhere.
+  const Rect left{at.x - 130, at.y - 48, 130, 96}, right{at.x, at.y - 48, 130, 96};
+  EXPECT_GT(p.CountLike(d.color, left), 300);
+  EXPECT_GT(p.CountLike(d.color, right), 300);
+  EXPECT_EQ(p.CountLike(d.color, {at.x - 400, at.y + 60, 540, 300}), 0);
+  EXPECT_EQ(p.CountLike(d.color, {at.x - 400, at.y - 360, 540, 300}), 0);
 }
 
 TEST_F(PictureTest, SpritesFromTheAtlasLieFlatOrFaceTheCamera) {

@@ -27,6 +27,16 @@ Bounds Renderer::bounds() const {
   return WorldBox(transform(), ToVec3(b.center), ToVec3(b.size));
 }
 
+bool SetWorldText(GameObject* go, std::string_view text) {
+  Renderer* r = go ? go->GetComponent<Renderer>() : nullptr;
+  if (!r || r->data.kind != scenefile::RendererKind::Text) {
+    Log::Warning("SetWorldText: \"{}\" has no text renderer", go ? go->name() : std::string("(none)"));
+    return false;
+  }
+  r->data.text = std::string(text);
+  return true;
+}
+
 Bounds BoxCollider::bounds() const { return WorldBox(transform(), ToVec3(data.center), ToVec3(data.size)); }
 
 bool BoxCollider::Raycast(const Ray& ray, float maxDistance, float& distance) const {

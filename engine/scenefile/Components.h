@@ -28,6 +28,10 @@ class Renderer : public Component {
   Bounds bounds() const;
 };
 
+// Sets the string a text renderer on `go` shows (the next frame draws it). Answers false,
+// with a warning, when `go` is null or has no text renderer.
+bool SetWorldText(GameObject* go, std::string_view text);
+
 class BoxCollider : public Component {
  public:
   BoxCollider() = default;

@@ -29,14 +29,14 @@ void OrderData::MakeOverOne(bool isUnperfect, const BigDecimal& reward) {
   const auto listeners = OnDataChanged;
   for (const auto& f : listeners) f(*this);
   // The gold is credited now, whether or not the tag ever shows.
-  GetRewardGoldBoost(reward);
+  const std::string goldText = GetRewardGoldBoost(reward);
   CustomerPointMono* counter = pointmono.Get();
   engine::Transform* moneyPos = counter ? counter->MoneyPos() : nullptr;
   if (!moneyPos) return;
   const engine::ObjectRef at(&moneyPos->gameObject());
   const engine::Vec3 camFord = OrderManager::I() ? OrderManager::I()->CamFord : engine::Vec3{0, 0, 1};
   auto tag = GameAsset::LoadProductModel("pricetagAni", &moneyPos->gameObject(), true);
-  tag->Wait([tag, at, camFord, isUnperfect](engine::GameObject* go) {
+  tag->Wait([tag, at, camFord, isUnperfect, goldText](engine::GameObject* go) {
     if (!go) return;
     go->transform().SetLocalPosition({0, 0, 0});
     go->transform().SetLocalScale({1, 1, 1});
@@ -45,6 +45,9 @@ void OrderData::MakeOverOne(bool isUnperfect, const BigDecimal& reward) {
       // isUnperfect false is a perfect unit.
       animator->Play(isUnperfect ? "pricetagup" : "pricetagup2");
     }
+    engine::Transform* label = go->transform().Find("Tag/Text");
+    if (!label) label = go->transform().Find("Text");
+    engine::SetWorldText(label ? &label->gameObject() : nullptr, goldText);
     if (engine::GameObject* money = at.Get()) GameAsset::LoadFx("fx_coinget", 0.5f, money);
     Timer::Wait(1.0f, [tag] { tag->Release(); });
   });

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/scenefile/Components.h"
 #include "game/config/ConfigManager.h"
 #include "game/config/GameConst.h"
 #include "game/data/GameData.h"
@@ -108,6 +109,18 @@ TEST_F(OrdersTest, UnitsGoOnlyToOpenIdleSlotsOfTheirStation) {
   EXPECT_EQ(orders->GetNotAcceOrdersData(got), nullptr);  // nothing left to hand out
 }
 
+// The string on the price tag shown (active) under `money`; "?" when there is none.
+std::string TagText(engine::Transform* money) {
+  for (int i = 0; i < money->childCount(); ++i) {
+    engine::Transform* tag = money->GetChild(i);
+    if (tag->gameObject().name() != "pricetagAni" || !tag->gameObject().activeSelf()) continue;
+    engine::Transform* text = tag->Find("Tag/Text");
+    const engine::Renderer* r = text ? text->gameObject().GetComponent<engine::Renderer>() : nullptr;
+    return r ? r->data.text : "?";
+  }
+  return "?";
+}
+
 TEST_F(OrdersTest, EachDeliveredUnitCreditsItsExactPriceOnceAndTheBoostMultipliesIt) {
   auto line = Line(commodities[0]->Id, 2);
   CustomerPointMono* counter = counters->customerPointMonos[0].Get();
@@ -131,13 +144,17 @@ TEST_F(OrdersTest, EachDeliveredUnitCreditsItsExactPriceOnceAndTheBoostMultiplie
   engine::Transform* money = counter->MoneyPos();
   ASSERT_NE(money, nullptr);
   ASSERT_NE(money->Find("pricetagAni"), nullptr);
+  EXPECT_EQ(TagText(money), GetGameGoldText(price));
   EXPECT_EQ(GameData::gold(), before + price);
   Frames(70);
   EXPECT_EQ(GameData::gold(), before + price);
 
   GameData::SetBoostRemainTime(60.0f);
   line->MakeOverOne(false, BigDecimal(10));
-  EXPECT_EQ(GameData::gold(), before + price + BigDecimal(10) * BigDecimal(GameConst::AdDouble()));
+  const BigDecimal boosted = BigDecimal(10) * BigDecimal(GameConst::AdDouble());
+  EXPECT_EQ(GameData::gold(), before + price + boosted);
+  Frames(3);
+  EXPECT_EQ(TagText(money), GetGameGoldText(boosted));
   EXPECT_TRUE(line->IsComplete());
   EXPECT_TRUE(Order({line})->IsComplete());
   EXPECT_TRUE(Order({})->IsComplete());

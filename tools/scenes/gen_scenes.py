@@ -266,6 +266,10 @@ def disc(radius, color, offset=None, order=0):
     return r
 
 
+def text(string, size, color):
+    return {"kind": "text", "text": string, "size": round(size, 3), "color": color}
+
+
 def emoji(glyph, size, offset=None):
     r = {"kind": "emoji", "glyph": glyph, "size": round(size, 3)}
     if offset:
@@ -397,7 +401,8 @@ def price_tag(name, animated):
     children = [
         node("Sprite", renderer=sprite("pricetag_bg", [1.1, 0.36])),
         node("Coin", pos=[-0.42, 0, 0.01], renderer=emoji("🪙", 0.26)),
-        node("Text", pos=[0.1, 0, 0.01]),
+        # The amount is set when the tag is shown.
+        node("Text", pos=[0.1, 0, 0.01], renderer=text("", 0.28, "#3E2723")),
     ]
     if animated:
         return node(name, children=[node("Tag", children=children)],

@@ -3,55 +3,25 @@
 #include <cstdio>
 #include <ostream>
 
-#include "engine/app/Application.h"
-#include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/render/WorldRenderer.h"
-#include "engine/scene/Object.h"
 #include "engine/scenefile/Components.h"
 #include "engine/ui/UISystem.h"
 #include "game/config/CheckConfig.h"
-#include "game/config/ConfigError.h"
-#include "game/config/ConfigManager.h"
 #include "game/data/GameData.h"
+#include "game/screens/GameApp.h"
+#include "game/screens/Loading.h"
+#include "game/screens/TopPage.h"
 #include "game/shell/CameraManager.h"
 #include "game/sim/LevelManager.h"
+#include "game/ui/UIManager.h"
 #include "game/util/CountDown.h"
 
 namespace {
 
-// Writes the save record through to the disk when the player leaves: losing focus is the
-// last moment a phone app is sure to run.
-class SaveOnLeave : public engine::Component {
- public:
-  void OnApplicationFocus(bool hasFocus) override {
-    if (!hasFocus && GameData::IsInit) GameData::SaveToDisk();
-  }
-  void OnApplicationQuit() override {
-    if (GameData::IsInit) GameData::SaveToDisk();
-  }
-};
-
-int startFailure = 0;
-
 void StartGame(engine::App& app) {
-  try {
-    ConfigManager::Init();
-  } catch (const ConfigLoadError& e) {
-    // The game cannot run without its tables: say which file and stop.
-    engine::Log::Error("{}", e.what());
-    std::fprintf(stderr, "diner: %s\n", e.what());
-    startFailure = 1;
-    engine::Application::Quit();
-    return;
-  }
-  GameData::Init();
   engine::FrameLoop::AddEndOfFrame(&GameData::EndOfFrame);
-
-  engine::GameObject* keeper = engine::GameObject::Create("SaveOnLeave");
-  keeper->AddComponent<SaveOnLeave>();
-  engine::GameObject::DontDestroyOnLoad(keeper);
 
   engine::RegisterSceneFileComponents();
   CountDown::Register();
@@ -60,9 +30,14 @@ void StartGame(engine::App& app) {
   engine::ui::UISystem::Install(app);
   CameraManager::CreateRig();
 
+  if (Loading* loading = Loading::Create()) engine::GameObject::DontDestroyOnLoad(&loading->gameObject());
   engine::GameObject* level = engine::GameObject::Create("LevelManager");
   engine::GameObject::DontDestroyOnLoad(level);
-  level->AddComponent<LevelManager>()->Init();
+  level->AddComponent<LevelManager>();
+  TopPage::Register();
+  GameApp::screens.setTopPage = [] { UIManager::SetTopPageAsync<TopPage>(); };
+  // The tables, the save record and the level follow from GameApp's first frame.
+  GameApp::Create();
 }
 
 }  // namespace
@@ -74,6 +49,11 @@ int RunConfigCheckOnly(const engine::AppOptions& options, std::ostream& out) {
 
 int RegisterGame(engine::App& app, std::ostream&) {
   app.SetStartHook(StartGame);
-  app.SetEndHook([](engine::App&, int exitCode) { return startFailure != 0 ? startFailure : exitCode; });
+  app.SetEndHook([](engine::App&, int exitCode) {
+    // The game cannot run without its tables: say which file and fail.
+    if (GameApp::startError.empty()) return exitCode;
+    std::fprintf(stderr, "diner: %s\n", GameApp::startError.c_str());
+    return 1;
+  });
   return -1;
 }

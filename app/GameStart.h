@@ -1,7 +1,7 @@
 #pragma once
-// Brings the game up inside the App: the config tables, the save record with its one
-// write per frame, the level camera and the current restaurant. The full start-up screens
-// (loading bar, main screen) are built on top of this.
+// Brings the game up inside the App: the engine's pieces (renderer, user interface, camera
+// rig, one save write per frame), the loading screen, the level controller and GameApp,
+// whose start-up sequence loads the tables, the save record and the first restaurant.
 #include <iosfwd>
 
 #include "engine/app/App.h"

@@ -1,0 +1,173 @@
+#include "game/screens/GameApp.h"
+
+#include <charconv>
+#include <exception>
+#include <string>
+
+#include "engine/app/Application.h"
+#include "engine/core/Log.h"
+#include "engine/loop/Time.h"
+#include "engine/render/Camera.h"
+#include "game/config/ConfigError.h"
+#include "game/config/ConfigManager.h"
+#include "game/config/GameConstConfig.h"
+#include "game/config/LevelConfig.h"
+#include "game/data/GameData.h"
+#include "game/framework/EventSystem.h"
+#include "game/framework/GameEventCode.h"
+#include "game/screens/Loading.h"
+#include "game/shell/GameAsset.h"
+#include "game/sim/LevelManager.h"
+#include "game/ui/UIManager.h"
+#include "game/util/TimeTool.h"
+
+using Ostrel::EventSystem;
+using Ostrel::GameEventCode;
+
+GameApp::Screens GameApp::screens;
+std::string GameApp::startError;
+
+GameApp* GameApp::Create() {
+  engine::GameObject* go = engine::GameObject::Create("GameApp");
+  engine::GameObject::DontDestroyOnLoad(go);
+  return go->AddComponent<GameApp>();
+}
+
+void GameApp::Start() {
+  SetFrame();
+  StartSequence(EnterGame());
+}
+
+void GameApp::SetFrame() {
+  try {
+    engine::Application::SetVSyncCount(engine::Application::screenRefreshRate() / 60);
+    engine::Application::SetTargetFrameRate(60);
+  } catch (const std::exception& e) {
+    engine::Log::Error("{}", e.what());
+  }
+}
+
+nlohmann::ordered_json GameApp::GetDynamicSuperProperties() {
+  nlohmann::ordered_json props;
+  props["level_id"] = GameData::TryGetLevel();
+  props["IsNew"] = GameData::isNewPlayer;
+  props["game_version"] = "KELPX";
+  props["game_ver"] = "1.0.4";
+  return props;
+}
+
+bool GameApp::checkHasOfflineReward() {
+  const GameConstConfig* row = ConfigManager::GetGameConstConfig("Offline_Start");
+  if (!row) return false;
+  uint32_t threshold = 0;
+  const char* first = row->value.data();
+  const char* last = first + row->value.size();
+  auto [end, ec] = std::from_chars(first, last, threshold);
+  if (ec != std::errc() || end != last) {
+    // A broken threshold must not pay a reward on every tick: treat it as no reward.
+    engine::Log::Error("Offline_Start: {} is not a whole number of seconds", row->value);
+    return false;
+  }
+  return GameData::GetOfflineTime() >= int64_t{threshold};
+}
+
+void GameApp::checkOfflineReward() {
+  if (!checkHasOfflineReward()) return;
+  if (screens.offlinePageOpen && screens.offlinePageOpen()) {
+    EventSystem::CallEvent(GameEventCode::UpdateOfflinePageInfo);
+  } else if (screens.openOfflinePage) {
+    screens.openOfflinePage();
+  }
+}
+
+void GameApp::FixedUpdate() {
+  if (!GameData::IsInit) return;
+  hasOfflineReward = checkHasOfflineReward();
+  if (hasOfflineReward) return;
+  nowSeconds = TimeTool::GetLocalTimeStamp();
+  dur = nowSeconds - GameData::lastOfflineTime();
+  if (static_cast<float>(dur) > duration) GameData::SaveLastLoginTime();
+}
+
+void GameApp::OnApplicationFocus(bool hasFocus) {
+  if (hasFocus) {
+    checkOfflineReward();
+    if (GameData::IsInit) {
+      GameData::CheckBoostRemainTime();
+      EventSystem::CallEvent(GameEventCode::OnMainPageAdDoubleReward);
+    }
+    return;
+  }
+  if (!GameData::IsInit) return;
+  if (!hasOfflineReward) GameData::SaveLastLoginTime();
+  // Losing focus is the last moment a phone app is sure to run: write through now.
+  GameData::SaveToDisk();
+}
+
+void GameApp::OnApplicationQuit() {
+  if (!GameData::IsInit) return;
+  if (!hasOfflineReward) GameData::SaveLastLoginTime();
+  GameData::SaveToDisk();
+}
+
+namespace {
+
+engine::Sequence WaitPages() { co_await UIManager::WaitPageLoadComplete(); }
+
+}  // namespace
+
+engine::Sequence GameApp::EnterGame() {
+  // 1. The tables. Without them the game cannot run: the error names the file.
+  try {
+    ConfigManager::Init();
+  } catch (const ConfigLoadError& e) {
+    engine::Log::Error("{}", e.what());
+    startError = e.what();
+    engine::Application::Quit();
+    co_return;
+  }
+  // 2. The save record.
+  GameData::Init();
+  // 3-6 (attribution id, analytics tracking and Login) wait for the analytics service.
+  if (engine::GameObject* sdk = sdkGo.Get()) sdk->SetActive(true);
+  // 7.
+  if (Loading* loading = Loading::I()) loading->PreLoad(0.5f, 0.5f);
+  // 8.
+  TimeTool::StartRecord();
+  TimeTool::LogRecordTime("Config");
+  // 9.
+  if (LevelManager* level = LevelManager::I()) {
+    co_await level->Init();
+  } else {
+    engine::Log::Error("GameApp: no LevelManager to build the level");
+  }
+  // 10, 11.
+  if (Loading* loading = Loading::I()) {
+    co_await loading->Load();
+    if ((loading = Loading::I())) loading->DestroySelf();
+  }
+  // 12, 13. The effect hands itself back after sceneOpenFxShowTime.
+  LevelManager* level = LevelManager::I();
+  if (level && level->levelConfig && !level->levelConfig->BeginEffect.empty()) {
+    engine::Camera* cam = engine::Camera::main();
+    auto fx = GameAsset::LoadFx(level->levelConfig->BeginEffect, sceneOpenFxShowTime,
+                                cam ? &cam->gameObject() : nullptr);
+    co_await Ostrel::Until(fx);
+  }
+  co_await engine::WaitSeconds{sceneOpenFxShowTime};
+  // 14, 15.
+  if (screens.setConstPage) screens.setConstPage();
+  co_await WaitPages();
+  if (screens.setTopPage) screens.setTopPage();
+  co_await WaitPages();
+  // 16.
+  EventSystem::CallEvent(GameEventCode::RefreshBuildTip);
+  if (GameData::IsCompleteGuide(8) && GameData::IsExistUnReceiveEventDay() && screens.openSignInPage &&
+      !(screens.signInOpened && screens.signInOpened()))
+    screens.openSignInPage();
+  co_await WaitPages();
+  // 17. Home and the background music wait for the analytics and audio services.
+  TimeTool::LogRecordTime("YiredCreateGame");
+  entered = true;
+  checkOfflineReward();
+}

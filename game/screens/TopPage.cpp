@@ -1,0 +1,162 @@
+#include "game/screens/TopPage.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
+#include "engine/loop/Time.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "game/data/GameData.h"
+#include "game/framework/EventSystem.h"
+#include "game/framework/GameEventCode.h"
+
+using Ostrel::EventSystem;
+using Ostrel::GameEventCode;
+
+std::function<void()> TopPage::openShopPage;
+std::function<void()> TopPage::openSetPage;
+
+namespace {
+
+constexpr int32_t GuideUpEquip = 8;
+
+std::string LettersOnly(const std::string& s) {
+  std::string out;
+  for (char c : s)
+    if (std::isalpha(static_cast<unsigned char>(c))) out += c;
+  return out;
+}
+
+// The digits and points of a money text as a number; false when none parse.
+bool NumberPart(const std::string& s, float& out) {
+  std::string digits;
+  for (char c : s)
+    if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') digits += c;
+  const char* end = digits.data() + digits.size();
+  auto [p, ec] = std::from_chars(digits.data(), end, out);
+  return ec == std::errc() && p == end;
+}
+
+}  // namespace
+
+void TopPage::Register() { engine::RegisterComponentType<TopPage>(PageName); }
+
+void TopPage::OnOpen() {
+  engine::GameObject* root = &gameObject();
+  if (auto* t = GetChild(root, "top/gold/txtValue")) txtGold = t->Self();
+  if (auto* t = GetChild(root, "top/diamond/txtValue")) txtDiamond = t->Self();
+  InitTop();
+  startDiamNum = BigDecimal(GameData::diamond());
+  startNum = GameData::gold();
+}
+
+void TopPage::InitTop() {
+  engine::GameObject* root = &gameObject();
+  ShowMoney(txtGold, GameData::gold());
+  ShowMoney(txtDiamond, BigDecimal(GameData::diamond()));
+  SetButtonAction(GetChild(root, "top/gold/btnAdd"), [] { engine::Log::Error("TODO"); });
+  const auto shop = [] {
+    if (openShopPage) openShopPage();
+  };
+  if (auto* b = GetChild(root, "top/diamond/btnAdd")) {
+    btnAddDiamond = b->Self();
+    SetButtonAction(b, shop);
+  }
+  if (auto* b = GetChild(root, "top/btnShop")) {
+    btnShop = b->Self();
+    SetButtonAction(b, shop);
+  }
+  if (auto* b = GetChild(root, "top/btnSet")) {
+    btnSet = b->Self();
+    SetButtonAction(b, [] {
+      if (openSetPage) openSetPage();
+    });
+  }
+  RefreshShopButtons();
+}
+
+void TopPage::RefreshShopButtons() {
+  const bool shown = GameData::IsCompleteGuide(GuideUpEquip);
+  if (auto* b = btnShop.Get()) b->SetActive(shown);
+  if (auto* b = btnAddDiamond.Get()) b->SetActive(shown);
+}
+
+std::vector<Ostrel::RemoveAction> TopPage::GetEvents() {
+  return {
+      EventSystem::RegistEvent(GameEventCode::OnCompleteUpEquipGuid, this, &TopPage::RefreshShopButtons),
+      EventSystem::RegistEvent(GameEventCode::OnGoldOrDiamondChange, this, &TopPage::OnGoldOrDiamondChange),
+      EventSystem::RegistEvent(GameEventCode::OnTopPageHideSetButton, this, &TopPage::OnTopPageHideSetButton),
+      EventSystem::RegistEvent(GameEventCode::OnTopPageHideShopButton, this, &TopPage::OnTopPageHideShopButton),
+      EventSystem::RegistEvent(GameEventCode::SetTopPageActive, this, &TopPage::SetTopPageActive),
+  };
+}
+
+void TopPage::OnTopPageHideSetButton(bool visible) {
+  if (auto* b = btnSet.Get()) b->SetActive(visible);
+}
+
+void TopPage::OnTopPageHideShopButton(bool visible) {
+  if (auto* b = btnShop.Get()) b->SetActive(visible);
+  if (auto* b = btnAddDiamond.Get()) b->SetActive(visible);
+}
+
+void TopPage::SetTopPageActive(bool state) { gameObject().SetActive(state); }
+
+void TopPage::OnGoldOrDiamondChange() {
+  UpdateCounter(txtGold, startNum, GameData::gold(), true);
+  UpdateCounter(txtDiamond, startDiamNum, BigDecimal(GameData::diamond()), false);
+}
+
+void TopPage::ShowMoney(engine::ObjectRef target, const BigDecimal& value) {
+  if (engine::GameObject* go = target.Get()) SetTextContent(go, GetGameGoldText(value));
+}
+
+void TopPage::UpdateCounter(engine::ObjectRef target, BigDecimal& remembered, const BigDecimal& now, bool gold) {
+  if (now <= remembered) {
+    remembered = now;
+    ShowMoney(target, now);
+    return;
+  }
+  const std::string oldText = GetGameGoldText(remembered);
+  const std::string newText = GetGameGoldText(now);
+  float from = 0, to = 0;
+  if (!NumberPart(oldText, from) || !NumberPart(newText, to)) {
+    // A text without a number ("MAX") cannot be counted: show the value as it is.
+    remembered = now;
+    ShowMoney(target, now);
+    return;
+  }
+  if (from == to) return;
+  StartSequence(CountUp(target, from, to, LettersOnly(newText), gold));
+}
+
+std::string TopPage::CountText(float value, const std::string& suffix) {
+  bool blank = true;
+  for (char c : suffix)
+    if (!std::isspace(static_cast<unsigned char>(c))) blank = false;
+  if (blank) return fmt::format("{}{}", static_cast<long long>(std::trunc(value)), suffix);
+  // The default rounding mode is to nearest, ties to even.
+  const double rounded = std::nearbyint(double(value) * 100.0) / 100.0;
+  return fmt::format("{}{}", rounded, suffix);
+}
+
+engine::Sequence TopPage::CountUp(engine::ObjectRef target, float from, float to, std::string suffix, bool gold) {
+  float t = 0.0f;
+  while (true) {
+    t += engine::Time::deltaTime();
+    const float k = std::min(t / CountUpTime, 1.0f);
+    if (engine::GameObject* go = target.Get()) SetTextContent(go, CountText(from + (to - from) * k, suffix));
+    if (k >= 1.0f) break;
+    co_await engine::NextFrame{};
+  }
+  if (gold) {
+    startNum = GameData::gold();
+    ShowMoney(target, startNum);
+  } else {
+    startDiamNum = BigDecimal(GameData::diamond());
+    ShowMoney(target, startDiamNum);
+  }
+}

@@ -1,0 +1,181 @@
+// The top bar on a headless app: counters that count a rise up and show a fall at once,
+// the shop buttons behind guide 8, the buttons clicked by path, the hiding events.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/app/App.h"
+#include "engine/core/Paths.h"
+#include "engine/core/WallClock.h"
+#include "engine/assets/AssetSystem.h"
+#include "engine/scene/Object.h"
+#include "engine/ui/UISystem.h"
+#include "game/config/ConfigManager.h"
+#include "game/config/GameConst.h"
+#include "game/data/GameData.h"
+#include "game/framework/AssetManager.h"
+#include "game/framework/EventSystem.h"
+#include "game/framework/GameEventCode.h"
+#include "game/framework/ObjectPool.h"
+#include "game/screens/TopPage.h"
+#include "game/ui/UIManager.h"
+
+namespace fs = std::filesystem;
+using Ostrel::EventSystem;
+using Ostrel::GameEventCode;
+
+namespace {
+
+std::string PathOf(const engine::GameObject& go) {
+  std::string path = go.name();
+  for (engine::Transform* t = go.transform().parent(); t; t = t->parent()) path = t->gameObject().name() + "/" + path;
+  return path;
+}
+
+class TopPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("diner-toppage-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    engine::AppOptions o;
+    o.backend = engine::Backend::Headless;
+    o.dataDir = dir.string();
+    o.assetsDir = (fs::path(DINER_SOURCE_DIR) / "assets").string();
+    app = std::make_unique<engine::App>(o);
+    ASSERT_TRUE(app->Init());
+    engine::WallClock::SetUtcMillis(int64_t{1710504000} * 1000);
+    engine::WallClock::SetZoneOffset(0);
+    app->SetStartHook([](engine::App& a) { engine::ui::UISystem::Install(a); });
+    app->StepFrame();
+    UIManager::Reset();
+    Ostrel::ObjectPool::Clear();
+    Ostrel::AssetManager::UnloadAllAsset(true);
+    ConfigManager::Init();
+    GameData::Reset();
+    GameData::Init();
+    TopPage::Register();
+    TopPage::openShopPage = [this] { opened.push_back("shop"); };
+    TopPage::openSetPage = [this] { opened.push_back("set"); };
+  }
+  void TearDown() override {
+    UIManager::CloseAllPage();
+    UIManager::Reset();
+    app.reset();
+    TopPage::openShopPage = nullptr;
+    TopPage::openSetPage = nullptr;
+    GameData::Reset();
+    ConfigManager::Clear();
+    GameConst::Reset();
+    engine::AssetSystem::Reset();
+    engine::WallClock::Reset();
+    engine::Paths::Reset();
+    fs::remove_all(dir);
+  }
+  TopPage* Open() {
+    UIManager::SetTopPageAsync<TopPage>();
+    EXPECT_TRUE(app->StepUntil([] { return !UIManager::isLoad; }, 100));
+    return dynamic_cast<TopPage*>(UIManager::topPage.Get());
+  }
+  static std::string Text(TopPage* page, const char* path) {
+    engine::Transform* t = page->transform().Find(path);
+    auto* text = t ? t->gameObject().GetComponent<engine::ui::Text>() : nullptr;
+    return text ? text->text : "<none>";
+  }
+  // The counter's texts over `seconds`, one per frame.
+  std::vector<std::string> Watch(TopPage* page, const char* path, double seconds) {
+    std::vector<std::string> seen;
+    for (int i = 0; i < int(seconds * 60); ++i) {
+      app->StepFrame();
+      seen.push_back(Text(page, path));
+    }
+    return seen;
+  }
+
+  fs::path dir;
+  std::unique_ptr<engine::App> app;
+  std::vector<std::string> opened;
+};
+
+TEST_F(TopPageTest, ARiseCountsUpUnderTheNewSuffixAndSettlesOnTheMoneyText) {
+  GameData::SetCurGold(BigDecimal(1000));
+  TopPage* page = Open();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(Text(page, "top/gold/txtValue"), BasePage::GetGameGoldText(BigDecimal(1000)));
+
+  GameData::AddGold(BigDecimal(500));
+  const std::vector<std::string> seen = Watch(page, "top/gold/txtValue", 0.6);
+  // Mid-way the counter stands between 1 and 1.5, with the suffix, in at most 2 decimals.
+  const std::string mid = seen[12];
+  ASSERT_FALSE(mid.empty());
+  EXPECT_EQ(mid.back(), 'K') << mid;
+  const float v = std::stof(mid.substr(0, mid.size() - 1));
+  EXPECT_GT(v, 1.0f);
+  EXPECT_LT(v, 1.5f);
+  EXPECT_LE(mid.size() - mid.find('.'), 4u) << mid;
+  EXPECT_EQ(seen.back(), BasePage::GetGameGoldText(BigDecimal(1500)));
+  EXPECT_EQ(page->startNum, BigDecimal(1500));
+
+  // A fall is shown at once.
+  GameData::DelGold(BigDecimal(1400));
+  EXPECT_EQ(Text(page, "top/gold/txtValue"), BasePage::GetGameGoldText(BigDecimal(100)));
+  EXPECT_EQ(page->startNum, BigDecimal(100));
+}
+
+TEST_F(TopPageTest, WithoutASuffixTheCountGoesThroughWholeNumbersAndDiamondsCountToo) {
+  GameData::SetCurGold(BigDecimal(10));
+  GameData::SetDiamond(3);
+  TopPage* page = Open();
+  ASSERT_NE(page, nullptr);
+  GameData::AddGold(BigDecimal(2));
+  GameData::AddDiamond(40);
+  const std::vector<std::string> gold = Watch(page, "top/gold/txtValue", 0.6);
+  for (const std::string& s : gold) EXPECT_TRUE(s == "10" || s == "11" || s == "12") << s;
+  EXPECT_EQ(gold.back(), "12");
+  EXPECT_EQ(Text(page, "top/diamond/txtValue"), "43");
+  EXPECT_EQ(page->startDiamNum, BigDecimal(43));
+}
+
+TEST_F(TopPageTest, ShopButtonsWaitForGuideEightAndButtonsAndEventsWorkByPath) {
+  TopPage* page = Open();
+  ASSERT_NE(page, nullptr);
+  const std::string root = PathOf(page->gameObject());
+  EXPECT_FALSE(page->btnShop->activeSelf());
+  EXPECT_FALSE(page->btnAddDiamond->activeSelf());
+  GameData::CompleteGuide(8);
+  EXPECT_TRUE(page->btnShop->activeSelf());
+  EXPECT_TRUE(page->btnAddDiamond->activeSelf());
+
+  EXPECT_TRUE(engine::ui::UISystem::ClickPath(root + "/top/btnShop"));
+  EXPECT_TRUE(engine::ui::UISystem::ClickPath(root + "/top/diamond/btnAdd"));
+  EXPECT_TRUE(engine::ui::UISystem::ClickPath(root + "/top/btnSet"));
+  EXPECT_EQ(opened, (std::vector<std::string>{"shop", "shop", "set"}));
+
+  EventSystem::CallEvent<bool>(GameEventCode::OnTopPageHideSetButton, false);
+  EXPECT_FALSE(page->btnSet->activeSelf());
+  EventSystem::CallEvent<bool>(GameEventCode::OnTopPageHideShopButton, false);
+  EXPECT_FALSE(page->btnShop->activeSelf());
+  EXPECT_FALSE(page->btnAddDiamond->activeSelf());
+  EventSystem::CallEvent<bool>(GameEventCode::SetTopPageActive, false);
+  EXPECT_FALSE(page->gameObject().activeSelf());
+  EventSystem::CallEvent<bool>(GameEventCode::SetTopPageActive, true);
+  EXPECT_TRUE(page->gameObject().activeSelf());
+}
+
+TEST(TopPageCount, StepTexts) {
+  struct Case {
+    float value;
+    const char* suffix;
+    const char* text;
+  };
+  const Case cases[] = {
+      {10.7f, "", "10"},     {10.7f, " ", "10 "},  {1.5f, "K", "1.5K"},
+      {1.0f, "K", "1K"},     {1.2345f, "M", "1.23M"}, {999.0f, "K", "999K"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TopPage::CountText(c.value, c.suffix), c.text) << c.value;
+}
+
+}  // namespace

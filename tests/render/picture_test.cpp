@@ -227,6 +227,20 @@ TEST_F(PictureTest, TextBillboardsShowTheirStringInTheirColour) {
   EXPECT_GT(p.CountLike(d.color, right), 300);
   EXPECT_EQ(p.CountLike(d.color, {at.x - 400, at.y + 60, 540, 300}), 0);
   EXPECT_EQ(p.CountLike(d.color, {at.x - 400, at.y - 360, 540, 300}), 0);
+
+  // The shipped price tag, turned to face a tilted camera as the counter shows it: its
+  // amount is drawn over the card, not behind it.
+  tag->SetActive(false);
+  cam->transform().SetEulerAngles({50, 0, 0});
+  const Vec3 ahead = cam->transform().position() + cam->transform().forward() * 20.0f;
+  GameObject* shown = Instance("Prefab/product/pricetagAni.prefab", ahead);
+  ASSERT_NE(shown, nullptr);
+  shown->transform().SetLocalScale({3, 3, 3});
+  shown->transform().LookAt(shown->transform().position() + cam->transform().forward());
+  ASSERT_TRUE(SetWorldText(&shown->transform().Find("Tag/Text")->gameObject(), "888"));
+  app_->StepFrame();
+  const Picture q = Grab(*app_);
+  EXPECT_GT(q.CountLike(Hex(0x3E2723), ScreenBox(*shown)), 300);
 }
 
 TEST_F(PictureTest, SpritesFromTheAtlasLieFlatOrFaceTheCamera) {

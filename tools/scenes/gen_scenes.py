@@ -400,9 +400,10 @@ def product_model(name, glyph, color, perfect):
 def price_tag(name, animated):
     children = [
         node("Sprite", renderer=sprite("pricetag_bg", [1.1, 0.36])),
-        node("Coin", pos=[-0.42, 0, 0.01], renderer=emoji("🪙", 0.26)),
-        # The amount is set when the tag is shown.
-        node("Text", pos=[0.1, 0, 0.01], renderer=text("", 0.28, "#3E2723")),
+        node("Coin", pos=[-0.42, 0, -0.01], renderer=emoji("🪙", 0.26)),
+        # Local -z is toward the camera once the tag faces it: coin and amount sit in
+        # front of the card. The amount is set when the tag is shown.
+        node("Text", pos=[0.1, 0, -0.01], renderer=text("", 0.28, "#3E2723")),
     ]
     if animated:
         return node(name, children=[node("Tag", children=children)],

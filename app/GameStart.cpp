@@ -12,6 +12,7 @@
 #include "game/data/GameData.h"
 #include "game/screens/GameApp.h"
 #include "game/screens/Loading.h"
+#include "game/screens/MainPage.h"
 #include "game/screens/TopPage.h"
 #include "game/shell/CameraManager.h"
 #include "game/sim/LevelManager.h"
@@ -34,7 +35,9 @@ void StartGame(engine::App& app) {
   engine::GameObject* level = engine::GameObject::Create("LevelManager");
   engine::GameObject::DontDestroyOnLoad(level);
   level->AddComponent<LevelManager>();
+  MainPage::Register();
   TopPage::Register();
+  GameApp::screens.setConstPage = [] { UIManager::SetConstPageAsync<MainPage>(); };
   GameApp::screens.setTopPage = [] { UIManager::SetTopPageAsync<TopPage>(); };
   // The tables, the save record and the level follow from GameApp's first frame.
   GameApp::Create();

@@ -1,0 +1,160 @@
+#include "game/screens/MainPage.h"
+
+#include <cmath>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/ui/Widgets.h"
+#include "game/config/CommodityConfig.h"
+#include "game/config/ConfigEnums.h"
+#include "game/config/StarConfig.h"
+#include "game/data/GameData.h"
+#include "game/framework/EventSystem.h"
+#include "game/framework/GameEventCode.h"
+#include "game/framework/RedManager.h"
+#include "game/sim/BuildMono.h"
+#include "game/ui/ItemList.h"
+#include "game/ui/Widgets.h"
+
+using Ostrel::EventSystem;
+using Ostrel::GameEventCode;
+
+namespace {
+
+const engine::Color kWhite(1, 1, 1, 1);
+const engine::Color kRed(1, 0, 0, 1);
+
+void SetShown(engine::GameObject* go, bool shown) {
+  if (go) go->SetActive(shown);
+}
+
+}  // namespace
+
+void MainPage::Register() {
+  RegisterGameUIComponents();
+  engine::RegisterComponentType<MainPage>(PageName);
+}
+
+engine::GameObject* MainPage::Under(engine::ObjectRef root, const char* path) { return GetChild(root.Get(), path); }
+
+void MainPage::OnOpen() {
+  engine::GameObject* page = &gameObject();
+  if (auto* b = GetChild(page, "buildInfo")) buildInfo = b->Self();
+  if (auto* u = GetChild(page, "unlockInfo")) unlockInfo = u->Self();
+  SetShown(buildInfo.Get(), false);
+  SetShown(unlockInfo.Get(), false);
+  SetButtonAction(Under(buildInfo, "content/btnUp"), [this] { OnClickLevelUp(); });
+  SetButtonAction(Under(buildInfo, "mask"), [this] {
+    SetShown(buildInfo.Get(), false);
+    EventSystem::CallEvent(GameEventCode::RefreshBuildTip);
+  });
+  SetButtonAction(Under(unlockInfo, "content/btnUnlock"), [this] { OnClickUnlock(); });
+  SetButtonAction(Under(unlockInfo, "mask"), [this] {
+    SetShown(unlockInfo.Get(), false);
+    EventSystem::CallEvent(GameEventCode::RefreshBuildTip);
+  });
+  Ostrel::RedManager::Call("MainPage");
+}
+
+std::vector<Ostrel::RemoveAction> MainPage::GetEvents() {
+  return {
+      EventSystem::RegistEvent(GameEventCode::OnSelectBuildMono, this, &MainPage::OnSelectBuildMono),
+      EventSystem::RegistEvent(GameEventCode::OnClickUnlockTip, this, &MainPage::OnClickUnlockTip),
+      EventSystem::RegistEvent(GameEventCode::OnGoldOrDiamondChange, this, &MainPage::OnGoldOrDiamondChange),
+  };
+}
+
+void MainPage::OnSelectBuildMono(const engine::Ref<BuildMono>& station) {
+  if (!station) return;
+  curSelectBuildMono = station;
+  SetShown(buildInfo.Get(), true);
+  RefreshBuildInfo();
+}
+
+void MainPage::OnClickUnlockTip(const engine::Ref<BuildMono>& station) {
+  BuildMono* b = station.Get();
+  if (!b || !b->commodityConfig) return;
+  curSelectBuildMono = station;
+  SetShown(unlockInfo.Get(), true);
+  const bool can = b->IsCanUnlock();
+  SetShown(Under(unlockInfo, "content/btnUnlock/bg1"), can);
+  SetShown(Under(unlockInfo, "content/btnUnlock/bg2"), !can);
+  SetGoldText(Under(unlockInfo, "content/btnUnlock/obj/txtGold"), BigDecimal(b->commodityConfig->UnlockPrice),
+              can ? kWhite : kRed);
+}
+
+void MainPage::OnGoldOrDiamondChange() {
+  Ostrel::RedManager::Call("MainPage");
+  if (engine::GameObject* info = buildInfo.Get(); info && info->activeSelf()) RefreshBuildInfo();
+}
+
+void MainPage::RefreshBuildInfo() {
+  BuildMono* b = curSelectBuildMono.Get();
+  if (!b) return;
+  SetGoldText(Under(buildInfo, "content/price/txtValue"), b->GetCurGoodsPrice(true, false, ModelType::None), kWhite);
+  const float makeTime = b->GetMakeTime(true, ModelType::None, false);
+  SetTextContent(Under(buildInfo, "content/time/txtValue"), fmt::format("{}s", std::lround(makeTime)));
+  SetTextContent(Under(buildInfo, "content/txtLv"), fmt::format("Level {0}", b->lv));
+  SetTextContent(Under(buildInfo, "content/txtName"), b->commodityConfig ? b->commodityConfig->Commodity_Name : "");
+  ShowStars(*b);
+
+  engine::GameObject* bar = Under(buildInfo, "content/expProgress/value");
+  auto* fill = bar ? bar->GetComponent<engine::ui::Image>() : nullptr;
+  if (fill && b->nextStarConfig) {
+    int next = b->nextStarConfig->Level, at = b->lv;
+    if (b->curStarConfig) {
+      next -= b->curStarConfig->Level;
+      at -= b->curStarConfig->Level;
+    }
+    fill->fillAmount = next == 0 ? 0.0f : float(at) / float(next);
+  }
+  const bool max = b->lv >= b->maxLv;
+  SetShown(Under(buildInfo, "content/maxLevel"), max);
+  SetShown(Under(buildInfo, "content/btnUp"), !max);
+  if (max) {
+    if (fill) fill->fillAmount = 1.0f;
+    return;
+  }
+  const bool can = b->IsCanUp();
+  SetShown(Under(buildInfo, "content/btnUp/bg1"), can);
+  SetShown(Under(buildInfo, "content/btnUp/bg2"), !can);
+  const BigDecimal price = b->GetCurUpPrice();
+  SetGoldText(Under(buildInfo, "content/btnUp/Emptyvector/txtGold"), price, GameData::gold() >= price ? kWhite : kRed);
+}
+
+void MainPage::ShowStars(BuildMono& b) {
+  engine::GameObject* row = Under(buildInfo, "content/stars");
+  auto* list = row ? row->GetComponent<ItemList>() : nullptr;
+  if (!list) return;
+  // Five stars of the first kind, then a second kind that replaces the row from six on.
+  const bool second = b.maxStar >= 6 && b.curStar >= 5;
+  const int count = b.maxStar < 6 ? b.maxStar : (second ? b.maxStar - 5 : 5);
+  const int cur = b.curStar;
+  list->SetContent(count, [this, second, cur](int i, engine::GameObject* slot) {
+    SetShown(GetChild(slot, "star1"), !second && cur >= i + 1);
+    SetShown(GetChild(slot, "star2"), second && cur - 5 >= i + 1);
+  });
+}
+
+void MainPage::OnClickLevelUp() {
+  BuildMono* b = curSelectBuildMono.Get();
+  if (!b || !b->IsCanUp()) return;
+  b->Up();
+  Ostrel::RedManager::Call("MainPage");
+  RefreshBuildInfo();
+  if ((b = curSelectBuildMono.Get())) b->CreateUpGoldEffect();
+}
+
+void MainPage::OnClickUnlock() {
+  BuildMono* b = curSelectBuildMono.Get();
+  if (!b || !b->commodityConfig) return;
+  const BigDecimal price(b->commodityConfig->UnlockPrice);
+  if (GameData::gold() < price) return;
+  b->Unlock();
+  SetShown(unlockInfo.Get(), false);
+  EventSystem::CallEvent(GameEventCode::RefreshBuildTip);
+  GameData::DelGold(price);
+  GameData::CompleteGuide(1);  // GuideUnlockBuild
+}

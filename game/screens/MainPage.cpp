@@ -5,7 +5,10 @@
 
 #include <fmt/format.h>
 
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/ui/UISystem.h"
 #include "engine/ui/Widgets.h"
 #include "game/config/CommodityConfig.h"
 #include "game/config/ConfigEnums.h"
@@ -17,6 +20,7 @@
 #include "game/sim/BuildMono.h"
 #include "game/ui/ItemList.h"
 #include "game/ui/Widgets.h"
+#include "game/util/CoordinateTools.h"
 
 using Ostrel::EventSystem;
 using Ostrel::GameEventCode;
@@ -66,10 +70,27 @@ std::vector<Ostrel::RemoveAction> MainPage::GetEvents() {
   };
 }
 
+void MainPage::PlaceOver(engine::ObjectRef panel, BuildMono& station, float up) {
+  engine::GameObject* content = Under(panel, "content");
+  auto* rect = content ? content->GetComponent<engine::ui::RectTransform>() : nullptr;
+  engine::GameObject* at = station.root.Get();
+  if (!rect) return;
+  if (!at) at = &station.gameObject();
+  engine::Vec2 p = CoordinateTools::WorldToScreenPoint(engine::Camera::main(), at->transform());
+  const float k = engine::ui::UISystem::ScaleOf(*content);
+  p.y += up * k;
+  const engine::Vec2 half{rect->sizeDelta.x * 0.5f * k, rect->sizeDelta.y * 0.5f * k};
+  const engine::Vec3 fit = CoordinateTools::Clamp({p.x, p.y, 0.0f}, {-half.x, -half.y}, half);
+  // The panel's parent covers the screen and the panel is anchored at its centre.
+  rect->anchoredPosition = {(fit.x - float(engine::Screen::width()) * 0.5f) / k,
+                            (fit.y - float(engine::Screen::height()) * 0.5f) / k};
+}
+
 void MainPage::OnSelectBuildMono(const engine::Ref<BuildMono>& station) {
   if (!station) return;
   curSelectBuildMono = station;
   SetShown(buildInfo.Get(), true);
+  PlaceOver(buildInfo, *station.Get(), 40.0f);
   RefreshBuildInfo();
 }
 
@@ -78,6 +99,7 @@ void MainPage::OnClickUnlockTip(const engine::Ref<BuildMono>& station) {
   if (!b || !b->commodityConfig) return;
   curSelectBuildMono = station;
   SetShown(unlockInfo.Get(), true);
+  PlaceOver(unlockInfo, *b, 0.0f);
   const bool can = b->IsCanUnlock();
   SetShown(Under(unlockInfo, "content/btnUnlock/bg1"), can);
   SetShown(Under(unlockInfo, "content/btnUnlock/bg2"), !can);

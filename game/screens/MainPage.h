@@ -35,4 +35,7 @@ class MainPage : public NormalPage {
  private:
   engine::GameObject* Under(engine::ObjectRef root, const char* path);
   void ShowStars(BuildMono& station);
+  // Puts the panel's "content" over the station's root, `up` canvas units higher, kept on
+  // the screen.
+  void PlaceOver(engine::ObjectRef panel, BuildMono& station, float up);
 };

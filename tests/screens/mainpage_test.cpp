@@ -30,7 +30,9 @@
 #include "game/sim/BuildMono.h"
 #include "game/sim/LevelManager.h"
 #include "game/ui/UIManager.h"
+#include "game/util/CoordinateTools.h"
 #include "game/util/CountDown.h"
+#include "engine/render/Camera.h"
 
 namespace fs = std::filesystem;
 using Ostrel::EventSystem;
@@ -142,6 +144,29 @@ TEST_F(MainPageTest, TheInformationPanelShowsTheStationAndItsLevelUpButtonSpends
   GameData::SetCurGold(price);
   EventSystem::CallEvent<engine::Ref<BuildMono>>(GameEventCode::OnSelectBuildMono, stations[0]);
   ASSERT_TRUE(Shown("buildInfo"));
+  {
+    // Over the station, 40 units up, unless that would leave the screen.
+    engine::GameObject* at = first->root.Get() ? first->root.Get() : &first->gameObject();
+    const engine::Vec2 p = CoordinateTools::WorldToScreenPoint(engine::Camera::main(), at->transform());
+    const float k = engine::ui::UISystem::ScaleOf(*root);
+    engine::ui::UISystem::Layout();
+    const engine::Rect r = engine::ui::UISystem::ScreenRect(*Node("buildInfo/content"));
+    const engine::Vec2 screen = engine::ui::UISystem::ScreenSize();
+    EXPECT_GE(r.xMin(), -0.5f);
+    EXPECT_LE(r.xMax(), screen.x + 0.5f);
+    EXPECT_GE(r.yMin(), -0.5f);
+    EXPECT_LE(r.yMax(), screen.y + 0.5f);
+    const bool inside = r.width < screen.x && p.x - r.width / 2 >= 0 && p.x + r.width / 2 <= screen.x;
+    if (inside) {
+      EXPECT_NEAR(r.center().x, p.x, 1.0f);
+    }
+    const float wantY = screen.y - (p.y + 40.0f * k);  // top-left pixels
+    const bool insideY = wantY - r.height / 2 >= 0 && wantY + r.height / 2 <= screen.y;
+    if (insideY) {
+      EXPECT_NEAR(r.center().y, wantY, 1.0f);
+    }
+    EXPECT_TRUE(inside || insideY) << "one axis at least is not clamped: " << p.x << "," << p.y;
+  }
   EXPECT_EQ(Text("buildInfo/content/txtLv"), "Level 1");
   EXPECT_EQ(Text("buildInfo/content/txtName"), first->commodityConfig->Commodity_Name);
   EXPECT_EQ(Text("buildInfo/content/price/txtValue"),

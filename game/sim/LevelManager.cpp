@@ -10,6 +10,7 @@
 #include "game/sim/CustomerManager.h"
 #include "game/sim/CustomerPointManager.h"
 #include "game/sim/GameCommon.h"
+#include "game/sim/NPCManager.h"
 #include "game/sim/OrderManager.h"
 #include "game/sim/TakeOrderPointManager.h"
 
@@ -124,6 +125,7 @@ void LevelManager::StartManagers(bool withVibration) {
     if (auto* m = Manager<CustomerPointManager>("CustomerPointManager")) m->Init();
   }
   if (auto* m = Manager<CustomerManager>("CustomerManager")) m->Init();
+  if (auto* m = Manager<NPCManager>("NPCManager")) m->Init();
 }
 
 engine::Sequence LevelManager::PreloadResources() { co_await CreatPreload(); }

@@ -8,6 +8,7 @@
 #include "game/sim/CustomerMono.h"
 #include "game/sim/CustomerPointManager.h"
 #include "game/sim/LevelManager.h"
+#include "game/sim/NPCManager.h"
 #include "game/sim/OrderManager.h"
 #include "sim_fixture.h"
 
@@ -48,6 +49,8 @@ class CustomersTest : public simtest::SceneTest {
     for (int i = 0; i < 60 && !h.IsDone(); ++i) Frame();
     ASSERT_TRUE(h.IsDone());
     ASSERT_NE(CustomerManager::I(), nullptr);
+    // Customers alone: no staff to take their orders.
+    if (NPCManager* staff = NPCManager::I()) GameObject::Destroy(&staff->gameObject());
     // A new player has one customer; two more saved before the ramp's next step make a queue.
     GameData::SetMaxCurstomNum();
     GameData::SetMaxCurstomNum();

@@ -1,0 +1,72 @@
+#include "game/sim/ProDuctItem.h"
+
+#include "engine/scenefile/Components.h"
+#include "game/config/ConfigManager.h"
+#include "game/sim/OrderData.h"
+#include "game/sim/OrderManager.h"
+
+namespace {
+
+engine::ObjectRef ChildRef(engine::Transform& t, std::string_view name) {
+  engine::Transform* c = t.Find(name);
+  return c ? engine::ObjectRef(&c->gameObject()) : engine::ObjectRef();
+}
+
+// Tags keep facing along the camera's forward.
+void FaceCamera(engine::GameObject* go) {
+  const OrderManager* m = OrderManager::I();
+  if (go && m && m->CamFord.SqrLength() > 0) go->transform().SetRotation(engine::Quat::LookRotation(m->CamFord));
+}
+
+void Release(GameAsset::ObjectHandle& h) {
+  if (!h) return;
+  const GameAsset::ObjectHandle held = h;
+  held->Wait([held](engine::GameObject*) { held->Release(); });
+  h = nullptr;
+}
+
+}  // namespace
+
+void ProDuctItem::Awake() {
+  productPos = ChildRef(transform(), "productPOS");
+  pricePos = ChildRef(transform(), "pricePOS");
+}
+
+void ProDuctItem::LateUpdate() { FaceCamera(pricePos.Get()); }
+
+void ProDuctItem::Init(const std::shared_ptr<OrderData>& line, bool unperfect, const BigDecimal& price) {
+  ReleaseObj();
+  reward = price;
+  gameObject().SetActive(true);
+  orderData = line;
+  config = nullptr;
+  if (line)
+    for (const auto& c : ConfigManager::commodityConfigs)
+      if (c && c->Id == line->OrderID) config = c.get();
+  isUnperfect = unperfect;
+  FaceCamera(pricePos.Get());
+  engine::GameObject* productParent = productPos ? productPos.Get() : &gameObject();
+  engine::GameObject* priceParent = pricePos ? pricePos.Get() : &gameObject();
+  if (config) productHandle = GameAsset::LoadProductModel(unperfect ? config->Prefect_Prefab : config->Commodity_Prefab,
+                                                          productParent, false);
+  priceHandle = GameAsset::LoadProductModel("pricetag", priceParent, true);
+  const std::string text = GetGameGoldText(price);
+  priceHandle->Wait([text, unperfect](engine::GameObject* tag) {
+    if (!tag) return;
+    tag->transform().SetLocalPosition({});
+    tag->transform().SetLocalRotation(engine::Quat::Identity());
+    tag->transform().SetLocalScale({1, 1, 1});
+    for (engine::Renderer* r : tag->GetComponentsInChildren<engine::Renderer>(true)) {
+      if (r->data.kind == engine::scenefile::RendererKind::Sprite) r->data.color = {255, 255, 255, 255};
+      if (r->data.kind == engine::scenefile::RendererKind::Text) {
+        r->data.color = unperfect ? engine::scenefile::Rgba{236, 238, 111, 255} : engine::scenefile::Rgba{255, 255, 255, 255};
+        engine::SetWorldText(&r->gameObject(), text);
+      }
+    }
+  });
+}
+
+void ProDuctItem::ReleaseObj() {
+  Release(priceHandle);
+  Release(productHandle);
+}

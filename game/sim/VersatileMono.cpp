@@ -1,0 +1,140 @@
+#include "game/sim/VersatileMono.h"
+
+#include "game/framework/EventSystem.h"
+#include "game/framework/GameEventCode.h"
+#include "game/sim/BuildMono.h"
+#include "game/sim/CustomerPointMono.h"
+#include "game/sim/GameCommon.h"
+#include "game/sim/OrderManager.h"
+
+using Vantor::AutoTransitionType;
+
+void VersatileMono::RegisterAIFSMState() {
+  Idle();
+  OrderDelivery();
+  MakingMaterialAction();
+  waitOrder->SetAutoTransitionType(AutoTransitionType::ConditionOrWait);
+  takeOrder->SetAutoTransitionType(AutoTransitionType::ConditionOrWait);
+  making->SetAutoTransitionType(AutoTransitionType::ConditionOrWait);
+}
+
+void VersatileMono::Idle() { waitOrder = std::make_unique<WaiterWaitOrder>(this); }
+void VersatileMono::OrderDelivery() { takeOrder = std::make_unique<WaiterTakeOrder>(this); }
+void VersatileMono::MakingMaterialAction() { making = std::make_unique<WaiterMakingMaterials>(this); }
+
+void VersatileMono::AllAroundClerk_RegisterAIFSMState() {
+  auto& m = *stateMachine;
+  m.AddForceTransition(waitOrder.get(), takeOrder.get(), [this] { return TryTakeOrder(); });
+  m.AddForceTransition(waitOrder.get(), making.get(), [this] { return TryMaking(); });
+  m.AddAutoTransition(takeOrder.get(), takeOrder.get(), [this] {
+    const bool ok = TryTakeOrder();
+    SetWaitTime(ok);
+    return ok;
+  });
+  m.AddAutoTransition(takeOrder.get(), making.get(), [this] {
+    const bool ok = TryMaking();
+    SetWaitTime(ok);
+    return ok;
+  });
+  m.AddAutoTransition(making.get(), waitOrder.get(), [] { return true; });
+  m.SetCurState(waitOrder.get());
+}
+
+bool VersatileMono::TryTakeOrder() {
+  OrderManager* m = OrderManager::I();
+  std::shared_ptr<OneOrder> order = m ? m->TakeOrder(false) : nullptr;
+  if (!order) return false;
+  ProcessingOrder = std::move(order);
+  return true;
+}
+
+bool VersatileMono::TryMaking() {
+  OrderManager* m = OrderManager::I();
+  if (!m) return false;
+  std::shared_ptr<OneOrder> order;
+  ProductionMono* slot = m->GetNotAcceOrdersData(order);
+  if (!slot) return false;
+  productionMono = engine::Ref<ProductionMono>(slot);
+  MakingOrder = std::move(order);
+  isUninstant = GetIsPreImComplete();
+  maketime = slot->GetMakeTime(false, modelType, isUninstant);
+  return true;
+}
+
+engine::Transform* VersatileMono::Place(MoveType moveType) const {
+  switch (moveType) {
+    case MoveType::Orderind: {
+      CustomerPointMono* c = ProcessingOrder ? ProcessingOrder->mono.Get() : nullptr;
+      return c ? c->Pos() : nullptr;
+    }
+    case MoveType::MakIng: {
+      ProductionMono* s = productionMono.Get();
+      return s ? s->GetBuildPoint() : nullptr;
+    }
+    case MoveType::MealIng: {
+      CustomerPointMono* c = MakingOrder ? MakingOrder->mono.Get() : nullptr;
+      return c ? c->Pos() : nullptr;
+    }
+    default:
+      throw std::invalid_argument("TODO:" + MoveTypeName(moveType));
+  }
+}
+
+engine::Vec3 VersatileMono::GetTargetPosition(MoveType moveType) {
+  const engine::Transform* t = Place(moveType);
+  // A place that has gone: the walk ends where the clerk stands.
+  return t ? t->position() : transform().position();
+}
+
+engine::Quat VersatileMono::SetRotation(MoveType moveType) {
+  const engine::Transform* t = Place(moveType);
+  return t ? t->rotation() : transform().rotation();
+}
+
+void VersatileMono::TakeOrder() {
+  if (OrderManager* m = OrderManager::I()) m->RemoveAllOrders(ProcessingOrder);
+}
+
+void VersatileMono::StartMake() {
+  Ostrel::EventSystem::CallEvent<engine::ObjectRef, float>(Ostrel::GameEventCode::OnRefreshTimeUI,
+                                                           engine::ObjectRef(&gameObject()), maketime);
+  if (ProductionMono* s = productionMono.Get()) s->ReshAni(true);
+  isUnperfect = GetTriggerPerfectProduct();
+}
+
+void VersatileMono::EndMake() {
+  ProductionMono* slot = productionMono.Get();
+  if (!slot) {
+    CurOrder = nullptr;
+    return;
+  }
+  const engine::Ref<ProductionMono> ref(slot);
+  Timer::Wait(0.1f, [ref] {
+    if (ProductionMono* s = ref.Get()) s->ReshAni(false);
+  });
+  const engine::Vec3 at = slot->GetBuildPoint() ? slot->GetBuildPoint()->position() : slot->transform().position();
+  if (isUninstant) {
+    CreatUninstant(at);
+    if (isUnperfect) {
+      const engine::Ref<WaiterMono> self(this);
+      Timer::Wait(0.5f, [self, at] {
+        if (WaiterMono* w = self.Get()) w->CreatUnPerfect(at);
+      });
+    }
+  } else if (isUnperfect) {
+    CreatUnPerfect(at);
+  }
+  CurOrder = slot->BulidOver();
+  reward = slot->GetCurGoodsPrice(false, isUnperfect, modelType);
+  CreatFootPrefab(CurOrder, reward);
+}
+
+void VersatileMono::MakeOverOne() {
+  // A slot that vanished mid-making leaves nothing to hand over.
+  if (CurOrder) CurOrder->MakeOverOne(isUnperfect, reward);
+  CurOrder = nullptr;
+  WaiterMono::MakeOverOne();
+}
+
+bool VersatileMono::GetTriggerPerfectProduct() { return GameCommon::IsPerfectProduct(modelType, 0); }
+bool VersatileMono::GetIsPreImComplete() { return GameCommon::IsPreImComplete(modelType, 0); }

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "game/data/GameData.h"
+#include "game/sim/BuildManager.h"
+#include "game/sim/BuildMono.h"
+#include "game/sim/CustomerManager.h"
+#include "game/sim/LevelManager.h"
+#include "game/sim/NPCManager.h"
+#include "game/sim/OrderManager.h"
+#include "game/sim/VersatileMono.h"
+#include "sim_fixture.h"
+
+namespace {
+
+using engine::GameObject;
+
+class StaffTest : public simtest::SceneTest {
+ protected:
+  void StartLevel() {
+    Start();
+    GameObject* go = GameObject::Create("LevelManager");
+    GameObject::DontDestroyOnLoad(go);
+    auto h = go->AddComponent<LevelManager>()->Init();
+    for (int i = 0; i < 60 && !h.IsDone(); ++i) Frame();
+    ASSERT_TRUE(h.IsDone());
+    ASSERT_NE(NPCManager::I(), nullptr);
+  }
+  std::vector<WaiterMono*> Staff() const {
+    std::vector<WaiterMono*> out;
+    for (const auto& r : NPCManager::I()->receptionMonos)
+      if (r) out.push_back(r.Get());
+    return out;
+  }
+  void Seconds(float s) { Frames(static_cast<int>(s * 60.0f)); }
+};
+
+TEST_F(StaffTest, AFreshRestaurantHasTheProtagonistOnTheFirstPointAndHiresFillTheNextFreeOnes) {
+  StartLevel();
+  Frames(3);
+  NPCManager* m = NPCManager::I();
+  ASSERT_GE(m->AlmightyPointList.size(), 2u);
+  const std::vector<WaiterMono*> staff = Staff();
+  ASSERT_EQ(staff.size(), 1u);
+  EXPECT_NE(dynamic_cast<VersatileMono*>(staff[0]), nullptr);
+  EXPECT_EQ(staff[0]->modelType, ModelType::Protagonist);
+  EXPECT_TRUE(staff[0]->isOpen);
+  EXPECT_EQ(staff[0]->transform().parent(), &m->AlmightyPointList[0]->transform());
+  EXPECT_EQ(GameData::roleDatas().size(), 1u);
+
+  // Every further hire takes the next point without a model; past the last, none.
+  const size_t points = m->AlmightyPointList.size();
+  for (size_t i = 1; i <= points; ++i) {
+    m->SetMaxCreatNum(ModelType::AllAroundClerk);
+    Frames(3);
+    ASSERT_EQ(Staff().size(), i + 1);
+    WaiterMono* hired = Staff().back();
+    EXPECT_FALSE(hired->isOpen);
+    EXPECT_FALSE(hired->gameObject().activeSelf());
+    const engine::Transform* expected = i < points ? &m->AlmightyPointList[i]->transform() : nullptr;
+    EXPECT_EQ(hired->transform().parent(), expected) << i;
+  }
+  EXPECT_EQ(m->GetWaitOpenReceptionMono(), Staff()[1]);
+}
+
+TEST_F(StaffTest, OpeningALockedClerkSavesItAndStartsItsMachineHalfASecondLater) {
+  StartLevel();
+  NPCManager::I()->SetMaxCreatNum(ModelType::AllAroundClerk);
+  Frames(3);
+  WaiterMono* w = Staff().at(1);
+  ASSERT_FALSE(w->isOpen);
+  w->Open();
+  EXPECT_TRUE(w->isOpen);
+  EXPECT_TRUE(GameData::roleDatas().at(1).isUnlock);
+  Frames(3);
+  EXPECT_EQ(w->stateMachine->GetcurrentState(), nullptr);
+  EXPECT_FALSE(w->gameObject().activeSelf());
+  Seconds(0.6f);
+  EXPECT_TRUE(w->gameObject().activeSelf());
+  EXPECT_NE(w->stateMachine->GetcurrentState(), nullptr);
+
+  engine::LogCapture log;
+  w->Open();
+  EXPECT_TRUE(log.Contains("该角色已被开启过"));
+}
+
+TEST_F(StaffTest, TheProtagonistAloneEarnsGoldFromOneUnlockedStation) {
+  StartLevel();
+  std::vector<engine::Ref<BuildMono>> stations = BuildManager::I()->GetBuildMonos();
+  ASSERT_FALSE(stations.empty());
+  stations[0]->Unlock();
+  stations[0]->productionMonos.at(0)->Open();  // the tap on the slot's card box
+  const BigDecimal before = GameData::gold();
+  const int customersBefore = CustomerManager::I()->count;
+  Seconds(60.0f);
+  EXPECT_GT(GameData::gold(), before);
+  // Served customers left and were replaced.
+  EXPECT_GT(CustomerManager::I()->count, customersBefore);
+}
+
+}  // namespace

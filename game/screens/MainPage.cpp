@@ -10,7 +10,9 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/Widgets.h"
+#include "engine/loop/Time.h"
 #include "game/config/CommodityConfig.h"
+#include "game/config/GameConst.h"
 #include "game/config/ConfigEnums.h"
 #include "game/config/StarConfig.h"
 #include "game/data/GameData.h"
@@ -21,6 +23,7 @@
 #include "game/ui/ItemList.h"
 #include "game/ui/Widgets.h"
 #include "game/util/CoordinateTools.h"
+#include "game/util/TimeTool.h"
 
 using Ostrel::EventSystem;
 using Ostrel::GameEventCode;
@@ -59,7 +62,69 @@ void MainPage::OnOpen() {
     SetShown(unlockInfo.Get(), false);
     EventSystem::CallEvent(GameEventCode::RefreshBuildTip);
   });
+  InitDown();
   Ostrel::RedManager::Call("MainPage");
+}
+
+void MainPage::OnFocus() {
+  InitDown();
+  Ostrel::RedManager::Call("MainPage");
+}
+
+void MainPage::InitDown() {
+  engine::GameObject* page = &gameObject();
+  const auto find = [&](const char* path, engine::ObjectRef& into) {
+    if (engine::GameObject* go = GetChild(page, path)) into = go->Self();
+  };
+  find("down/btnBoost", btnBoost);
+  find("down/btnLevelUp", btnLevelUp);
+  find("down/btnEquip", btnEquip);
+  find("down/btnBuild", btnBuild);
+  find("down/btnTreasure", btnTreasure);
+  find("down/remainTime", remainRewardTime);
+  SetShown(Under(btnEquip, "tip"), false);
+  SetTextContent(Under(btnBoost, "Layout/lblReward"), fmt::format("Boost x{0}", GameConst::AdDouble()));
+  SetTextContent(Under(btnBoost, "txtTime"), fmt::format("+{0} min", GameConst::AdDouble_duration() / 60));
+  SetShown(remainRewardTime.Get(), GameData::BoostRemainTime() > 0);
+  engine::GameObject* bar = Under(btnBoost, "Progress");
+  remainTimeProgress = engine::Ref<engine::ui::Image>(bar ? bar->GetComponent<engine::ui::Image>() : nullptr);
+  if (auto* fill = remainTimeProgress.Get()) fill->fillAmount = 0.0f;
+  RefreshBoostButton();
+  if (GameData::level() == 1) {
+    SetShown(btnLevelUp.Get(), GameData::IsCompleteGuide(2));  // GuideBuyUpItem
+    SetShown(btnBuild.Get(), GameData::IsCompleteGuide(4));    // GuideOpenRenovatePage
+    SetShown(btnTreasure.Get(), false);
+  } else {
+    SetShown(btnLevelUp.Get(), true);
+    SetShown(btnBuild.Get(), true);
+    SetShown(btnTreasure.Get(), true);
+  }
+  SetShown(btnEquip.Get(), GameData::IsCompleteGuide(7));  // GuideClickMainPageBoxButton
+}
+
+void MainPage::RefreshBoostButton() { SetShown(btnBoost.Get(), !GameData::LockBoost()); }
+
+void MainPage::OnMainPageAdDoubleReward() {
+  if (GameData::BoostRemainTime() <= 0) {
+    SetShown(remainRewardTime.Get(), false);
+    if (auto* fill = remainTimeProgress.Get()) fill->fillAmount = 0.0f;
+  } else {
+    SetShown(remainRewardTime.Get(), true);
+  }
+}
+
+void MainPage::Update() {
+  float left = GameData::BoostRemainTime();
+  if (left <= 0) return;
+  left -= engine::Time::deltaTime();
+  if (left < 0) {
+    left = 0;
+    SetShown(remainRewardTime.Get(), false);
+  }
+  GameData::SetBoostRemainTime(left);
+  SetTextContent(remainRewardTime.Get(), TimeTool::SecondsFormat(static_cast<int64_t>(std::floor(left))));
+  const int max = GameConst::AdDouble_TimeMax();
+  if (auto* fill = remainTimeProgress.Get()) fill->fillAmount = max > 0 ? left / float(max) : 0.0f;
 }
 
 std::vector<Ostrel::RemoveAction> MainPage::GetEvents() {
@@ -67,6 +132,7 @@ std::vector<Ostrel::RemoveAction> MainPage::GetEvents() {
       EventSystem::RegistEvent(GameEventCode::OnSelectBuildMono, this, &MainPage::OnSelectBuildMono),
       EventSystem::RegistEvent(GameEventCode::OnClickUnlockTip, this, &MainPage::OnClickUnlockTip),
       EventSystem::RegistEvent(GameEventCode::OnGoldOrDiamondChange, this, &MainPage::OnGoldOrDiamondChange),
+      EventSystem::RegistEvent(GameEventCode::OnMainPageAdDoubleReward, this, &MainPage::OnMainPageAdDoubleReward),
   };
 }
 
@@ -167,6 +233,7 @@ void MainPage::OnClickLevelUp() {
   Ostrel::RedManager::Call("MainPage");
   RefreshBuildInfo();
   if ((b = curSelectBuildMono.Get())) b->CreateUpGoldEffect();
+  RefreshBoostButton();
 }
 
 void MainPage::OnClickUnlock() {

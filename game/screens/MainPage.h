@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/scene/Object.h"
+#include "engine/ui/Widgets.h"
 #include "game/ui/BasePage.h"
 
 class BuildMono;
@@ -17,15 +18,26 @@ class MainPage : public NormalPage {
   engine::ObjectRef buildInfo;
   engine::ObjectRef unlockInfo;
   engine::Ref<BuildMono> curSelectBuildMono;  // the station the open panel describes
+  engine::ObjectRef btnBoost, btnLevelUp, btnEquip, btnBuild, btnTreasure;
+  engine::ObjectRef remainRewardTime;  // "down/remainTime"
+  engine::Ref<engine::ui::Image> remainTimeProgress;
 
   static void Register();
 
   void OnOpen() override;
+  void OnFocus() override;
+  // Counts the income boost down while the screen is active.
+  void Update() override;
   std::vector<Ostrel::RemoveAction> GetEvents() override;
 
   void OnSelectBuildMono(const engine::Ref<BuildMono>& station);
   void OnClickUnlockTip(const engine::Ref<BuildMono>& station);
   void OnGoldOrDiamondChange();
+  void OnMainPageAdDoubleReward();
+
+  // The bottom bar: boost texts, the remaining-time label and which buttons show.
+  void InitDown();
+  void RefreshBoostButton();
 
   // Writes the selected station into the information panel.
   void RefreshBuildInfo();

@@ -32,6 +32,8 @@
 #include "game/ui/UIManager.h"
 #include "game/util/CoordinateTools.h"
 #include "game/util/CountDown.h"
+#include "game/util/TimeTool.h"
+#include <fmt/format.h>
 #include "engine/render/Camera.h"
 
 namespace fs = std::filesystem;
@@ -240,6 +242,37 @@ TEST_F(MainPageTest, TheUnlockPanelUnlocksOnlyWithEnoughGoldAndTakesThePrice) {
   TapCorner("unlockInfo/mask");
   EXPECT_FALSE(Shown("unlockInfo"));
   EXPECT_FALSE(other->IsUnLock());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainPageTest, TheBottomBarFollowsTheGuidesAndTheBoostCountsDown) {
+  // A new player on level 1: the guides have not opened any of the bottom buttons yet.
+  for (const char* b : {"down/btnLevelUp", "down/btnBuild", "down/btnTreasure", "down/btnEquip"})
+    EXPECT_FALSE(Shown(b)) << b;
+  EXPECT_EQ(Shown("down/btnBoost"), !GameData::LockBoost());
+  EXPECT_EQ(Text("down/btnBoost/Layout/lblReward"), fmt::format("Boost x{}", GameConst::AdDouble()));
+  EXPECT_EQ(Text("down/btnBoost/txtTime"), fmt::format("+{} min", GameConst::AdDouble_duration() / 60));
+  for (int code : {2, 4, 7}) GameData::CompleteGuide(code);
+  page->OnFocus();
+  EXPECT_TRUE(Shown("down/btnLevelUp"));
+  EXPECT_TRUE(Shown("down/btnBuild"));
+  EXPECT_TRUE(Shown("down/btnEquip"));
+  EXPECT_FALSE(Shown("down/btnTreasure")) << "no treasures on level 1";
+
+  GameData::SetBoostRemainTime(3.0f);
+  EventSystem::CallEvent(GameEventCode::OnMainPageAdDoubleReward);
+  EXPECT_TRUE(Shown("down/remainTime"));
+  app->StepSeconds(1.05);
+  EXPECT_NEAR(GameData::BoostRemainTime(), 1.95f, 0.05f);
+  EXPECT_EQ(Text("down/remainTime"), TimeTool::SecondsFormat(1));
+  auto* fill = Node("down/btnBoost/Progress")->GetComponent<engine::ui::Image>();
+  EXPECT_NEAR(fill->fillAmount, GameData::BoostRemainTime() / float(GameConst::AdDouble_TimeMax()), 1e-3);
+  app->StepSeconds(2.5);
+  EXPECT_EQ(GameData::BoostRemainTime(), 0.0f);
+  EXPECT_FALSE(Shown("down/remainTime"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/loop/Time.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/ui/UISystem.h"
 #include "game/data/GameData.h"
 #include "game/framework/EventSystem.h"
 #include "game/framework/GameEventCode.h"
@@ -42,7 +43,10 @@ bool NumberPart(const std::string& s, float& out) {
 
 }  // namespace
 
-void TopPage::Register() { engine::RegisterComponentType<TopPage>(PageName); }
+void TopPage::Register() {
+  UICurrencyCollect::Register();
+  engine::RegisterComponentType<TopPage>(PageName);
+}
 
 void TopPage::OnOpen() {
   engine::GameObject* root = &gameObject();
@@ -55,6 +59,9 @@ void TopPage::OnOpen() {
 
 void TopPage::InitTop() {
   engine::GameObject* root = &gameObject();
+  if (auto* g = GetChild(root, "GoldCollect")) goldCollect = engine::Ref<UICurrencyCollect>(g->GetComponent<UICurrencyCollect>());
+  if (auto* d = GetChild(root, "DiamondCollect"))
+    diamondCollect = engine::Ref<UICurrencyCollect>(d->GetComponent<UICurrencyCollect>());
   ShowMoney(txtGold, GameData::gold());
   ShowMoney(txtDiamond, BigDecimal(GameData::diamond()));
   SetButtonAction(GetChild(root, "top/gold/btnAdd"), [] { engine::Log::Error("TODO"); });
@@ -91,6 +98,8 @@ std::vector<Ostrel::RemoveAction> TopPage::GetEvents() {
       EventSystem::RegistEvent(GameEventCode::OnTopPageHideSetButton, this, &TopPage::OnTopPageHideSetButton),
       EventSystem::RegistEvent(GameEventCode::OnTopPageHideShopButton, this, &TopPage::OnTopPageHideShopButton),
       EventSystem::RegistEvent(GameEventCode::SetTopPageActive, this, &TopPage::SetTopPageActive),
+      EventSystem::RegistEvent(GameEventCode::PlayCoinFly, this, &TopPage::PlayCoinFly),
+      EventSystem::RegistEvent(GameEventCode::PlayDiamondFly, this, &TopPage::PlayDiamondFly),
   };
 }
 
@@ -104,6 +113,22 @@ void TopPage::OnTopPageHideShopButton(bool visible) {
 }
 
 void TopPage::SetTopPageActive(bool state) { gameObject().SetActive(state); }
+
+void TopPage::PlayCoinFly() { Fly(goldCollect.Get(), "top/gold/gold", 0); }
+void TopPage::PlayDiamondFly() { Fly(diamondCollect.Get(), "top/diamond/gold", 1); }
+
+void TopPage::Fly(UICurrencyCollect* collect, const char* target, int priceType) {
+  if (!collect) return;
+  engine::GameObject* icon = GetChild(&gameObject(), target);
+  if (!icon) return;
+  engine::ui::UISystem::Layout();
+  // Screen pixels from the top-left, turned into canvas units from the fly-in's node.
+  const engine::Vec2 from = engine::ui::UISystem::ScreenRect(collect->gameObject()).center();
+  const engine::Vec2 to = engine::ui::UISystem::ScreenRect(*icon).center();
+  const float k = engine::ui::UISystem::ScaleOf(*icon);
+  // The amount is always 10: the icon count comes from the component's settings.
+  collect->BoombToCollectCurrency(10, {(to.x - from.x) / k, (from.y - to.y) / k}, priceType);
+}
 
 void TopPage::OnGoldOrDiamondChange() {
   UpdateCounter(txtGold, startNum, GameData::gold(), true);

@@ -7,6 +7,7 @@
 
 #include "engine/loop/Sequence.h"
 #include "game/numbers/BigDecimal.h"
+#include "game/screens/UICurrencyCollect.h"
 #include "game/ui/BasePage.h"
 
 class TopPage : public NormalPage {
@@ -18,6 +19,7 @@ class TopPage : public NormalPage {
   static std::function<void()> openShopPage;
   static std::function<void()> openSetPage;
 
+  engine::Ref<UICurrencyCollect> goldCollect, diamondCollect;
   engine::ObjectRef txtGold, txtDiamond;
   engine::ObjectRef btnSet, btnAddDiamond, btnShop;
   BigDecimal startNum;      // the gold the counter last settled on
@@ -31,6 +33,8 @@ class TopPage : public NormalPage {
   void OnTopPageHideSetButton(bool visible);
   void OnTopPageHideShopButton(bool visible);
   void SetTopPageActive(bool state);
+  void PlayCoinFly();
+  void PlayDiamondFly();
 
   // What the counter shows at one step of a count-up: truncated to a whole number
   // without a suffix, else rounded to 2 decimals (half to even), then the suffix.
@@ -40,6 +44,8 @@ class TopPage : public NormalPage {
 
  private:
   void InitTop();
+  // Flies `collect`'s icons into the icon at `target`.
+  void Fly(UICurrencyCollect* collect, const char* target, int priceType);
   // One counter: shows a fall at once, counts a rise up under the new suffix.
   void UpdateCounter(engine::ObjectRef target, BigDecimal& remembered, const BigDecimal& now, bool gold);
   engine::Sequence CountUp(engine::ObjectRef target, float from, float to, std::string suffix, bool gold);

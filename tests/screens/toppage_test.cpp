@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -163,6 +164,45 @@ TEST_F(TopPageTest, ShopButtonsWaitForGuideEightAndButtonsAndEventsWorkByPath) {
   EXPECT_FALSE(page->gameObject().activeSelf());
   EventSystem::CallEvent<bool>(GameEventCode::SetTopPageActive, true);
   EXPECT_TRUE(page->gameObject().activeSelf());
+}
+
+TEST_F(TopPageTest, ACoinFlyInScattersFliesIntoTheGoldIconAndASecondRequestIsDropped) {
+  TopPage* page = Open();
+  ASSERT_NE(page, nullptr);
+  app->StepFrame();  // the fly-in components start and hide their template icon
+  UICurrencyCollect* gold = page->goldCollect.Get();
+  ASSERT_NE(gold, nullptr);
+  EXPECT_FALSE(gold->transform().Find("icon")->gameObject().activeSelf());
+  EXPECT_EQ(gold->IconCount(10), gold->maxIcon);
+  EXPECT_EQ(gold->IconCount(0), gold->minIcon);
+
+  EventSystem::CallEvent(GameEventCode::PlayCoinFly);
+  ASSERT_TRUE(gold->isPlaying());
+  const std::vector<engine::GameObject*> icons = gold->Icons();
+  ASSERT_EQ(int(icons.size()), gold->maxIcon);
+  EventSystem::CallEvent(GameEventCode::PlayCoinFly);
+  EXPECT_EQ(gold->Icons().size(), icons.size()) << "one fly-in at a time";
+
+  // In the last frame before the icons go, every one is close to the gold icon on screen.
+  const float k = engine::ui::UISystem::ScaleOf(page->gameObject());
+  std::vector<float> lastDistances;
+  for (int i = 0; i < 200 && gold->isPlaying(); ++i) {
+    app->StepFrame();
+    if (!gold->isPlaying()) break;
+    engine::ui::UISystem::Layout();
+    const engine::Vec2 target = engine::ui::UISystem::ScreenRect(page->transform().Find("top/gold/gold")->gameObject()).center();
+    lastDistances.clear();
+    for (engine::GameObject* icon : gold->Icons()) {
+      const engine::Vec2 at = engine::ui::UISystem::ScreenRect(*icon).center();
+      lastDistances.push_back(std::hypot(at.x - target.x, at.y - target.y));
+    }
+  }
+  ASSERT_EQ(lastDistances.size(), icons.size());
+  for (float d : lastDistances) EXPECT_LT(d, 60.0f * k);
+  app->StepSeconds(0.2);
+  EXPECT_FALSE(gold->isPlaying());
+  EXPECT_TRUE(gold->Icons().empty());
+  EXPECT_EQ(gold->transform().Find("parentOfCurrency"), nullptr) << "the container goes with its icons";
 }
 
 TEST(TopPageCount, StepTexts) {

@@ -6,6 +6,8 @@
 #include "game/config/ConfigManager.h"
 #include "game/data/GameData.h"
 #include "game/framework/AssetManager.h"
+#include "game/sim/ProduceMono.h"
+#include "game/sim/Reception.h"
 #include "game/sim/VersatileMono.h"
 
 int NPCManager::StaffType() const {
@@ -66,12 +68,11 @@ WaiterMono* AddBehaviour(engine::GameObject& go, ModelType modelType, int staffT
       return go.AddComponent<VersatileMono>();
     case ModelType::Protagonist:
       if (staffType == 1) return go.AddComponent<VersatileMono>();
-      engine::Log::Error("生产员尚未实现");
-      return nullptr;
+      return go.AddComponent<ProduceMono>();
     case ModelType::ReceptionClerk:
+      return go.AddComponent<Reception>();
     case ModelType::ProductionClerk:
-      engine::Log::Error("生产员尚未实现");
-      return nullptr;
+      return go.AddComponent<ProduceMono>();
     default:
       return nullptr;
   }

@@ -8,6 +8,9 @@
 #include "game/sim/LevelManager.h"
 #include "game/sim/NPCManager.h"
 #include "game/sim/OrderManager.h"
+#include "game/sim/ProduceMono.h"
+#include "game/sim/Reception.h"
+#include "game/sim/TakeOrderPointManager.h"
 #include "game/sim/VersatileMono.h"
 #include "sim_fixture.h"
 
@@ -17,8 +20,9 @@ using engine::GameObject;
 
 class StaffTest : public simtest::SceneTest {
  protected:
-  void StartLevel() {
+  void StartLevel(int level = 1) {
     Start();
+    GameData::playerData->level = level;
     GameObject* go = GameObject::Create("LevelManager");
     GameObject::DontDestroyOnLoad(go);
     auto h = go->AddComponent<LevelManager>()->Init();
@@ -96,6 +100,47 @@ TEST_F(StaffTest, TheProtagonistAloneEarnsGoldFromOneUnlockedStation) {
   EXPECT_GT(GameData::gold(), before);
   // Served customers left and were replaced.
   EXPECT_GT(CustomerManager::I()->count, customersBefore);
+}
+
+TEST_F(StaffTest, WithSeparateKitchenStaffTheUnitsPassThroughTheOrderPointsAndEarnAtTheCounter) {
+  StartLevel(3);
+  Frames(3);
+  const std::vector<WaiterMono*> staff = Staff();
+  ASSERT_EQ(staff.size(), 2u);
+  ProduceMono* maker = nullptr;
+  Reception* clerk = nullptr;
+  for (WaiterMono* w : staff) {
+    if (auto* p = dynamic_cast<ProduceMono*>(w)) maker = p;
+    if (auto* r = dynamic_cast<Reception*>(w)) clerk = r;
+  }
+  ASSERT_NE(maker, nullptr);
+  ASSERT_NE(clerk, nullptr);
+  EXPECT_EQ(maker->modelType, ModelType::Protagonist);
+  EXPECT_TRUE(clerk->isOpen);
+  NPCManager* m = NPCManager::I();
+  ASSERT_FALSE(m->ProduceList.empty());
+  ASSERT_FALSE(m->RecepPointList.empty());
+  EXPECT_EQ(maker->transform().parent(), &m->ProduceList[0]->transform());
+  EXPECT_EQ(clerk->transform().parent(), &m->RecepPointList[0]->transform());
+
+  BuildMono* station = BuildManager::I()->GetBuildMonos().at(0).Get();
+  station->Unlock();
+  station->productionMonos.at(0)->Open();
+  const BigDecimal before = GameData::gold();
+  // Gold comes only with the hand-over at the counter: none yet when the clerk sets off
+  // with the first unit put down.
+  bool putDown = false;
+  BigDecimal goldWhenPutDown;
+  for (int i = 0; i < 60 * 60; ++i) {
+    Frame();
+    if (!putDown && clerk->stateMachine->GetcurrentState() == clerk->deliveryOrder.get()) {
+      putDown = true;
+      goldWhenPutDown = GameData::gold();
+    }
+  }
+  ASSERT_TRUE(putDown);
+  EXPECT_EQ(goldWhenPutDown, before);
+  EXPECT_GT(GameData::gold(), before);
 }
 
 }  // namespace

@@ -1,0 +1,125 @@
+#include "game/sim/Reception.h"
+
+#include "game/config/ConfigManager.h"
+#include "game/data/GameData.h"
+#include "game/sim/CustomerPointManager.h"
+#include "game/sim/CustomerPointMono.h"
+#include "game/sim/OrderManager.h"
+#include "game/sim/TakeOrderPointManager.h"
+
+using Vantor::AutoTransitionType;
+
+bool Reception::IsMultiple() const {
+  const LevelConfig* row = ConfigManager::TryGetLevelConfig(GameData::level());
+  return row && row->SpecialType == SpecialType::Multiple;
+}
+
+void Reception::RegisterAIFSMState() {
+  Idle();
+  OrderDelivery();
+  DeliveryOrder();
+  waitOrder->SetAutoTransitionType(AutoTransitionType::First);
+  takeOrder->SetAutoTransitionType(AutoTransitionType::First);
+  deliveryOrder->SetAutoTransitionType(AutoTransitionType::First);
+}
+
+void Reception::Idle() { waitOrder = std::make_unique<WaiterWaitOrder>(this); }
+void Reception::OrderDelivery() { takeOrder = std::make_unique<WaiterTakeOrder>(this); }
+void Reception::DeliveryOrder() { deliveryOrder = std::make_unique<WaiterDeliveryOrder>(this); }
+
+void Reception::AllAroundClerk_RegisterAIFSMState() {
+  auto& m = *stateMachine;
+  if (IsMultiple()) m.AddForceTransition(waitOrder.get(), takeOrder.get(), [this] { return TryTakeCarOrder(); });
+  else m.AddForceTransition(waitOrder.get(), takeOrder.get(), [this] { return TryTakeOrder(); });
+  m.AddForceTransition(waitOrder.get(), deliveryOrder.get(), [this] { return TryDeliveryOrder(); });
+  m.AddAutoTransition(takeOrder.get(), waitOrder.get(), [] { return true; });
+  m.AddAutoTransition(deliveryOrder.get(), waitOrder.get(), [] { return true; });
+  m.SetCurState(waitOrder.get());
+}
+
+bool Reception::TryTakeOrder() {
+  OrderManager* m = OrderManager::I();
+  std::shared_ptr<OneOrder> order = m ? m->TakeOrder(false) : nullptr;
+  if (!order) return false;
+  ProcessingOrder = std::move(order);
+  return true;
+}
+
+bool Reception::TryTakeCarOrder() {
+  OrderManager* m = OrderManager::I();
+  CustomerPointManager* counters = CustomerPointManager::I();
+  std::shared_ptr<OneOrder> order = m ? m->TakeOrder(true) : nullptr;
+  CustomerPointMono* window = counters ? counters->GetCustomerMono() : nullptr;
+  if (!order || !window) return false;
+  ProcessingOrder = std::move(order);
+  ProcessingOrder->mono = engine::Ref<CustomerPointMono>(window);
+  ProcessingOrder->IsLockOrder = true;
+  // Held until the order is taken, so no second clerk serves at the window meanwhile.
+  window->ChangeQueuePoint(false);
+  return true;
+}
+
+bool Reception::TryDeliveryOrder() {
+  // Car levels hand over at the pickup point, which comes with the drive-through.
+  if (IsMultiple()) return false;
+  TakeOrderPointManager* points = TakeOrderPointManager::I();
+  std::shared_ptr<ProDuctItemData> unit = points ? points->GetOneOrderData() : nullptr;
+  if (!unit || !unit->orderdata) return false;
+  customOrderData = std::move(unit);
+  isUnperfect = customOrderData->isUnperfect;
+  deliveryOrderPoint = customOrderData->orderdata->pointmono;
+  return true;
+}
+
+void Reception::TakeOrder() {
+  if (!ProcessingOrder) return;
+  if (IsMultiple())
+    if (CustomerPointMono* c = ProcessingOrder->mono.Get()) c->ChangeQueuePoint(true);
+  if (OrderManager* m = OrderManager::I()) m->RemoveAllOrders(ProcessingOrder);
+}
+
+void Reception::StartDeliveryOrder() {
+  if (!customOrderData) return;
+  if (CustomerPointMono* point = customOrderData->mono.Get()) {
+    if (IsMultiple()) point->GetOrderData(*customOrderData->orderdata, isUnperfect, customOrderData->reward);
+    else point->GetOrderData(isUnperfect, customOrderData->reward);
+  }
+  CreatFootPrefab(customOrderData->orderdata, customOrderData->reward);
+}
+
+void Reception::MakeOverOne() {
+  if (customOrderData && customOrderData->orderdata)
+    customOrderData->orderdata->MakeOverOne(isUnperfect, customOrderData->reward);
+  customOrderData = nullptr;
+  WaiterMono::MakeOverOne();
+}
+
+engine::Transform* Reception::Place(MoveType moveType) const {
+  switch (moveType) {
+    case MoveType::Orderind: {
+      CustomerPointMono* c = ProcessingOrder ? ProcessingOrder->mono.Get() : nullptr;
+      return c ? c->Pos() : nullptr;
+    }
+    case MoveType::TakeFoot: {
+      CustomerPointMono* c = customOrderData ? customOrderData->mono.Get() : nullptr;
+      return c ? c->SalesPrePos() : nullptr;
+    }
+    case MoveType::MealIng: {
+      CustomerPointMono* c = deliveryOrderPoint.Get();
+      if (!c) return nullptr;
+      return IsMultiple() ? c->SalesPrePos() : c->Pos();
+    }
+    default:
+      throw std::invalid_argument("TODO:" + MoveTypeName(moveType));
+  }
+}
+
+engine::Vec3 Reception::GetTargetPosition(MoveType moveType) {
+  const engine::Transform* t = Place(moveType);
+  return t ? t->position() : transform().position();
+}
+
+engine::Quat Reception::SetRotation(MoveType moveType) {
+  const engine::Transform* t = Place(moveType);
+  return t ? t->rotation() : transform().rotation();
+}

@@ -5,7 +5,11 @@
 #include "game/sim/BuildMono.h"
 #include "game/sim/LevelManager.h"
 #include "game/sim/NPCManager.h"
+#include "game/sim/OrderData.h"
+#include "game/sim/ProDuctItem.h"
 #include "game/sim/WaiterMono.h"
+#include "engine/scenefile/Components.h"
+#include "game/config/CommodityConfig.h"
 #include "sim_fixture.h"
 
 namespace {
@@ -122,6 +126,52 @@ TEST_F(StaffAgentTest, TheIdleIndicatorShowsAfterOneSecondWithoutWorkAndWorkHide
   EXPECT_FALSE(shown());
   idle(0.2f);
   EXPECT_TRUE(shown());
+}
+
+}  // namespace
+
+namespace {
+
+class ProductDisplayTest : public StaffAgentTest {};
+
+TEST_F(ProductDisplayTest, APerfectUnitShowsThePerfectModelAndAYellowTagANormalOneAWhiteTag) {
+  GameObject* display = GameObject::Create("Display");
+  GameObject* product = GameObject::Create("productPOS");
+  GameObject* price = GameObject::Create("pricePOS");
+  product->transform().SetParent(&display->transform(), false);
+  price->transform().SetParent(&display->transform(), false);
+  auto* item = display->AddComponent<ProDuctItem>();
+  const CommodityConfig* row = LevelManager::I()->commodityConfigs.front();
+  auto line = std::make_shared<OrderData>();
+  line->OrderID = row->Id;
+
+  struct Case {
+    bool perfect;
+    const std::string* model;
+    engine::scenefile::Rgba text;
+  };
+  const Case cases[] = {
+      {true, &row->Prefect_Prefab, {236, 238, 111, 255}},
+      {false, &row->Commodity_Prefab, {255, 255, 255, 255}},
+  };
+  for (const Case& c : cases) {
+    item->Init(line, c.perfect, BigDecimal(1234));
+    Frames(3);
+    EXPECT_EQ(item->config, row);
+    // The previous unit's models went back to the pool: one of each now.
+    ASSERT_EQ(product->transform().childCount(), 1) << c.perfect;
+    EXPECT_EQ(product->transform().GetChild(0)->gameObject().name().rfind(*c.model, 0), 0u)
+        << product->transform().GetChild(0)->gameObject().name();
+    ASSERT_EQ(price->transform().childCount(), 1);
+    bool sawText = false;
+    for (engine::Renderer* r : price->GetComponentsInChildren<engine::Renderer>(true)) {
+      if (r->data.kind != engine::scenefile::RendererKind::Text) continue;
+      sawText = true;
+      EXPECT_EQ(r->data.color, c.text) << c.perfect;
+      EXPECT_EQ(r->data.text, "1.23K");
+    }
+    EXPECT_TRUE(sawText);
+  }
 }
 
 }  // namespace

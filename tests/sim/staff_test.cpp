@@ -102,6 +102,27 @@ TEST_F(StaffTest, TheProtagonistAloneEarnsGoldFromOneUnlockedStation) {
   EXPECT_GT(CustomerManager::I()->count, customersBefore);
 }
 
+TEST_F(StaffTest, OfTwoClerksAndOnePlacedOrderOneTakesItAndTheOtherWaits) {
+  StartLevel();
+  NPCManager::I()->SetMaxCreatNum(ModelType::AllAroundClerk);
+  Frames(3);
+  Staff().at(1)->Open();
+  // Nothing can be made (no station is open): the one order is all the work there is.
+  Seconds(15.0f);
+  ASSERT_EQ(GameData::MaxCustonmerNum(), 1);
+  int taking = 0, waiting = 0;
+  for (WaiterMono* w : Staff()) {
+    auto* v = dynamic_cast<VersatileMono*>(w);
+    ASSERT_NE(v, nullptr);
+    if (v->stateMachine->GetcurrentState() == v->takeOrder.get() && v->ProcessingOrder) ++taking;
+    if (v->stateMachine->GetcurrentState() == v->waitOrder.get() && !v->ProcessingOrder) ++waiting;
+  }
+  EXPECT_EQ(taking, 1);
+  EXPECT_EQ(waiting, 1);
+  EXPECT_TRUE(OrderManager::I()->allOrders.empty());
+  EXPECT_EQ(OrderManager::I()->receiveOrders.size(), 1u);
+}
+
 TEST_F(StaffTest, WithSeparateKitchenStaffTheUnitsPassThroughTheOrderPointsAndEarnAtTheCounter) {
   StartLevel(3);
   Frames(3);

@@ -67,8 +67,13 @@ void WaiterMono::Awake() {
   if (!stateMachine) stateMachine = std::make_unique<Vantor::StateMachine<WaiterMono>>();
   animator = gameObject().GetComponentInChildren<engine::Animator>(true);
   nav = gameObject().GetComponentInChildren<engine::nav::NavAgent>(true);
-  if (engine::Transform* p = transform().Find("ProductPos")) ProductPos = engine::ObjectRef(&p->gameObject());
+  engine::Transform* marker = transform().Find("PointMono/ProductPos");
+  if (!marker) marker = transform().Find("ProductPos");
+  if (marker) ProductPos = engine::ObjectRef(&marker->gameObject());
   ductItem = gameObject().GetComponentInChildren<ProDuctItem>(true);
+  // Model files name the carried display's object; the behaviour is added here.
+  if (!ductItem)
+    if (engine::Transform* d = transform().Find("ProDuctItem")) ductItem = d->gameObject().AddComponent<ProDuctItem>();
 }
 
 void WaiterMono::OnDestroy() {

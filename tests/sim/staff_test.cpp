@@ -8,6 +8,7 @@
 #include "game/sim/LevelManager.h"
 #include "game/sim/NPCManager.h"
 #include "game/sim/OrderManager.h"
+#include "game/sim/ProDuctItem.h"
 #include "game/sim/ProduceMono.h"
 #include "game/sim/Reception.h"
 #include "game/sim/TakeOrderPointManager.h"
@@ -98,6 +99,9 @@ TEST_F(StaffTest, TheProtagonistAloneEarnsGoldFromOneUnlockedStation) {
   const int customersBefore = CustomerManager::I()->count;
   Seconds(60.0f);
   EXPECT_GT(GameData::gold(), before);
+  // It carried each unit on its own display.
+  ASSERT_NE(Staff().at(0)->ductItem, nullptr);
+  EXPECT_NE(Staff().at(0)->ductItem->config, nullptr);
   // Served customers left and were replaced.
   EXPECT_GT(CustomerManager::I()->count, customersBefore);
 }

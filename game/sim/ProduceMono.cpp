@@ -61,16 +61,6 @@ engine::Transform* ProduceMono::Place(MoveType moveType) const {
   }
 }
 
-engine::Vec3 ProduceMono::GetTargetPosition(MoveType moveType) {
-  const engine::Transform* t = Place(moveType);
-  return t ? t->position() : transform().position();
-}
-
-engine::Quat ProduceMono::SetRotation(MoveType moveType) {
-  const engine::Transform* t = Place(moveType);
-  return t ? t->rotation() : transform().rotation();
-}
-
 void ProduceMono::StartMake() {
   Ostrel::EventSystem::CallEvent<engine::ObjectRef, float>(Ostrel::GameEventCode::OnRefreshTimeUI,
                                                            engine::ObjectRef(&gameObject()), maketime);

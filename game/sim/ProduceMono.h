@@ -17,8 +17,6 @@ class ProduceMono : public WaiterMono {
   void Idle() override;
   void MakingMaterialAction() override;
   void AllAroundClerk_RegisterAIFSMState() override;
-  engine::Quat SetRotation(MoveType moveType) override;
-  engine::Vec3 GetTargetPosition(MoveType moveType) override;
   void MakeOverOne() override;
   void StartMake() override;
   void EndMake() override;
@@ -34,5 +32,5 @@ class ProduceMono : public WaiterMono {
   std::shared_ptr<ProDuctItemData> makingOrderData;
 
  private:
-  engine::Transform* Place(MoveType moveType) const;
+  engine::Transform* Place(MoveType moveType) const override;
 };

@@ -114,12 +114,3 @@ engine::Transform* Reception::Place(MoveType moveType) const {
   }
 }
 
-engine::Vec3 Reception::GetTargetPosition(MoveType moveType) {
-  const engine::Transform* t = Place(moveType);
-  return t ? t->position() : transform().position();
-}
-
-engine::Quat Reception::SetRotation(MoveType moveType) {
-  const engine::Transform* t = Place(moveType);
-  return t ? t->rotation() : transform().rotation();
-}

@@ -21,8 +21,6 @@ class Reception : public WaiterMono {
   void TakeOrder() override;
   void StartDeliveryOrder() override;
   void MakeOverOne() override;
-  engine::Quat SetRotation(MoveType moveType) override;
-  engine::Vec3 GetTargetPosition(MoveType moveType) override;
   void SetMoveSpeed() override { WaiterMono::SetMoveSpeed(); }
 
   bool TryTakeOrder();
@@ -35,5 +33,5 @@ class Reception : public WaiterMono {
 
  private:
   bool IsMultiple() const;
-  engine::Transform* Place(MoveType moveType) const;
+  engine::Transform* Place(MoveType moveType) const override;
 };

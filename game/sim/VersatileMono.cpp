@@ -80,17 +80,6 @@ engine::Transform* VersatileMono::Place(MoveType moveType) const {
   }
 }
 
-engine::Vec3 VersatileMono::GetTargetPosition(MoveType moveType) {
-  const engine::Transform* t = Place(moveType);
-  // A place that has gone: the walk ends where the clerk stands.
-  return t ? t->position() : transform().position();
-}
-
-engine::Quat VersatileMono::SetRotation(MoveType moveType) {
-  const engine::Transform* t = Place(moveType);
-  return t ? t->rotation() : transform().rotation();
-}
-
 void VersatileMono::TakeOrder() {
   if (OrderManager* m = OrderManager::I()) m->RemoveAllOrders(ProcessingOrder);
 }

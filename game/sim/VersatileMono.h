@@ -17,8 +17,6 @@ class VersatileMono : public WaiterMono {
   void OrderDelivery() override;
   void MakingMaterialAction() override;
   void AllAroundClerk_RegisterAIFSMState() override;
-  engine::Quat SetRotation(MoveType moveType) override;
-  engine::Vec3 GetTargetPosition(MoveType moveType) override;
   void MakeOverOne() override;
   void StartMake() override;
   void EndMake() override;
@@ -39,5 +37,5 @@ class VersatileMono : public WaiterMono {
 
  private:
   // The transform a walk of `moveType` heads for; null when it has gone.
-  engine::Transform* Place(MoveType moveType) const;
+  engine::Transform* Place(MoveType moveType) const override;
 };

@@ -214,8 +214,15 @@ void WaiterMono::MakeOverOne() {
   if (ductItem) ductItem->ReleaseObj();
 }
 
-engine::Quat WaiterMono::SetRotation(MoveType) { return engine::Quat::Identity(); }
-engine::Vec3 WaiterMono::GetTargetPosition(MoveType) { return {}; }
+engine::Quat WaiterMono::SetRotation(MoveType moveType) {
+  const engine::Transform* t = Place(moveType);
+  return t ? t->rotation() : transform().rotation();
+}
+
+engine::Vec3 WaiterMono::GetTargetPosition(MoveType moveType) {
+  const engine::Transform* t = Place(moveType);
+  return t ? t->position() : transform().position();
+}
 
 void WaiterMono::SetAniSpeed() {
   if (animator) animator->Play("idle2");

@@ -88,11 +88,14 @@ class WaiterMono : public engine::Component {
   virtual void OrderDelivery() {}
   virtual void MakingMaterialAction() {}
   virtual void AllAroundClerk_RegisterAIFSMState() {}
-  // The facing at the end of a walk.
+  // The facing at the end of a walk: that of Place(moveType).
   virtual engine::Quat SetRotation(MoveType moveType);
-  // Where a walk goes. Subclasses throw std::invalid_argument ("TODO:" and the kind's
-  // name) for a kind they do not use.
+  // Where a walk goes: Place(moveType); a place that has gone ends the walk where the
+  // clerk stands.
   virtual engine::Vec3 GetTargetPosition(MoveType moveType);
+  // The place a walk of that kind goes to; null when it has gone. Subclasses throw
+  // std::invalid_argument ("TODO:" and the kind's name) for a kind they do not use.
+  virtual engine::Transform* Place(MoveType) const { return nullptr; }
   virtual void CreatMoneyReward(const std::shared_ptr<::OrderData>&) {}
   virtual void MakeOverOne();
   virtual void StartMake() {}

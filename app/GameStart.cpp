@@ -11,8 +11,10 @@
 #include "game/config/CheckConfig.h"
 #include "game/data/GameData.h"
 #include "game/screens/GameApp.h"
+#include "game/screens/AutoPlayer.h"
 #include "game/screens/Loading.h"
 #include "game/screens/MainPage.h"
+#include "game/screens/RunReport.h"
 #include "game/screens/TopPage.h"
 #include "game/shell/CameraManager.h"
 #include "game/sim/LevelManager.h"
@@ -35,6 +37,11 @@ void StartGame(engine::App& app) {
   engine::GameObject* level = engine::GameObject::Create("LevelManager");
   engine::GameObject::DontDestroyOnLoad(level);
   level->AddComponent<LevelManager>();
+  if (app.options().autoplay) {
+    engine::GameObject* player = engine::GameObject::Create("AutoPlayer");
+    engine::GameObject::DontDestroyOnLoad(player);
+    player->AddComponent<AutoPlayer>();
+  }
   MainPage::Register();
   TopPage::Register();
   GameApp::screens.setConstPage = [] { UIManager::SetConstPageAsync<MainPage>(); };
@@ -52,7 +59,8 @@ int RunConfigCheckOnly(const engine::AppOptions& options, std::ostream& out) {
 
 int RegisterGame(engine::App& app, std::ostream&) {
   app.SetStartHook(StartGame);
-  app.SetEndHook([](engine::App&, int exitCode) {
+  app.SetEndHook([](engine::App& a, int exitCode) {
+    if (a.options().report) std::printf("%s\n", RunReport::Build().dump().c_str());
     // The game cannot run without its tables: say which file and fail.
     if (GameApp::startError.empty()) return exitCode;
     std::fprintf(stderr, "diner: %s\n", GameApp::startError.c_str());

@@ -18,6 +18,7 @@
 #include "game/screens/TopPage.h"
 #include "game/shell/CameraManager.h"
 #include "game/sim/LevelManager.h"
+#include "game/sim/PlayerActions.h"
 #include "game/ui/UIManager.h"
 #include "game/util/CountDown.h"
 
@@ -46,6 +47,8 @@ void StartGame(engine::App& app) {
   TopPage::Register();
   GameApp::screens.setConstPage = [] { UIManager::SetConstPageAsync<MainPage>(); };
   GameApp::screens.setTopPage = [] { UIManager::SetTopPageAsync<TopPage>(); };
+  if (const std::optional<int> chosen = app.options().level)
+    GameApp::onSaveLoaded = [level = *chosen] { PlayerActions::MoveToLevel(level); };
   // The tables, the save record and the level follow from GameApp's first frame.
   GameApp::Create();
 }

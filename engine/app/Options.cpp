@@ -38,7 +38,8 @@ bool EndsWithPng(std::string_view s) {
 std::string UsageText() {
   return "usage: diner [--headless | --offscreen] [--seconds S | --frames N] [--dt SECONDS]\n"
          "             [--seed N] [--data-dir DIR] [--assets DIR] [--window WxH]\n"
-         "             [--screenshot FILE.png] [--autoplay] [--report] [--check-config]\n"
+         "             [--screenshot FILE.png] [--level N] [--autoplay] [--report]\n"
+         "             [--check-config]\n"
          "  --headless       no drawing; a virtual clock steps --dt per frame, no waiting\n"
          "  --offscreen      software drawing into a surface; no display needed (1 second\n"
          "                   of frames unless --seconds or --frames says otherwise)\n"
@@ -50,6 +51,8 @@ std::string UsageText() {
          "  --assets DIR     the assets folder\n"
          "  --window WxH     window or surface size in pixels\n"
          "  --screenshot F   write the last drawn frame to F (.png) when the run ends\n"
+         "  --level N        play restaurant N (1 to 8): a new player starts there, a saved\n"
+         "                   game is moved there\n"
          "  --autoplay       a player policy plays the game\n"
          "  --report         print one JSON summary at the end\n"
          "  --check-config   load the config tables, print the report and exit\n"
@@ -145,6 +148,12 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args) {
         return fail(fmt::format("--window needs WIDTHxHEIGHT, each 16 to 8192, not '{}'", value));
       o.windowWidth = *w;
       o.windowHeight = *h;
+    } else if (name == "--level") {
+      if (!takeValue()) return fail("--level needs a restaurant number");
+      auto v = ParseInt<int>(value);
+      if (!v || *v < 1 || *v > kMaxLevel)
+        return fail(fmt::format("--level needs a restaurant number from 1 to {}, not '{}'", kMaxLevel, value));
+      o.level = *v;
     } else if (name == "--screenshot") {
       if (!takeValue()) return fail("--screenshot needs a file name");
       if (!EndsWithPng(value)) return fail(fmt::format("--screenshot needs a file name ending in .png, not '{}'", value));

@@ -11,6 +11,9 @@ namespace engine {
 
 enum class Backend { Window, Offscreen, Headless };
 
+// The highest restaurant number --level accepts.
+inline constexpr int kMaxLevel = 8;
+
 struct AppOptions {
   Backend backend = Backend::Window;
   std::optional<double> seconds;   // --seconds S: stop after S seconds of game time
@@ -22,6 +25,7 @@ struct AppOptions {
   std::string assetsDir;           // --assets DIR; empty: the build's assets folder
   int windowWidth = 540, windowHeight = 960;  // --window WxH
   std::string screenshot;          // --screenshot FILE.png
+  std::optional<int> level;        // --level N: the restaurant to play, 1 to kMaxLevel
   // Options the engine only carries for the game's start-up.
   bool autoplay = false;
   bool report = false;

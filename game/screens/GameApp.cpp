@@ -26,6 +26,7 @@ using Ostrel::GameEventCode;
 
 GameApp::Screens GameApp::screens;
 std::string GameApp::startError;
+std::function<void()> GameApp::onSaveLoaded;
 
 GameApp* GameApp::Create() {
   engine::GameObject* go = engine::GameObject::Create("GameApp");
@@ -128,6 +129,7 @@ engine::Sequence GameApp::EnterGame() {
   }
   // 2. The save record.
   GameData::Init();
+  if (onSaveLoaded) onSaveLoaded();
   // 3-6 (attribution id, analytics tracking and Login) wait for the analytics service.
   if (engine::GameObject* sdk = sdkGo.Get()) sdk->SetActive(true);
   // 7.

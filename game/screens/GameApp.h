@@ -36,6 +36,9 @@ class GameApp : public Ostrel::MonoSingleton<GameApp> {
     std::function<bool()> offlinePageOpen;
   };
   static Screens screens;
+  // Runs once the save record is loaded, before the level is built (the command line's
+  // choice of restaurant); empty: nothing to do.
+  static std::function<void()> onSaveLoaded;
   // Why start-up stopped (a config table that cannot be read); empty while all is well.
   // The run is asked to quit when it is set.
   static std::string startError;

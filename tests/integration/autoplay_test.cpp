@@ -8,28 +8,12 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "integration/Report.h"
 #include "support/RunDiner.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The report is the last line that parses as a JSON object.
-nlohmann::json LastReport(const std::string& out) {
-  nlohmann::json found;
-  size_t start = 0;
-  while (start < out.size()) {
-    size_t end = out.find('\n', start);
-    if (end == std::string::npos) end = out.size();
-    const std::string line = out.substr(start, end - start);
-    if (!line.empty() && line.front() == '{') {
-      nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
-      if (j.is_object()) found = std::move(j);
-    }
-    start = end + 1;
-  }
-  return found;
-}
 
 TEST(AutoPlay, RestaurantOneHalfHourThenReload) {
   if (!testsupport::DinerBuilt()) GTEST_SKIP() << "the diner executable is not built";
@@ -40,7 +24,7 @@ TEST(AutoPlay, RestaurantOneHalfHourThenReload) {
 
   const testsupport::DinerRun played = testsupport::RunDiner("--seconds 1800 --autoplay" + common);
   ASSERT_EQ(played.code, 0) << played.out;
-  const nlohmann::json report = LastReport(played.out);
+  const nlohmann::json report = testsupport::LastReport(played.out);
   ASSERT_TRUE(report.is_object()) << played.out;
   EXPECT_GE(report["seconds"].get<double>(), 1799.0);
   EXPECT_GT(report["frames"].get<int64_t>(), 0);
@@ -58,7 +42,7 @@ TEST(AutoPlay, RestaurantOneHalfHourThenReload) {
   // No autoplayer now: what the second run reports is what the save held.
   const testsupport::DinerRun reloaded = testsupport::RunDiner("--seconds 1" + common);
   ASSERT_EQ(reloaded.code, 0) << reloaded.out;
-  const nlohmann::json again = LastReport(reloaded.out);
+  const nlohmann::json again = testsupport::LastReport(reloaded.out);
   ASSERT_TRUE(again.is_object()) << reloaded.out;
   EXPECT_EQ(again["level"], report["level"]);
   EXPECT_EQ(again["stations"], report["stations"]);

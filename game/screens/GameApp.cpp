@@ -16,6 +16,7 @@
 #include "game/framework/EventSystem.h"
 #include "game/framework/GameEventCode.h"
 #include "game/screens/Loading.h"
+#include "game/screens/TipManager.h"
 #include "game/shell/GameAsset.h"
 #include "game/sim/LevelManager.h"
 #include "game/ui/UIManager.h"
@@ -157,7 +158,8 @@ engine::Sequence GameApp::EnterGame() {
     co_await Ostrel::Until(fx);
   }
   co_await engine::WaitSeconds{sceneOpenFxShowTime};
-  // 14, 15.
+  // 14, 15. The build tips go with the main screen; they live in the world, across levels.
+  TipManager::Create();
   if (screens.setConstPage) screens.setConstPage();
   co_await WaitPages();
   if (screens.setTopPage) screens.setTopPage();

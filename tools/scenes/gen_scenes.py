@@ -796,6 +796,37 @@ def ui_prefabs(max_lines):
     return out
 
 
+def tip_prefab():
+    """The build tips: one list of unlock markers and one of level-up markers, each row a
+    hidden template copied per station. The unlock marker's collider takes taps."""
+    unlock = node("unlockTip", active=False,
+                  collider={"center": [0, 0.9, -0.3], "size": [2.4, 1.8, 1.6]},
+                  children=[
+                      node("Spot", pos=[0, 0.01, -0.3], renderer=box([2.3, 0.02, 1.3], "#FFFFFF55", order=-1)),
+                      node("Lock", pos=[0, 1.95, -0.4], renderer=emoji("🔒", 0.7)),
+                      node("Card", pos=[0, 1.2, -0.4], renderer=dict(sprite("tip_lock_bg", [1.9, 0.66]), order=1)),
+                      # The affordable look: the card turns green.
+                      node("up", active=False, pos=[0, 1.2, -0.4],
+                           renderer=dict(sprite("tip_unlock_bg", [1.9, 0.66]), order=2)),
+                      node("txtPrice", pos=[0, 1.2, -0.4], renderer=dict(text("", 0.42, "#FFFFFF"), order=3)),
+                  ])
+    unlock["components"] = [{"type": "ColliderMono"}]
+    up = node("upTip", active=False, children=[
+        node("Icon", pos=[0, 2.9, -0.75], renderer=emoji("⬆️", 0.6)),
+    ])
+    lists = []
+    for name, row in (("unlockList", unlock), ("upList", up)):
+        n = node(name, children=[row])
+        n["components"] = [{"type": "ItemList", "fields": {
+            "content": {"node": "TipManager/" + name},
+            "template": {"node": "TipManager/%s/%s" % (name, row["name"])}}}]
+        lists.append(n)
+    root = node("TipManager", children=lists)
+    root["components"] = [{"type": "TipManager", "fields": {
+        "upList": {"node": "TipManager/upList"}, "unlockList": {"node": "TipManager/unlockList"}}}]
+    return prefab_doc(root)
+
+
 def effect_prefab(name, glyphs, camera):
     children = []
     n = len(glyphs)
@@ -897,6 +928,7 @@ def generate(tables):
         files["Fx/%s.prefab" % name] = effect_prefab(name, ["🎊", "🎉", "✨", "🎊", "🎉", "✨"], True)
 
     files.update(ui_prefabs(max(2, max_lines)))
+    files["Prefab/ui/TipManager.prefab"] = tip_prefab()
 
     # Equipment pieces, shaped by slot and coloured by quality.
     for i, e in enumerate(tables.equips):
@@ -937,6 +969,8 @@ def generate(tables):
         {"name": "bubble_icon", "shape": "circle", "color": "#FFFFFF00", "size": [64, 64]},
         {"name": "num_bg", "shape": "circle", "color": "#E53935", "size": [48, 48]},
         {"name": "shade", "shape": "rect", "color": "#00000099", "size": [64, 64]},
+        {"name": "tip_lock_bg", "shape": "roundrect", "color": "#546E7AEE", "size": [200, 66], "radius": 28},
+        {"name": "tip_unlock_bg", "shape": "roundrect", "color": "#43A047F2", "size": [200, 66], "radius": 28},
         {"name": "button_boost", "shape": "roundrect", "color": "#FFA000", "size": [360, 120], "radius": 36},
     ]:
         atlas.setdefault(s["name"], s)

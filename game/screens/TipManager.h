@@ -1,0 +1,42 @@
+#pragma once
+// Markers over the restaurant's stations, drawn in the world so they follow the camera:
+// an unlock marker over locked stations (its child "up" shows when the station can be
+// unlocked now; a tap raises OnClickUnlockTip with the station) and a level-up marker over
+// every station that can be levelled up now.
+//
+// One instance, made from PrefabKey by Create and kept across level changes. Refreshes on
+// OnGoldOrDiamondChange and RefreshBuildTip; OnChangeLevel empties both lists until the
+// next refresh. Raises OnClickUnlockTip (engine::Ref<BuildMono>).
+#include <vector>
+
+#include "engine/scene/Object.h"
+#include "game/framework/EventSystem.h"
+#include "game/framework/MonoSingleton.h"
+
+class ItemList;
+
+class TipManager : public Ostrel::MonoSingleton<TipManager> {
+ public:
+  static constexpr const char* PrefabKey = "Assets/GameAssets/Prefab/ui/TipManager.prefab";
+
+  engine::ObjectRef upList;      // an ItemList of level-up markers
+  engine::ObjectRef unlockList;  // an ItemList of unlock markers (each with a ColliderMono)
+
+  // Registers TipManager and ColliderMono for the prefab reader.
+  static void Register();
+  // The instance, made from PrefabKey when there is none (kept across scene changes).
+  // Null, logged, when the prefab cannot be built.
+  static TipManager* Create();
+
+  void ReadFields(const nlohmann::json& fields) override;
+  // Empties both lists and subscribes to the events.
+  void Start() override;
+  void OnDestroy() override;
+
+  void Refresh();
+  void Clear();
+
+ private:
+  ItemList* List(engine::ObjectRef node) const;
+  std::vector<Ostrel::RemoveAction> removes_;
+};

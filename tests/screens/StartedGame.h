@@ -1,0 +1,157 @@
+#pragma once
+// A fixture that runs the real start-up (tables, save record, Level1, loading bar, main
+// screen) on a temporary data folder, headless, and answers what the screens tests look at.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/App.h"
+#include "engine/assets/AssetSystem.h"
+#include "engine/core/Paths.h"
+#include "engine/core/WallClock.h"
+#include "engine/input/Input.h"
+#include "engine/loop/FrameLoop.h"
+#include "engine/render/Camera.h"
+#include "engine/scenefile/Components.h"
+#include "engine/ui/UISystem.h"
+#include "engine/ui/Widgets.h"
+#include "game/config/ConfigManager.h"
+#include "game/config/GameConst.h"
+#include "game/data/GameData.h"
+#include "game/framework/AssetManager.h"
+#include "game/framework/ObjectPool.h"
+#include "game/screens/GameApp.h"
+#include "game/screens/Loading.h"
+#include "game/screens/MainPage.h"
+#include "game/shell/CameraManager.h"
+#include "game/sim/BuildManager.h"
+#include "game/sim/BuildMono.h"
+#include "game/sim/LevelManager.h"
+#include "game/ui/UIManager.h"
+#include "game/util/CoordinateTools.h"
+#include "game/util/CountDown.h"
+
+class StartedGame : public ::testing::Test {
+ protected:
+  // Runs before the start-up: a test may write a save file into `dir` here.
+  virtual void BeforeStart() {}
+
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("diner-screens-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    engine::WallClock::SetUtcMillis(int64_t{1710504000} * 1000);
+    engine::WallClock::SetZoneOffset(0);
+    UIManager::Reset();
+    engine::Input::Reset();
+    Ostrel::ObjectPool::Clear();
+    Ostrel::AssetManager::UnloadAllAsset(true);
+    GameApp::screens = {};
+    GameApp::screens.setConstPage = [] {
+      MainPage::Register();
+      UIManager::SetConstPageAsync<MainPage>();
+    };
+    BeforeStart();
+    engine::AppOptions o;
+    o.backend = engine::Backend::Headless;
+    o.dataDir = dir.string();
+    o.assetsDir = (std::filesystem::path(DINER_SOURCE_DIR) / "assets").string();
+    app = std::make_unique<engine::App>(o);
+    ASSERT_TRUE(app->Init());
+    app->SetStartHook([](engine::App& a) {
+      engine::FrameLoop::AddEndOfFrame(&GameData::EndOfFrame);
+      engine::RegisterSceneFileComponents();
+      CountDown::Register();
+      engine::ui::UISystem::Install(a);
+      CameraManager::CreateRig();
+      Loading::Create();
+      engine::GameObject* level = engine::GameObject::Create("LevelManager");
+      engine::GameObject::DontDestroyOnLoad(level);
+      level->AddComponent<LevelManager>();
+      GameApp::Create();
+    });
+    ASSERT_TRUE(app->StepUntil([] { return GameApp::I() && GameApp::I()->IsEntered(); }, 60 * 30));
+    page = UIManager::constPages.empty() ? nullptr : dynamic_cast<MainPage*>(UIManager::constPages[0].Get());
+    ASSERT_NE(page, nullptr);
+    root = &page->gameObject();
+    path = PathOf(*root);
+    ASSERT_NE(BuildManager::I(), nullptr);
+    stations = BuildManager::I()->buildMonos;
+    ASSERT_GE(stations.size(), 2u);
+  }
+  void TearDown() override {
+    UIManager::CloseAllPage();
+    UIManager::Reset();
+    app.reset();
+    GameApp::screens = {};
+    GameData::Reset();
+    ConfigManager::Clear();
+    GameConst::Reset();
+    Ostrel::ObjectPool::Clear();
+    engine::AssetSystem::Reset();
+    engine::WallClock::Reset();
+    engine::Paths::Reset();
+    engine::Input::Reset();
+    std::filesystem::remove_all(dir);
+  }
+
+  static std::string PathOf(const engine::GameObject& go) {
+    std::string p = go.name();
+    for (engine::Transform* t = go.transform().parent(); t; t = t->parent()) p = t->gameObject().name() + "/" + p;
+    return p;
+  }
+  // Nodes of the main screen by path.
+  engine::GameObject* Node(const std::string& p) const {
+    engine::Transform* t = root->transform().Find(p);
+    return t ? &t->gameObject() : nullptr;
+  }
+  std::string Text(const std::string& p) const {
+    engine::GameObject* go = Node(p);
+    auto* t = go ? go->GetComponent<engine::ui::Text>() : nullptr;
+    return t ? t->text : "<none>";
+  }
+  bool Shown(const std::string& p) const {
+    engine::GameObject* go = Node(p);
+    return go && go->activeInHierarchy();
+  }
+  bool Click(const std::string& p) {
+    const bool ok = engine::ui::UISystem::ClickPath(path + "/" + p);
+    app->StepFrame();
+    return ok;
+  }
+  // A tap near the top-left corner of the node, clear of the panel over its centre.
+  void TapCorner(const std::string& p) {
+    const engine::Rect r = engine::ui::UISystem::ScreenRect(*Node(p));
+    const engine::Vec2 at{r.x + 5.0f, r.y + 5.0f};
+    engine::ui::UISystem::PointerDown(at);
+    engine::ui::UISystem::PointerUp(at);
+    app->StepFrame();
+  }
+  // A finger pressed at `world` (projected through the main camera) and released `move`
+  // pixels further: the user interface and the world's input both see it, as in a window.
+  void TapWorld(engine::Vec3 world, engine::Vec2 move = {}) {
+    const engine::Vec2 p = CoordinateTools::WorldToScreenPoint(engine::Camera::main(), world);
+    const engine::Vec2 to{p.x + move.x, p.y + move.y};
+    const float h = engine::ui::UISystem::ScreenSize().y;
+    engine::ui::UISystem::PointerDown({p.x, h - p.y});
+    engine::Input::QueueDown(0, p);
+    app->StepFrame();
+    engine::ui::UISystem::PointerUp({to.x, h - to.y});
+    engine::Input::QueueMove(to);
+    engine::Input::QueueUp(0, to);
+    app->StepFrame();
+  }
+
+  std::filesystem::path dir;
+  std::unique_ptr<engine::App> app;
+  MainPage* page = nullptr;
+  engine::GameObject* root = nullptr;
+  std::string path;
+  std::vector<engine::Ref<BuildMono>> stations;
+};

@@ -3,16 +3,14 @@
 #include "engine/loop/Time.h"
 #include "game/config/CommodityConfig.h"
 #include "game/config/ConfigEnums.h"
+#include "game/config/UpgradeConfig.h"
 #include "game/data/GameData.h"
-#include "game/framework/EventSystem.h"
-#include "game/framework/GameEventCode.h"
-#include "game/framework/RedManager.h"
 #include "game/sim/BuildManager.h"
 #include "game/sim/BuildMono.h"
 #include "game/sim/GameCommon.h"
-
-using Ostrel::EventSystem;
-using Ostrel::GameEventCode;
+#include "game/sim/NPCManager.h"
+#include "game/sim/PlayerActions.h"
+#include "game/sim/WaiterMono.h"
 
 void AutoPlayer::Update() {
   sinceAct_ += engine::Time::deltaTime();
@@ -22,16 +20,33 @@ void AutoPlayer::Update() {
 }
 
 int AutoPlayer::Act() {
-  int bought = 0;
-  // Bounded: every purchase spends gold, but a table with zero prices must not spin.
+  int done = 0;
+  // Bounded: every step spends gold or opens a box, but a table of zero prices must not spin.
   for (int guard = 0; guard < 64; ++guard) {
-    if (UnlockCheapest() || LevelUpBest()) {
-      ++bought;
+    if (OpenCardBoxes() || UnlockCheapest() || BuyCheapestUpgrade() || LevelUpBest()) {
+      ++done;
       continue;
     }
     break;
   }
-  return bought;
+  return done;
+}
+
+bool AutoPlayer::OpenCardBoxes() {
+  bool opened = false;
+  if (BuildManager* stations = BuildManager::I()) {
+    for (const engine::Ref<BuildMono>& ref : stations->GetBuildMonos()) {
+      BuildMono* b = ref.Get();
+      if (!b) continue;
+      for (const engine::Ref<ProductionMono>& slot : b->productionMonos)
+        if (ProductionMono* s = slot.Get()) opened |= PlayerActions::OpenSlotCardBox(*s);
+    }
+  }
+  if (NPCManager* staff = NPCManager::I()) {
+    for (const engine::Ref<WaiterMono>& ref : staff->GetReceptionMonos())
+      if (WaiterMono* w = ref.Get()) opened |= PlayerActions::OpenStaffCardBox(*w);
+  }
+  return opened;
 }
 
 bool AutoPlayer::UnlockCheapest() {
@@ -45,13 +60,15 @@ bool AutoPlayer::UnlockCheapest() {
     const BigDecimal price(b->commodityConfig->UnlockPrice);
     if (!best || price < bestPrice) best = b, bestPrice = price;
   }
-  if (!best) return false;
-  // As the unlock button does.
-  best->Unlock();
-  EventSystem::CallEvent(GameEventCode::RefreshBuildTip);
-  GameData::DelGold(bestPrice);
-  GameData::CompleteGuide(1);
-  return true;
+  return best && PlayerActions::UnlockStation(*best);
+}
+
+bool AutoPlayer::BuyCheapestUpgrade() {
+  const UpgradeConfig* best = nullptr;
+  const BigDecimal gold = GameData::gold();
+  for (const UpgradeConfig* row : PlayerActions::UnboughtUpgrades())
+    if (row->Cost <= gold && (!best || row->Cost < best->Cost)) best = row;
+  return best && PlayerActions::BuyUpgrade(*best);
 }
 
 bool AutoPlayer::LevelUpBest() {
@@ -67,13 +84,8 @@ bool AutoPlayer::LevelUpBest() {
     const auto price = [&](int lv) {
       return GameCommon::GetBuildPrice(lv, config, false, ModelType::Customer, false, b->starCommodityIncome).toDouble();
     };
-    const double now = price(b->lv), next = price(b->lv + 1);
-    const double ratio = cost > 0.0 ? (next - now) / cost : 1e300;
+    const double ratio = cost > 0.0 ? (price(b->lv + 1) - price(b->lv)) / cost : 1e300;
     if (!best || ratio > bestRatio) best = b, bestRatio = ratio;
   }
-  if (!best) return false;
-  // As the level-up button does.
-  best->Up();
-  Ostrel::RedManager::Call("MainPage");
-  return true;
+  return best && PlayerActions::LevelUpStation(*best).done;
 }

@@ -1,22 +1,28 @@
 #pragma once
-// A player for headless runs. About twice a second it does what a player would do on the
-// main page: unlock the cheapest station it can afford, then level up the station whose
-// price gain per gold spent is best, while the gold lasts. It goes through the stations'
-// own unlock and level-up calls with the same gold and guide bookkeeping as the buttons.
+// A player for headless runs. About twice a second it plays a round through the shared
+// player operations (PlayerActions), the same calls the main screen's buttons make:
+//   1. open every card box there is (production slots, then locked staff);
+//   2. unlock the cheapest station it can afford;
+//   3. buy the cheapest affordable upgrade of the restaurant;
+//   4. level up the station whose unit-price gain per gold spent is best;
+// and again from 1 while anything was done and the gold lasts. It does not move on to the
+// next restaurant.
 #include "engine/scene/Object.h"
-
-class BuildMono;
 
 class AutoPlayer : public engine::Component {
  public:
   void Update() override;
-  // One round of decisions, whatever the clock; the number of purchases made.
+  // One round of decisions, whatever the clock; the number of actions taken.
   int Act();
 
   static constexpr float kInterval = 0.5f;  // seconds of game time between rounds
 
- private:
+  // The single steps of a round; each answers whether it did something.
+  static bool OpenCardBoxes();
   static bool UnlockCheapest();
+  static bool BuyCheapestUpgrade();
   static bool LevelUpBest();
+
+ private:
   float sinceAct_ = 0.0f;
 };

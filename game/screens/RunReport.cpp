@@ -4,6 +4,9 @@
 #include "game/data/GameData.h"
 #include "game/sim/BuildManager.h"
 #include "game/sim/BuildMono.h"
+#include "game/sim/NPCManager.h"
+#include "game/sim/SimCounters.h"
+#include "game/sim/WaiterMono.h"
 
 nlohmann::ordered_json RunReport::Build() {
   nlohmann::ordered_json out;
@@ -13,6 +16,24 @@ nlohmann::ordered_json RunReport::Build() {
   // Gold can outgrow a double: kept as the exact decimal text.
   out["gold"] = GameData::gold().ToString();
   out["diamonds"] = GameData::diamond();
+  const bool saved = GameData::playerData.has_value();
+  out["upgrades"] = saved ? GameData::upGradeDatas() : std::vector<int32_t>{};
+  out["customers"] = saved ? GameData::MaxCustonmerNum() : 0;
+  out["unitsDelivered"] = SimCounters::unitsDelivered;
+  out["goldCredited"] = SimCounters::goldCredited.ToString();
+  out["ordersCompleted"] = SimCounters::ordersCompleted;
+  out["customersServed"] = SimCounters::customersServed;
+  int staff = 0, working = 0;
+  if (NPCManager* npcs = NPCManager::I()) {
+    for (const engine::Ref<WaiterMono>& ref : npcs->receptionMonos) {
+      const WaiterMono* w = ref.Get();
+      if (!w) continue;
+      ++staff;
+      working += w->isOpen ? 1 : 0;
+    }
+  }
+  out["staff"] = staff;
+  out["staffWorking"] = working;
   nlohmann::ordered_json stations = nlohmann::ordered_json::array();
   if (BuildManager* manager = BuildManager::I()) {
     for (const engine::Ref<BuildMono>& ref : manager->buildMonos) {

@@ -1,10 +1,20 @@
 #pragma once
-// The one JSON object --report prints when a run ends: game time, frames, level, gold,
-// diamonds and each station of the loaded level.
+// The one JSON object --report prints when a run ends:
+//   seconds, frames          game time and frames run
+//   level, gold, diamonds    from the save record (gold as its exact decimal text)
+//   upgrades                 ids of the restaurant's bought upgrades, in buying order
+//   customers                the saved customer capacity
+//   unitsDelivered, goldCredited, ordersCompleted, customersServed
+//                            totals of this run (SimCounters), gold as decimal text
+//   staff                    staff members of the level, locked ones included
+//   staffWorking             staff members opened (their card box tapped, or never
+//                            locked): the ones who take, make and carry; a snapshot of
+//                            who is busy at the last frame would say little
+//   stations                 each station: index, unlocked, level, stars
 #include <nlohmann/json.hpp>
 
 class RunReport {
  public:
-  // Reads the clock, the save record and the level's stations as they stand now.
+  // Reads the clock, the save record, the counters and the level as they stand now.
   static nlohmann::ordered_json Build();
 };

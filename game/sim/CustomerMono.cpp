@@ -11,6 +11,7 @@
 #include "game/framework/GameEventCode.h"
 #include "game/sim/CustomerManager.h"
 #include "game/sim/OrderManager.h"
+#include "game/sim/SimCounters.h"
 
 namespace {
 
@@ -81,6 +82,7 @@ void CustomerMono::RemoveCustomerData() {
   if (removed) return;
   removed = true;
   isQueuing = false;
+  if (OneOrder && !OneOrder->orderDatas.empty() && OneOrder->IsComplete()) SimCounters::customersServed += 1;
   if (CustomerPointMono* counter = OneOrder ? OneOrder->mono.Get() : nullptr) {
     counter->LeavePlaceholder(engine::Ref<QueueWalker>(this), CurQueuePoint);
     counter->CustomerMoveForward();

@@ -9,6 +9,7 @@
 #include "game/sim/BuildManager.h"
 #include "game/sim/CustomerPointMono.h"
 #include "game/sim/GameCommon.h"
+#include "game/sim/SimCounters.h"
 #include "game/util/Timer.h"
 
 // ---- lines and orders
@@ -20,11 +21,13 @@ bool OneOrder::IsComplete() const {
 std::string OrderData::GetRewardGoldBoost(const BigDecimal& reward) {
   const BigDecimal amount = GameCommon::GetBuildPrice(reward, GameData::BoostRemainTime() > 0.0f);
   GameData::AddGold(amount);
+  SimCounters::goldCredited += amount;
   return GetGameGoldText(amount);
 }
 
 void OrderData::MakeOverOne(bool isUnperfect, const BigDecimal& reward) {
   CurOrderNum += 1;
+  SimCounters::unitsDelivered += 1;
   // A copy: a listener may unsubscribe while being called.
   const auto listeners = OnDataChanged;
   for (const auto& f : listeners) f(*this);
@@ -104,4 +107,6 @@ ProductionMono* OrderManager::GetNotAcceOrdersData(std::shared_ptr<OneOrder>& or
   return nullptr;
 }
 
-void OrderManager::DeleteOrder(const std::shared_ptr<OneOrder>& order) { std::erase(receiveOrders, order); }
+void OrderManager::DeleteOrder(const std::shared_ptr<OneOrder>& order) {
+  if (std::erase(receiveOrders, order) > 0 && order->IsComplete()) SimCounters::ordersCompleted += 1;
+}

@@ -1,5 +1,6 @@
 #include "game/screens/MainPage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -11,7 +12,11 @@
 #include "engine/ui/UISystem.h"
 #include "engine/ui/Widgets.h"
 #include "engine/loop/Time.h"
+#include "game/config/BoxConfig.h"
 #include "game/config/CommodityConfig.h"
+#include "game/config/ConfigManager.h"
+#include "game/config/LevelConfig.h"
+#include "game/config/UpgradeConfig.h"
 #include "game/config/GameConst.h"
 #include "game/config/ConfigEnums.h"
 #include "game/config/StarConfig.h"
@@ -19,8 +24,12 @@
 #include "game/framework/EventSystem.h"
 #include "game/framework/GameEventCode.h"
 #include "game/framework/RedManager.h"
+#include "game/sim/BuildManager.h"
 #include "game/sim/BuildMono.h"
+#include "game/sim/GameCommon.h"
 #include "game/ui/ItemList.h"
+#include "game/ui/PageArgs.h"
+#include "game/ui/UIManager.h"
 #include "game/ui/Widgets.h"
 #include "game/util/CoordinateTools.h"
 #include "game/util/TimeTool.h"
@@ -62,14 +71,121 @@ void MainPage::OnOpen() {
     SetShown(unlockInfo.Get(), false);
     EventSystem::CallEvent(GameEventCode::RefreshBuildTip);
   });
+  const auto find = [&](const char* p, engine::ObjectRef& into) {
+    if (engine::GameObject* go = GetChild(page, p)) into = go->Self();
+  };
+  find("top/btnActiveSkill", btnActiveSkill);
+  find("top/btnActiveSkill/unSelect", activeSkill_unSelect);
+  find("top/btnActiveSkill/select", activeSkill_select);
+  find("top/btnActiveSkill/select/icon", activeSkill_select_icon);
+  find("top/btnActiveSkill/mask", activeSkill_mask);
+  SetButtonAction(btnActiveSkill.Get(), [] { UIManager::OpenPageAsync("ActiveSkillPage"); });
+  InitActiveSkill();
+  InitBox();
+  InitSevenDay();
   InitDown();
   Ostrel::RedManager::Call("MainPage");
 }
 
 void MainPage::OnFocus() {
+  InitBox();
+  InitSevenDay();
+  InitActiveSkill();
   InitDown();
   Ostrel::RedManager::Call("MainPage");
 }
+
+void MainPage::InitActiveSkill() {
+  for (auto* layer : {&activeSkill_unSelect, &activeSkill_select, &activeSkill_select_icon, &activeSkill_mask})
+    SetShown(layer->Get(), false);
+  switch (GameData::GetCurPopularState()) {
+    case PopularState::UnSelect:
+      SetShown(activeSkill_unSelect.Get(), true);
+      break;
+    case PopularState::Open:
+      SetShown(activeSkill_select.Get(), true);
+      SetShown(activeSkill_select_icon.Get(), true);
+      SetShown(activeSkill_mask.Get(), true);
+      break;
+    case PopularState::CD:
+      SetShown(activeSkill_unSelect.Get(), true);
+      SetShown(activeSkill_mask.Get(), true);
+      break;
+  }
+}
+
+void MainPage::InitBox() {
+  engine::GameObject* page = &gameObject();
+  const std::vector<BoxData> boxes = GameData::GetBoxDatas();
+  SetShown(GetChild(page, "box"), !boxes.empty());
+  if (boxes.empty()) return;
+  const BoxData& first = boxes.front();
+  if (const BoxConfig* cfg = ConfigManager::GetConfig<BoxConfig>(first.id)) {
+    engine::GameObject* icon = GetChild(page, "box/btnBox/icon");
+    if (auto* image = icon ? icon->GetComponent<engine::ui::Image>() : nullptr) image->SetSprite("GameFlowAtlas", cfg->Icon);
+  }
+  SetTextContent(GetChild(page, "box/btnBox/icon/txtCount"), std::to_string(first.count));
+  SetButtonAction(GetChild(page, "box/btnBox"), [this] { OnClickBox(); });
+}
+
+void MainPage::OnClickBox() {
+  const std::vector<BoxData> boxes = GameData::GetBoxDatas();
+  if (boxes.empty()) return;
+  const BoxConfig* cfg = ConfigManager::GetConfig<BoxConfig>(boxes.front().id);
+  if (!cfg) return;
+  // Without the reveal the player would never see what the box gave: keep it closed.
+  if (!UIManager::HasPage("BoxPage")) {
+    UIManager::OpenPageAsync("BoxPage");
+    return;
+  }
+  GameData::CompleteGuide(7);  // GuideClickMainPageBoxButton
+  GameData::OpenBox(cfg->Id);
+  std::vector<int> equips = GameCommon::OpenBox(*cfg);
+  UIManager::OpenPageAsync("BoxPage", BoxPageArg{.spineName = cfg->Spine, .equips = std::move(equips)});
+}
+
+void MainPage::InitSevenDay() {
+  engine::GameObject* page = &gameObject();
+  SetButtonAction(GetChild(page, "sevenDay/btn"), [] { UIManager::OpenPageAsync("SevenDayPage"); });
+  const bool open = GameData::IsCompleteGuide(8);  // GuideUpEquip
+  SetShown(GetChild(page, "sevenDay"), open);
+  // Shown by itself once per player; that once is kept until the page exists.
+  if (open && !GameData::IsOpenEventDayPage() && UIManager::HasPage("SevenDayPage")) {
+    GameData::OpenEventDayPage();
+    UIManager::OpenPageAsync("SevenDayPage");
+  }
+}
+
+std::vector<std::function<void()>> MainPage::GetRedEvents() {
+  return {
+      Ostrel::RedManager::Regist("MainPage/btnBuild", [this] { RedAction_btnBuild(); }),
+      Ostrel::RedManager::Regist("MainPage/btnLevelUp", [this] { RedAction_btnLevelUp(); }),
+      Ostrel::RedManager::Regist("MainPage/btnEquip", [this] { RedAction_btnEquip(); }),
+  };
+}
+
+void MainPage::RedAction_btnBuild() {
+  const BuildManager* bm = BuildManager::I();
+  const LevelConfig* level = ConfigManager::TryGetLevelConfig(GameData::level());
+  SetShown(Under(btnBuild, "tip"), bm && level && bm->IsMeetUpCondition() && GameData::gold() >= level->Cost);
+}
+
+void MainPage::RedAction_btnLevelUp() {
+  engine::GameObject* tip = Under(btnLevelUp, "tip");
+  SetShown(tip, false);
+  const LevelConfig* level = ConfigManager::TryGetLevelConfig(GameData::level());
+  if (!level) return;
+  const std::vector<int32_t>& bought = GameData::upGradeDatas();
+  const BigDecimal gold = GameData::gold();
+  for (const UpgradeConfig* up : ConfigManager::GetUpgradeConfigs(level->Id)) {
+    if (!up || std::find(bought.begin(), bought.end(), up->Id) != bought.end() || up->Cost > gold) continue;
+    SetShown(tip, true);
+    SetShown(btnLevelUp.Get(), true);
+    return;
+  }
+}
+
+void MainPage::RedAction_btnEquip() { SetShown(btnEquipTips.Get(), GameData::GetEquipButtonTips()); }
 
 void MainPage::InitDown() {
   engine::GameObject* page = &gameObject();
@@ -82,13 +198,20 @@ void MainPage::InitDown() {
   find("down/btnBuild", btnBuild);
   find("down/btnTreasure", btnTreasure);
   find("down/remainTime", remainRewardTime);
-  SetShown(Under(btnEquip, "tip"), false);
+  if (engine::GameObject* tip = Under(btnEquip, "tip")) btnEquipTips = tip->Self();
+  SetShown(btnEquipTips.Get(), false);
   SetTextContent(Under(btnBoost, "Layout/lblReward"), fmt::format("Boost x{0}", GameConst::AdDouble()));
   SetTextContent(Under(btnBoost, "txtTime"), fmt::format("+{0} min", GameConst::AdDouble_duration() / 60));
   SetShown(remainRewardTime.Get(), GameData::BoostRemainTime() > 0);
   engine::GameObject* bar = Under(btnBoost, "Progress");
   remainTimeProgress = engine::Ref<engine::ui::Image>(bar ? bar->GetComponent<engine::ui::Image>() : nullptr);
   if (auto* fill = remainTimeProgress.Get()) fill->fillAmount = 0.0f;
+  SetButtonAction(btnBuild.Get(), [] {
+    GameData::CompleteGuide(4);  // GuideOpenRenovatePage
+    UIManager::OpenPageAsync("RenovatePage");
+  });
+  SetButtonAction(btnLevelUp.Get(), [] { UIManager::OpenPageAsync("UpgradePage"); });
+  SetButtonAction(btnEquip.Get(), [] { UIManager::OpenPageAsync("EquipPage"); });
   RefreshBoostButton();
   if (GameData::level() == 1) {
     SetShown(btnLevelUp.Get(), GameData::IsCompleteGuide(2));  // GuideBuyUpItem

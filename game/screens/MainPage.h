@@ -1,8 +1,13 @@
 #pragma once
-// The screen under every other one while a level is played. This part holds the floating
-// station panels: the information panel of a tapped station (level, name, stars, the
-// experience bar, price, making time and the level-up button) and the unlock panel of a
-// locked station, each closed by a tap on its "mask".
+// The screen under every other one while a level is played: the floating station panels
+// (the information panel of a tapped station with its level-up button, the unlock panel of
+// a locked station, each closed by a tap on its "mask"), the bottom bar with its red dots,
+// the box, sign-in and active-skill buttons, and the boost countdown.
+//
+// Pages it opens are reached by name (UIManager::OpenPageAsync): "RenovatePage",
+// "UpgradePage", "EquipPage", "SevenDayPage", "ActiveSkillPage", and "BoxPage" with a
+// BoxPageArg. One that is not registered is logged and nothing else happens; the box is
+// not opened and the sign-in's first showing not used up while their pages are missing.
 #include <vector>
 
 #include "engine/scene/Object.h"
@@ -19,6 +24,9 @@ class MainPage : public NormalPage {
   engine::ObjectRef unlockInfo;
   engine::Ref<BuildMono> curSelectBuildMono;  // the station the open panel describes
   engine::ObjectRef btnBoost, btnLevelUp, btnEquip, btnBuild, btnTreasure;
+  engine::ObjectRef btnActiveSkill, activeSkill_unSelect, activeSkill_select, activeSkill_select_icon,
+      activeSkill_mask;
+  engine::ObjectRef btnEquipTips;      // the red dot "tip" under btnEquip
   engine::ObjectRef remainRewardTime;  // "down/remainTime"
   engine::Ref<engine::ui::Image> remainTimeProgress;
 
@@ -29,6 +37,24 @@ class MainPage : public NormalPage {
   // Counts the income boost down while the screen is active.
   void Update() override;
   std::vector<Ostrel::RemoveAction> GetEvents() override;
+  // "MainPage/btnBuild", "MainPage/btnLevelUp", "MainPage/btnEquip".
+  std::vector<std::function<void()>> GetRedEvents() override;
+
+  // The next restaurant can be paid for: every station at its top level and the level's
+  // Cost in hand.
+  void RedAction_btnBuild();
+  // An upgrade of this restaurant not yet bought is affordable (also shows the button).
+  void RedAction_btnLevelUp();
+  // Some owned equipment has not been looked at yet.
+  void RedAction_btnEquip();
+
+  // "box" while a box is held, showing the first kind held and its count.
+  void InitBox();
+  void OnClickBox();
+  // "sevenDay" once the equipment guide is done; the sign-in opens by itself the first time.
+  void InitSevenDay();
+  // The four layers of the active-skill button by the skill's state.
+  void InitActiveSkill();
 
   void OnSelectBuildMono(const engine::Ref<BuildMono>& station);
   void OnClickUnlockTip(const engine::Ref<BuildMono>& station);

@@ -35,6 +35,20 @@ void UIManager::Reset() {
   lastCommonTip = {};
 }
 
+std::map<std::string, std::function<bool(const std::any&)>>& UIManager::namedPages() {
+  static std::map<std::string, std::function<bool(const std::any&)>> pages;
+  return pages;
+}
+
+bool UIManager::OpenPageAsync(std::string_view name, const std::any& arg) {
+  auto it = namedPages().find(std::string(name));
+  if (it == namedPages().end()) {
+    engine::Log::Error("page {} is not available", name);
+    return false;
+  }
+  return it->second(arg);
+}
+
 void UIManager::LoadBusy() { engine::Log::Error("正在加载其他界面"); }
 
 void UIManager::LoadObject(const std::string& name, GameObject* layer, Arrive arrive) {

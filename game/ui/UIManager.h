@@ -8,7 +8,9 @@
 // run an open operation, then co_await WaitPageLoadComplete() before the next one.
 // A page reused from the pool opens within the call; one loaded from its asset opens on a
 // later frame. Main thread only.
+#include <any>
 #include <functional>
+#include <map>
 #include <typeinfo>
 #include <string>
 #include <vector>
@@ -73,6 +75,35 @@ class UIManager {
     Load<T>(TipRoot, {}, [](T* p) { p->OnOpen(); }, nullptr);
   }
 
+  // Pages opened by name, for screens that open pages whose types they do not know (or
+  // that are not built yet). RegisterPage makes T openable under T::PageName.
+  template <class T>
+  static void RegisterPage() {
+    RegisterPage(T::PageName, [](const std::any& arg) {
+      if constexpr (requires { typename T::Arg; }) {
+        const auto* a = std::any_cast<typename T::Arg>(&arg);
+        if (!a) {
+          engine::Log::Error("page {} opened without its {}", T::PageName, typeid(typename T::Arg).name());
+          return false;
+        }
+        OpenPageAsync<T>(*a);
+      } else {
+        OpenPageAsync<T>();
+      }
+      return true;
+    });
+  }
+  // Any opener under a name (tests stand in for pages this way); it answers whether it opened.
+  static void RegisterPage(std::string name, std::function<bool(const std::any&)> open) {
+    namedPages()[std::move(name)] = std::move(open);
+  }
+  static void ForgetPage(std::string_view name) { namedPages().erase(std::string(name)); }
+  static bool HasPage(std::string_view name) { return namedPages().count(std::string(name)) > 0; }
+  // Opens the page registered under `name` like OpenPageAsync<T> (`arg`: its open argument,
+  // for an OpenArgPage). False, with the error "page {0} is not available", when no page
+  // has that name.
+  static bool OpenPageAsync(std::string_view name, const std::any& arg = {});
+
   // Closes the topmost dialog or full screen and refocuses what lies below.
   static void CloseCurPage();
   // Destroys every page of every layer and the top page, without OnClose.
@@ -92,6 +123,7 @@ class UIManager {
   static void Reset();
 
  private:
+  static std::map<std::string, std::function<bool(const std::any&)>>& namedPages();
   static void Setup();
   static void LoadBusy();
   static void HideActive(bool first);

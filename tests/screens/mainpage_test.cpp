@@ -1,140 +1,31 @@
-// The main screen's station panels on Level1, brought up by the real start-up: the
-// information panel with its level-up button and the unlock panel, clicked by path.
-#include <gtest/gtest.h>
-#include <unistd.h>
+// The main screen on Level1, brought up by the real start-up: the station panels, the
+// bottom bar with its red dots, and the box, sign-in and active-skill buttons, clicked by
+// path. Pages that are not built yet are stood in for by openers registered by name.
+#include <fmt/format.h>
 
-#include <filesystem>
+#include <any>
 #include <string>
+#include <vector>
 
-#include "engine/app/App.h"
-#include "engine/core/Paths.h"
-#include "engine/core/WallClock.h"
-#include "engine/assets/AssetSystem.h"
-#include "engine/loop/FrameLoop.h"
-#include "engine/scenefile/Components.h"
-#include "engine/ui/UISystem.h"
+#include "engine/core/Log.h"
+#include "game/config/BoxConfig.h"
 #include "game/config/CommodityConfig.h"
 #include "game/config/ConfigEnums.h"
-#include "game/config/ConfigManager.h"
-#include "game/config/GameConst.h"
-#include "game/data/GameData.h"
-#include "game/framework/AssetManager.h"
+#include "game/config/LevelConfig.h"
+#include "game/config/UpgradeConfig.h"
 #include "game/framework/EventSystem.h"
 #include "game/framework/GameEventCode.h"
-#include "game/framework/ObjectPool.h"
-#include "game/screens/GameApp.h"
-#include "game/screens/Loading.h"
-#include "game/screens/MainPage.h"
-#include "game/shell/CameraManager.h"
-#include "game/sim/BuildManager.h"
-#include "game/sim/BuildMono.h"
-#include "game/sim/LevelManager.h"
-#include "game/ui/UIManager.h"
-#include "game/util/CoordinateTools.h"
-#include "game/util/CountDown.h"
+#include "game/framework/RedManager.h"
+#include "game/ui/PageArgs.h"
 #include "game/util/TimeTool.h"
-#include <fmt/format.h>
-#include "engine/render/Camera.h"
+#include "screens/StartedGame.h"
 
-namespace fs = std::filesystem;
 using Ostrel::EventSystem;
 using Ostrel::GameEventCode;
 
 namespace {
 
-class MainPageTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("diner-mainpage-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    engine::WallClock::SetUtcMillis(int64_t{1710504000} * 1000);
-    engine::WallClock::SetZoneOffset(0);
-    UIManager::Reset();
-    Ostrel::ObjectPool::Clear();
-    Ostrel::AssetManager::UnloadAllAsset(true);
-    GameApp::screens = {};
-    GameApp::screens.setConstPage = [] {
-      MainPage::Register();
-      UIManager::SetConstPageAsync<MainPage>();
-    };
-    engine::AppOptions o;
-    o.backend = engine::Backend::Headless;
-    o.dataDir = dir.string();
-    o.assetsDir = (fs::path(DINER_SOURCE_DIR) / "assets").string();
-    app = std::make_unique<engine::App>(o);
-    ASSERT_TRUE(app->Init());
-    app->SetStartHook([](engine::App& a) {
-      engine::FrameLoop::AddEndOfFrame(&GameData::EndOfFrame);
-      engine::RegisterSceneFileComponents();
-      CountDown::Register();
-      engine::ui::UISystem::Install(a);
-      CameraManager::CreateRig();
-      Loading::Create();
-      engine::GameObject* level = engine::GameObject::Create("LevelManager");
-      engine::GameObject::DontDestroyOnLoad(level);
-      level->AddComponent<LevelManager>();
-      GameApp::Create();
-    });
-    ASSERT_TRUE(app->StepUntil([] { return GameApp::I() && GameApp::I()->IsEntered(); }, 60 * 30));
-    page = UIManager::constPages.empty() ? nullptr : dynamic_cast<MainPage*>(UIManager::constPages[0].Get());
-    ASSERT_NE(page, nullptr);
-    root = &page->gameObject();
-    for (engine::Transform* t = root->transform().parent(); t; t = t->parent())
-      path = t->gameObject().name() + "/" + path;
-    path += root->name();
-    ASSERT_NE(BuildManager::I(), nullptr);
-    stations = BuildManager::I()->buildMonos;
-    ASSERT_GE(stations.size(), 2u);
-  }
-  void TearDown() override {
-    UIManager::CloseAllPage();
-    UIManager::Reset();
-    app.reset();
-    GameApp::screens = {};
-    GameData::Reset();
-    ConfigManager::Clear();
-    GameConst::Reset();
-    Ostrel::ObjectPool::Clear();
-    engine::AssetSystem::Reset();
-    engine::WallClock::Reset();
-    engine::Paths::Reset();
-    fs::remove_all(dir);
-  }
-  engine::GameObject* Node(const std::string& p) const {
-    engine::Transform* t = root->transform().Find(p);
-    return t ? &t->gameObject() : nullptr;
-  }
-  std::string Text(const std::string& p) const {
-    engine::GameObject* go = Node(p);
-    auto* t = go ? go->GetComponent<engine::ui::Text>() : nullptr;
-    return t ? t->text : "<none>";
-  }
-  bool Shown(const std::string& p) const {
-    engine::GameObject* go = Node(p);
-    return go && go->activeInHierarchy();
-  }
-  // A tap near the top-left corner of the node, clear of the panel over its centre.
-  void TapCorner(const std::string& p) {
-    const engine::Rect r = engine::ui::UISystem::ScreenRect(*Node(p));
-    const engine::Vec2 at{r.x + 5.0f, r.y + 5.0f};
-    engine::ui::UISystem::PointerDown(at);
-    engine::ui::UISystem::PointerUp(at);
-    app->StepFrame();
-  }
-  bool Click(const std::string& p) {
-    const bool ok = engine::ui::UISystem::ClickPath(path + "/" + p);
-    app->StepFrame();
-    return ok;
-  }
-
-  fs::path dir;
-  std::unique_ptr<engine::App> app;
-  MainPage* page = nullptr;
-  engine::GameObject* root = nullptr;
-  std::string path;
-  std::vector<engine::Ref<BuildMono>> stations;
-};
+class MainPageTest : public StartedGame {};
 
 TEST_F(MainPageTest, TheInformationPanelShowsTheStationAndItsLevelUpButtonSpendsTheGold) {
   EXPECT_FALSE(Shown("buildInfo"));
@@ -249,7 +140,10 @@ TEST_F(MainPageTest, TheUnlockPanelUnlocksOnlyWithEnoughGoldAndTakesThePrice) {
 namespace {
 
 TEST_F(MainPageTest, TheBottomBarFollowsTheGuidesAndTheBoostCountsDown) {
-  // A new player on level 1: the guides have not opened any of the bottom buttons yet.
+  // A new player on level 1 without gold: the guides have not opened any of the bottom
+  // buttons yet (an affordable upgrade would bring out its button).
+  GameData::SetCurGold(BigDecimal(0));
+  page->OnFocus();
   for (const char* b : {"down/btnLevelUp", "down/btnBuild", "down/btnTreasure", "down/btnEquip"})
     EXPECT_FALSE(Shown(b)) << b;
   EXPECT_EQ(Shown("down/btnBoost"), !GameData::LockBoost());
@@ -273,6 +167,165 @@ TEST_F(MainPageTest, TheBottomBarFollowsTheGuidesAndTheBoostCountsDown) {
   app->StepSeconds(2.5);
   EXPECT_EQ(GameData::BoostRemainTime(), 0.0f);
   EXPECT_FALSE(Shown("down/remainTime"));
+}
+
+// Records the pages opened by name while it lives; the names stay unregistered otherwise.
+class PageStandIns {
+ public:
+  explicit PageStandIns(std::vector<std::string> names) : names_(std::move(names)) {
+    for (const std::string& n : names_)
+      UIManager::RegisterPage(n, [this, n](const std::any& arg) {
+        opened.push_back(n);
+        args.push_back(arg);
+        return true;
+      });
+  }
+  ~PageStandIns() {
+    for (const std::string& n : names_) UIManager::ForgetPage(n);
+  }
+  std::vector<std::string> opened;
+  std::vector<std::any> args;
+
+ private:
+  std::vector<std::string> names_;
+};
+
+TEST_F(MainPageTest, RedDotsLightWhenSomethingCanBeDoneThere) {
+  const LevelConfig* level = ConfigManager::TryGetLevelConfig(1);
+  ASSERT_NE(level, nullptr);
+  const auto ups = ConfigManager::GetUpgradeConfigs(level->Id);
+  ASSERT_GE(ups.size(), 2u);
+  BigDecimal cheapest = ups[0]->Cost;
+  for (const UpgradeConfig* u : ups) cheapest = u->Cost < cheapest ? u->Cost : cheapest;
+
+  // Upgrades: one affordable and not yet bought lights the dot and brings the button out,
+  // even before its guide.
+  GameData::SetCurGold(cheapest - BigDecimal(1));
+  page->OnFocus();
+  EXPECT_FALSE(Shown("down/btnLevelUp/tip"));
+  EXPECT_FALSE(Shown("down/btnLevelUp"));
+  GameData::AddGold(BigDecimal(1));
+  EXPECT_TRUE(Shown("down/btnLevelUp/tip"));
+  EXPECT_TRUE(Shown("down/btnLevelUp"));
+  for (const UpgradeConfig* u : ups)
+    if (u->Cost <= GameData::gold()) GameData::AddGradeData(u->Id);
+  Ostrel::RedManager::Call("MainPage");
+  EXPECT_FALSE(Shown("down/btnLevelUp/tip")) << "bought upgrades do not count";
+
+  // The next restaurant: every station at its top level and the level's cost in hand.
+  GameData::CompleteGuide(4);
+  page->OnFocus();
+  for (auto& st : stations) {
+    st->Unlock();
+    st->lv = st->maxLv;
+  }
+  GameData::SetCurGold(level->Cost - BigDecimal(1));
+  EXPECT_FALSE(Shown("down/btnBuild/tip"));
+  GameData::AddGold(BigDecimal(1));
+  EXPECT_TRUE(Shown("down/btnBuild/tip"));
+  stations[1]->lv = stations[1]->maxLv - 1;
+  Ostrel::RedManager::Call("MainPage");
+  EXPECT_FALSE(Shown("down/btnBuild/tip")) << "one station short of its top level";
+
+  // Equipment not looked at yet.
+  GameData::CompleteGuide(7);
+  page->OnFocus();
+  EXPECT_FALSE(Shown("down/btnEquip/tip"));
+  const auto& equips = ConfigManager::allEquipmentConfig();
+  ASSERT_FALSE(equips.empty());
+  const EquipmentData item = GameData::AddEquipment(equips[0]->Id);
+  Ostrel::RedManager::Call("MainPage");
+  EXPECT_TRUE(Shown("down/btnEquip/tip"));
+  GameData::PreviewEquipment(item);
+  Ostrel::RedManager::Call("MainPage");
+  EXPECT_FALSE(Shown("down/btnEquip/tip"));
+}
+
+TEST_F(MainPageTest, TheBoxButtonShowsTheFirstKindHeldAndOpensOnlyWithItsRevealPage) {
+  EXPECT_FALSE(Shown("box"));
+  const auto boxes = ConfigManager::GetConfigs<BoxConfig>();
+  ASSERT_GE(boxes.size(), 2u);
+  GameData::AddBox(boxes[1]->Id, 3);
+  GameData::AddBox(boxes[0]->Id, 1);
+  page->OnFocus();
+  ASSERT_TRUE(Shown("box"));
+  const std::vector<BoxData> held = GameData::GetBoxDatas();
+  const BoxConfig* first = ConfigManager::GetConfig<BoxConfig>(held[0].id);
+  EXPECT_EQ(Text("box/btnBox/icon/txtCount"), std::to_string(held[0].count));
+  app->StepFrames(3);
+  auto* icon = Node("box/btnBox/icon")->GetComponent<engine::ui::Image>();
+  ASSERT_TRUE(icon && icon->sprite);
+  EXPECT_EQ(icon->sprite->spriteName(), first->Icon);
+
+  {
+    // No reveal page yet: said in the log, and the box stays closed.
+    engine::LogCapture log;
+    ASSERT_TRUE(Click("box/btnBox"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "page BoxPage is not available"));
+    EXPECT_EQ(GameData::GetBoxDatas(), held);
+  }
+  PageStandIns pages({"BoxPage"});
+  ASSERT_TRUE(Click("box/btnBox"));
+  ASSERT_EQ(pages.opened, std::vector<std::string>{"BoxPage"});
+  const auto* arg = std::any_cast<BoxPageArg>(&pages.args[0]);
+  ASSERT_NE(arg, nullptr);
+  EXPECT_EQ(arg->spineName, first->Spine);
+  EXPECT_EQ(int(arg->equips.size()), first->Quantity);
+  EXPECT_EQ(GameData::GetBoxDatas()[0].count, held[0].count - 1);
+  EXPECT_TRUE(GameData::IsCompleteGuide(7));
+}
+
+TEST_F(MainPageTest, TheSignInOpensByItselfOnceAfterTheEquipmentGuide) {
+  EXPECT_FALSE(Shown("sevenDay"));
+  GameData::CompleteGuide(8);
+  page->OnFocus();
+  EXPECT_TRUE(Shown("sevenDay"));
+  EXPECT_FALSE(GameData::IsOpenEventDayPage()) << "the first showing waits for the page";
+
+  PageStandIns pages({"SevenDayPage"});
+  page->OnFocus();
+  EXPECT_EQ(pages.opened.size(), 1u);
+  EXPECT_TRUE(GameData::IsOpenEventDayPage());
+  page->OnFocus();
+  EXPECT_EQ(pages.opened.size(), 1u) << "once per player";
+  ASSERT_TRUE(Click("sevenDay/btn"));
+  EXPECT_EQ(pages.opened.size(), 2u);
+}
+
+TEST_F(MainPageTest, TheActiveSkillButtonShowsItsStateAndTheButtonsOpenTheirPages) {
+  struct Case {
+    int64_t openIn, cdIn;  // seconds from now; 0 with 0: never used
+    bool unSelect, select, mask;
+  };
+  const Case cases[] = {
+      {0, 0, true, false, false},      // UnSelect
+      {60, 120, false, true, true},    // Open: a skill is running
+      {-60, 120, true, false, true},   // CD: cooling down
+  };
+  const int64_t now = TimeTool::GetLocalTimeStamp();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.openIn);
+    ActiveSkillData& d = GameData::activeSkillData();
+    d.OpenTime = c.openIn || c.cdIn ? now + c.openIn : 0;
+    d.CdTime = c.openIn || c.cdIn ? now + c.cdIn : 0;
+    page->OnFocus();
+    EXPECT_EQ(Shown("top/btnActiveSkill/unSelect"), c.unSelect);
+    EXPECT_EQ(Shown("top/btnActiveSkill/select"), c.select);
+    EXPECT_EQ(Shown("top/btnActiveSkill/select/icon"), c.select);
+    EXPECT_EQ(Shown("top/btnActiveSkill/mask"), c.mask);
+  }
+
+  for (int code : {2, 4, 7}) GameData::CompleteGuide(code);
+  page->OnFocus();
+  {
+    engine::LogCapture log;
+    ASSERT_TRUE(Click("down/btnLevelUp"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "page UpgradePage is not available"));
+  }
+  PageStandIns pages({"ActiveSkillPage", "RenovatePage", "UpgradePage", "EquipPage"});
+  for (const char* b : {"top/btnActiveSkill", "down/btnBuild", "down/btnLevelUp", "down/btnEquip"})
+    ASSERT_TRUE(Click(b)) << b;
+  EXPECT_EQ(pages.opened, (std::vector<std::string>{"ActiveSkillPage", "RenovatePage", "UpgradePage", "EquipPage"}));
 }
 
 }  // namespace

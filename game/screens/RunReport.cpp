@@ -15,6 +15,7 @@ nlohmann::ordered_json RunReport::Build() {
   out["level"] = GameData::level();
   // Gold can outgrow a double: kept as the exact decimal text.
   out["gold"] = GameData::gold().ToString();
+  out["goldText"] = GetGameGoldText(GameData::gold());
   out["diamonds"] = GameData::diamond();
   const bool saved = GameData::playerData.has_value();
   out["upgrades"] = saved ? GameData::upGradeDatas() : std::vector<int32_t>{};

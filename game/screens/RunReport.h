@@ -2,6 +2,7 @@
 // The one JSON object --report prints when a run ends:
 //   seconds, frames          game time and frames run
 //   level, gold, diamonds    from the save record (gold as its exact decimal text)
+//   goldText                 the gold as the top bar writes it
 //   upgrades                 ids of the restaurant's bought upgrades, in buying order
 //   customers                the saved customer capacity
 //   unitsDelivered, goldCredited, ordersCompleted, customersServed

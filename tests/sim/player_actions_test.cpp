@@ -18,6 +18,7 @@
 #include "game/sim/LevelManager.h"
 #include "game/sim/NPCManager.h"
 #include "game/sim/PlayerActions.h"
+#include "game/sim/SimCounters.h"
 #include "game/sim/WaiterMono.h"
 #include "sim_fixture.h"
 
@@ -127,6 +128,23 @@ TEST_F(PlayerActionsTest, CardBoxesOpenOnceAndOnlyWhereOneIsShown) {
   EXPECT_TRUE(clerk.isOpen);
   EXPECT_TRUE(GameData::roleDatas().back().isUnlock);
   EXPECT_FALSE(PlayerActions::OpenStaffCardBox(clerk));
+}
+
+TEST_F(PlayerActionsTest, TheRunCountersFollowWhatTheRestaurantDid) {
+  ASSERT_NO_FATAL_FAILURE(StartLevel(1));
+  SimCounters::Reset();
+  BuildMono& b = Station(0);
+  GameData::SetCurGold(BigDecimal(b.commodityConfig->UnlockPrice));
+  ASSERT_TRUE(PlayerActions::UnlockStation(b));
+  Frames(2);
+  ASSERT_TRUE(PlayerActions::OpenSlotCardBox(*b.productionMonos.at(0).Get()));
+  EXPECT_EQ(SimCounters::unitsDelivered, 0);
+  Frames(60 * 60);
+  EXPECT_GT(SimCounters::customersServed, 0);
+  EXPECT_EQ(SimCounters::ordersCompleted, SimCounters::customersServed);
+  EXPECT_GE(SimCounters::unitsDelivered, SimCounters::ordersCompleted);
+  // Sales were the only gold: what was credited is what the player has.
+  EXPECT_EQ(SimCounters::goldCredited, GameData::gold());
 }
 
 // One upgrade row and what buying it must change at once.

@@ -1,9 +1,13 @@
 #include "engine/ui/UISystem.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cmath>
 #include <map>
 #include <optional>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
@@ -85,10 +89,53 @@ bool HasCanvasAbove(const Canvas& c) {
   return false;
 }
 
+// What a component is to the walks below, by its dynamic type. Layout, drawing and every
+// hit test visit each component of each node, every frame; a dynamic_cast per kind and
+// component cost more than the rest of the walk, so each type is worked out once and
+// remembered by the identity of its type_info (a type seen under two identities only
+// gets two entries). Destroyed components are already out of their object's list.
+enum Kind : uint16_t {
+  kRect = 1 << 0,
+  kGraphic = 1 << 1,
+  kImage = 1 << 2,
+  kText = 1 << 3,
+  kMask = 1 << 4,
+  kGroup = 1 << 5,
+  kLayout = 1 << 6,
+  kScroll = 1 << 7,
+};
+
+uint16_t KindOf(const Component& c) {
+  // A few dozen types: a direct-mapped slot answers nearly every call before the map.
+  static std::array<std::pair<const std::type_info*, uint16_t>, 64> recent{};
+  static std::unordered_map<const std::type_info*, uint16_t> known;
+  const std::type_info* type = &typeid(c);
+  auto& slot = recent[(reinterpret_cast<uintptr_t>(type) >> 4) & 63];
+  if (slot.first == type) return slot.second;
+  if (auto it = known.find(type); it != known.end()) {
+    slot = *it;
+    return it->second;
+  }
+  uint16_t k = 0;
+  if (dynamic_cast<const RectTransform*>(&c)) k |= kRect;
+  if (dynamic_cast<const Graphic*>(&c)) k |= kGraphic;
+  if (dynamic_cast<const Image*>(&c)) k |= kImage;
+  if (dynamic_cast<const Text*>(&c)) k |= kText;
+  if (dynamic_cast<const Mask*>(&c)) k |= kMask;
+  if (dynamic_cast<const CanvasGroup*>(&c)) k |= kGroup;
+  if (dynamic_cast<const LayoutGroup*>(&c)) k |= kLayout;
+  if (dynamic_cast<const ScrollRect*>(&c)) k |= kScroll;
+  known.emplace(type, k);
+  slot = {type, k};
+  return k;
+}
+
+// The first component of a kind, or the first enabled one, as GetComponent<T> would find
+// it, without its casts.
 template <class T>
-T* Enabled(const GameObject& go) {
-  for (T* c : go.GetComponents<T>())
-    if (c->enabled()) return c;
+T* First(const GameObject& go, uint16_t kind, bool enabledOnly) {
+  for (const auto& c : go.components())
+    if ((KindOf(*c) & kind) && (!enabledOnly || c->enabled())) return static_cast<T*>(c.get());
   return nullptr;
 }
 
@@ -104,13 +151,13 @@ struct Affine {
 
 void LayoutNode(GameObject& go, const Rect& parent, Affine m, bool root, std::vector<ScrollRect*>* scrolls) {
   if (!go.activeInHierarchy()) return;
-  auto* rt = go.GetComponent<RectTransform>();
+  auto* rt = First<RectTransform>(go, kRect, false);
   Rect r = root || !rt ? parent : rt->Compute(parent);
-  if (LayoutGroup* lg = Enabled<LayoutGroup>(go)) {
+  if (auto* lg = First<LayoutGroup>(go, kLayout, true)) {
     std::vector<RectTransform*> kids;
     for (Transform* c : go.transform().children())
       if (c->gameObject().activeSelf())
-        if (auto* k = c->gameObject().GetComponent<RectTransform>()) kids.push_back(k);
+        if (auto* k = First<RectTransform>(c->gameObject(), kRect, false)) kids.push_back(k);
     Vec2 need = lg->Arrange(r, kids);
     if (lg->fitContent && rt && !root) {
       if (lg->FlowAxis() == 1) rt->sizeDelta.y = need.y - parent.height * (rt->anchorMax.y - rt->anchorMin.y);
@@ -128,7 +175,7 @@ void LayoutNode(GameObject& go, const Rect& parent, Affine m, bool root, std::ve
   }
   if (rt) rt->SetComputedRect(m.Apply(r));
   if (scrolls)
-    if (ScrollRect* s = Enabled<ScrollRect>(go)) scrolls->push_back(s);
+    if (auto* s = First<ScrollRect>(go, kScroll, true)) scrolls->push_back(s);
   for (Transform* c : go.transform().children()) LayoutNode(c->gameObject(), r, m, false, scrolls);
 }
 
@@ -157,20 +204,30 @@ struct Item {
   float alpha;
   bool blocks;
   float scale;
+  uint16_t kind;
 };
 
 void Collect(GameObject& go, Rect rect, std::optional<Rect> clip, float alpha, bool blocks, float scale, float screenH,
              std::vector<Item>& out) {
   if (!go.activeInHierarchy()) return;
-  if (auto* rt = go.GetComponent<RectTransform>()) rect = ToScreen(rt->rect(), scale, screenH);
-  for (CanvasGroup* g : go.GetComponents<CanvasGroup>())
-    if (g->enabled()) {
+  bool rectSeen = false, masked = false;
+  for (const auto& c : go.components()) {
+    const uint16_t k = KindOf(*c);
+    if ((k & kRect) && !rectSeen) {
+      rectSeen = true;
+      rect = ToScreen(static_cast<RectTransform*>(c.get())->rect(), scale, screenH);
+    }
+    if ((k & kGroup) && c->enabled()) {
+      auto* g = static_cast<CanvasGroup*>(c.get());
       alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
       blocks = blocks && g->blocksRaycasts;
     }
-  if (Enabled<Mask>(go)) clip = Intersect(clip, rect);
-  for (Graphic* g : go.GetComponents<Graphic>())
-    if (g->enabled()) out.push_back({g, rect, clip, alpha, blocks, scale});
+    masked = masked || ((k & kMask) && c->enabled());
+  }
+  if (masked) clip = Intersect(clip, rect);
+  for (const auto& c : go.components())
+    if (const uint16_t k = KindOf(*c); (k & kGraphic) && c->enabled())
+      out.push_back({static_cast<Graphic*>(c.get()), rect, clip, alpha, blocks, scale, k});
   for (Transform* c : go.transform().children()) Collect(c->gameObject(), rect, clip, alpha, blocks, scale, screenH, out);
 }
 
@@ -196,7 +253,7 @@ Selectable* PressTarget(Graphic* g) {
 ScrollRect* ScrollTarget(Graphic* g) {
   if (!g) return nullptr;
   for (const Transform* t = &g->transform(); t; t = t->parent())
-    if (ScrollRect* s = Enabled<ScrollRect>(t->gameObject()))
+    if (auto* s = First<ScrollRect>(t->gameObject(), kScroll, true))
       if (s->gameObject().activeInHierarchy()) return s;
   return nullptr;
 }
@@ -651,8 +708,8 @@ void UISystem::Draw(const RenderContext& ctx) {
       }
     }
     if (clip && (clip->width <= 0 || clip->height <= 0)) continue;
-    if (auto* img = dynamic_cast<Image*>(it.graphic)) DrawImage(ctx.renderer, *img, it);
-    else if (auto* txt = dynamic_cast<Text*>(it.graphic)) TextDrawer::Draw(ctx.renderer, *txt, it.rect, it.alpha, it.scale);
+    if (it.kind & kImage) DrawImage(ctx.renderer, *static_cast<Image*>(it.graphic), it);
+    else if (it.kind & kText) TextDrawer::Draw(ctx.renderer, *static_cast<Text*>(it.graphic), it.rect, it.alpha, it.scale);
   }
   SDL_RenderSetClipRect(ctx.renderer, nullptr);
 }

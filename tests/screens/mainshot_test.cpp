@@ -1,0 +1,298 @@
+// A drawn frame of restaurant 1 with the main screen and the top bar, brought up by the
+// real start-up on the offscreen backend: station 1 unlocked through its unlock panel and
+// selected by a tap on it in the world, then the information panel, its texts and the
+// currency counters looked for in the pixels, at the rectangles the UI tree gives them.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/app/App.h"
+#include "engine/assets/AssetSystem.h"
+#include "engine/core/Paths.h"
+#include "engine/core/WallClock.h"
+#include "engine/input/Input.h"
+#include "engine/loop/FrameLoop.h"
+#include "engine/render/Camera.h"
+#include "engine/render/WorldRenderer.h"
+#include "engine/scenefile/Components.h"
+#include "engine/ui/UISystem.h"
+#include "engine/ui/Widgets.h"
+#include "game/config/ConfigManager.h"
+#include "game/config/GameConst.h"
+#include "game/data/GameData.h"
+#include "game/framework/AssetManager.h"
+#include "game/framework/EventSystem.h"
+#include "game/framework/GameEventCode.h"
+#include "game/framework/ObjectPool.h"
+#include "game/screens/GameApp.h"
+#include "game/screens/Loading.h"
+#include "game/screens/MainPage.h"
+#include "game/screens/TopPage.h"
+#include "game/shell/CameraManager.h"
+#include "game/sim/BuildManager.h"
+#include "game/sim/BuildMono.h"
+#include "game/sim/LevelManager.h"
+#include "game/ui/UIManager.h"
+#include "game/util/CountDown.h"
+
+namespace fs = std::filesystem;
+using engine::Rect;
+using engine::ui::UISystem;
+
+namespace {
+
+constexpr int kWidth = 540, kHeight = 960;
+
+struct Rgb {
+  int r, g, b;
+};
+constexpr Rgb kPanel{0xFF, 0xF4, 0xDC};  // the panel's card
+constexpr Rgb kWhite{255, 255, 255};     // the counters
+
+// One frame read back from the renderer, rows from the top as the UI's rectangles are.
+struct Picture {
+  std::vector<uint8_t> px;
+  const uint8_t* At(int x, int y) const { return &px[(size_t(y) * kWidth + size_t(x)) * 4]; }
+  static bool Near(const uint8_t* p, Rgb c, int tol) {
+    return std::abs(p[0] - c.r) <= tol && std::abs(p[1] - c.g) <= tol && std::abs(p[2] - c.b) <= tol;
+  }
+  template <class F>
+  void Each(Rect r, F&& f) const {
+    for (int y = std::max(0, int(r.y)); y < std::min(kHeight, int(r.yMax())); ++y)
+      for (int x = std::max(0, int(r.x)); x < std::min(kWidth, int(r.xMax())); ++x) f(x, y, At(x, y));
+  }
+  int Count(Rect r, Rgb c, int tol = 10) const {
+    int n = 0;
+    Each(r, [&](int, int, const uint8_t* p) { n += Near(p, c, tol); });
+    return n;
+  }
+  float Share(Rect r, Rgb c, int tol = 10) const {
+    const float area = std::max(1.0f, float(int(r.width) * int(r.height)));
+    return float(Count(r, c, tol)) / area;
+  }
+  bool SameAs(const Picture& o, Rect r) const {
+    bool same = true;
+    Each(r, [&](int x, int y, const uint8_t* p) {
+      const uint8_t* q = o.At(x, y);
+      same = same && p[0] == q[0] && p[1] == q[1] && p[2] == q[2];
+    });
+    return same;
+  }
+};
+
+class MainShotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("diner-mainshot-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    engine::WallClock::SetUtcMillis(int64_t{1710504000} * 1000);
+    engine::WallClock::SetZoneOffset(0);
+    UIManager::Reset();
+    UISystem::Reset();
+    engine::Input::Reset();
+    Ostrel::ObjectPool::Clear();
+    Ostrel::AssetManager::UnloadAllAsset(true);
+    engine::AppOptions o;
+    o.backend = engine::Backend::Offscreen;
+    o.windowWidth = kWidth;
+    o.windowHeight = kHeight;
+    o.dataDir = dir.string();
+    o.assetsDir = (fs::path(DINER_SOURCE_DIR) / "assets").string();
+    app = std::make_unique<engine::App>(o);
+    ASSERT_TRUE(app->Init()) << app->error();
+    // The executable's start hook, with the world drawn under the screens.
+    app->SetStartHook([](engine::App& a) {
+      engine::FrameLoop::AddEndOfFrame(&GameData::EndOfFrame);
+      engine::RegisterSceneFileComponents();
+      CountDown::Register();
+      engine::WorldRenderer::Install(a);
+      UISystem::Install(a);
+      CameraManager::CreateRig();
+      Loading::Create();
+      engine::GameObject* level = engine::GameObject::Create("LevelManager");
+      engine::GameObject::DontDestroyOnLoad(level);
+      level->AddComponent<LevelManager>();
+      MainPage::Register();
+      TopPage::Register();
+      GameApp::screens = {};
+      GameApp::screens.setConstPage = [] { UIManager::SetConstPageAsync<MainPage>(); };
+      GameApp::screens.setTopPage = [] { UIManager::SetTopPageAsync<TopPage>(); };
+      GameApp::Create();
+    });
+    ASSERT_TRUE(app->StepUntil([] { return GameApp::I() && GameApp::I()->IsEntered(); }, 60 * 30));
+    main = UIManager::constPages.empty() ? nullptr : dynamic_cast<MainPage*>(UIManager::constPages[0].Get());
+    top = dynamic_cast<TopPage*>(UIManager::topPage.Get());
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(top, nullptr);
+    ASSERT_NE(BuildManager::I(), nullptr);
+    ASSERT_FALSE(BuildManager::I()->buildMonos.empty());
+    station = BuildManager::I()->buildMonos[0];
+  }
+  void TearDown() override {
+    UIManager::CloseAllPage();
+    UIManager::Reset();
+    app.reset();
+    GameApp::screens = {};
+    GameData::Reset();
+    ConfigManager::Clear();
+    GameConst::Reset();
+    Ostrel::ObjectPool::Clear();
+    engine::AssetSystem::Reset();
+    engine::WallClock::Reset();
+    engine::Paths::Reset();
+    fs::remove_all(dir);
+  }
+
+  static std::string PathOf(engine::GameObject& go) {
+    std::string path = go.name();
+    for (engine::Transform* t = go.transform().parent(); t; t = t->parent()) path = t->gameObject().name() + "/" + path;
+    return path;
+  }
+  static engine::GameObject* Node(engine::Component& page, const std::string& p) {
+    engine::Transform* t = page.transform().Find(p);
+    return t ? &t->gameObject() : nullptr;
+  }
+  static bool Shown(engine::Component& page, const std::string& p) {
+    engine::GameObject* go = Node(page, p);
+    return go && go->activeInHierarchy();
+  }
+  // The node's rectangle in window pixels, from the laid-out tree.
+  static Rect RectOf(engine::Component& page, const std::string& p) {
+    engine::GameObject* go = Node(page, p);
+    EXPECT_NE(go, nullptr) << p;
+    if (!go) return {};
+    UISystem::Layout();
+    return UISystem::ScreenRect(*go);
+  }
+  bool Click(engine::Component& page, const std::string& p) {
+    const bool ok = UISystem::ClickPath(PathOf(page.gameObject()) + "/" + p);
+    app->StepFrame();
+    return ok;
+  }
+  // A finger on the station's body: the world's input and the UI both see it, as in a
+  // window.
+  void TapStation() {
+    BuildMono* b = station.Get();
+    ASSERT_NE(b, nullptr);
+    engine::GameObject* body = b->root.Get();
+    auto* box = body ? body->GetComponent<engine::BoxCollider>() : nullptr;
+    ASSERT_NE(box, nullptr);
+    const engine::Vec3 at = engine::Camera::main()->WorldToScreenPoint(box->bounds().center);
+    const engine::Vec2 p{at.x, at.y};
+    ASSERT_TRUE(p.x > 0 && p.x < kWidth && p.y > 0 && p.y < kHeight) << p.x << "," << p.y;
+    const engine::Vec2 window{p.x, float(kHeight) - p.y};
+    UISystem::PointerDown(window);
+    engine::Input::QueueDown(0, p);
+    app->StepFrame();
+    UISystem::PointerUp(window);
+    engine::Input::QueueUp(0, p);
+    app->StepFrame();
+  }
+  Picture Grab() {
+    Picture pic;
+    pic.px.resize(size_t(kWidth) * kHeight * 4);
+    EXPECT_EQ(SDL_RenderReadPixels(app->renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, pic.px.data(), kWidth * 4), 0)
+        << SDL_GetError();
+    return pic;
+  }
+  // The same moment drawn without any screen: what lies behind the user interface.
+  Picture WorldOnly() {
+    engine::WorldRenderer world;
+    world.Draw(app->renderContext());
+    SDL_RenderFlush(app->renderer());
+    return Grab();
+  }
+
+  fs::path dir;
+  std::unique_ptr<engine::App> app;
+  MainPage* main = nullptr;
+  TopPage* top = nullptr;
+  engine::Ref<BuildMono> station;
+};
+
+TEST_F(MainShotTest, TheSelectedStationsPanelAndTheCountersAreDrawnWhereTheLayoutPutsThem) {
+  ASSERT_FALSE(station->IsUnLock()) << "a new player starts with station 1 locked";
+  // The unlock tip's tap (the event it raises), then the panel's own button.
+  Ostrel::EventSystem::CallEvent<engine::Ref<BuildMono>>(Ostrel::GameEventCode::OnClickUnlockTip, station);
+  ASSERT_TRUE(Shown(*main, "unlockInfo"));
+  ASSERT_TRUE(Click(*main, "unlockInfo/content/btnUnlock"));
+  ASSERT_TRUE(station->IsUnLock());
+  ASSERT_FALSE(Shown(*main, "unlockInfo"));
+
+  // Enough for one level-up; the counters settle after their count-up.
+  GameData::SetCurGold(station->GetCurUpPrice() + BigDecimal(80));
+  GameData::SetDiamond(35);
+  app->StepSeconds(1.0);
+
+  // A first tap may open the station's slot; tapping again selects it.
+  for (int i = 0; i < 3 && !Shown(*main, "buildInfo"); ++i) TapStation();
+  ASSERT_TRUE(Shown(*main, "buildInfo")) << "a tap on the station opens its panel";
+  ASSERT_EQ(main->curSelectBuildMono.Get(), station.Get());
+
+  app->StepFrame();
+  const Picture shot = Grab();
+  const Picture world = WorldOnly();
+
+  // The card: its colour fills its rectangle and stops at its edges; the world has none of it.
+  const Rect card = RectOf(*main, "buildInfo/content");
+  ASSERT_GT(card.width, 100.0f);
+  ASSERT_GT(card.height, 100.0f);
+  EXPECT_GT(shot.Share(card, kPanel), 0.4f);
+  EXPECT_LT(world.Share(card, kPanel), 0.02f);
+  for (const Rect& band : {Rect{card.x - 6, card.y, 4, card.height}, Rect{card.xMax() + 2, card.y, 4, card.height},
+                           Rect{card.x, card.y - 6, card.width, 4}, Rect{card.x, card.yMax() + 2, card.width, 4}})
+    EXPECT_LT(shot.Share(band, kPanel), 0.05f) << "card colour outside the card at " << band.x << "," << band.y;
+
+  // Each text shows its colour inside its own rectangle, where the world behind had none.
+  struct Label {
+    engine::Component* page;
+    const char* path;
+  };
+  const Label labels[] = {
+      {main, "buildInfo/content/txtLv"},
+      {main, "buildInfo/content/txtName"},
+      {main, "buildInfo/content/price/txtValue"},
+      {top, "top/gold/txtValue"},
+      {top, "top/diamond/txtValue"},
+  };
+  for (const Label& l : labels) {
+    SCOPED_TRACE(l.path);
+    auto* text = Node(*l.page, l.path)->GetComponent<engine::ui::Text>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_FALSE(text->text.empty());
+    const engine::Color c = engine::ui::Multiply(text->color, text->tint);
+    const Rgb ink{c.R8(), c.G8(), c.B8()};
+    const Rect r = RectOf(*l.page, l.path);
+    EXPECT_GE(shot.Count(r, ink), 8) << "\"" << text->text << "\" at " << r.x << "," << r.y;
+    EXPECT_LE(world.Count(r, ink), 2);
+  }
+  EXPECT_EQ(Node(*main, "buildInfo/content/txtLv")->GetComponent<engine::ui::Text>()->text, "Level 1");
+
+  // The level-up redraws the level and the gold in their own rectangles; the name's stays.
+  ASSERT_TRUE(Click(*main, "buildInfo/content/btnUp"));
+  ASSERT_EQ(station->lv, 2);
+  app->StepFrame();
+  const Picture after = Grab();
+  EXPECT_FALSE(after.SameAs(shot, RectOf(*main, "buildInfo/content/txtLv")));
+  EXPECT_FALSE(after.SameAs(shot, RectOf(*top, "top/gold/txtValue")));
+  EXPECT_TRUE(after.SameAs(shot, RectOf(*main, "buildInfo/content/txtName")));
+
+  // A tap beside the card closes it, and it is gone from the picture.
+  const Rect mask = RectOf(*main, "buildInfo/mask");
+  UISystem::PointerDown({mask.x + 5, mask.yMax() - 5});
+  UISystem::PointerUp({mask.x + 5, mask.yMax() - 5});
+  app->StepFrame();
+  ASSERT_FALSE(Shown(*main, "buildInfo"));
+  const Picture closed = Grab();
+  EXPECT_LT(closed.Share(card, kPanel), 0.02f);
+  EXPECT_GE(closed.Count(RectOf(*top, "top/gold/txtValue"), kWhite), 15) << "the counters stay";
+}
+
+}  // namespace

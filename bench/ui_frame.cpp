@@ -1,13 +1,19 @@
 // One drawn frame of a page of 200 widgets: 100 cells of a grid, each an image with a
-// text of Chinese, English and an emoji, on the offscreen backend (software renderer).
+// text of Chinese, English and an emoji, on the offscreen backend (software renderer);
+// and what the game's own screens add to a headless frame of restaurant 1.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <string>
 
+#include "bench/GameBoot.h"
 #include "engine/app/App.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/Widgets.h"
+#include "game/framework/EventSystem.h"
+#include "game/framework/GameEventCode.h"
+#include "game/sim/BuildManager.h"
+#include "game/sim/BuildMono.h"
 
 namespace {
 
@@ -28,7 +34,7 @@ struct Page {
   }
 
   Page() : app(Options()) {
-    UISystem::Install(app, 1000, false);
+    engine::ui::UISystem::Install(app, 1000, false);
     GameObject* canvas = GameObject::Create("Canvas");
     canvas->AddComponent<Canvas>()->matchWidthOrHeight = 0.0f;
     canvas->AddComponent<RectTransform>();
@@ -74,5 +80,34 @@ void BM_UiFrame200WidgetsOneTextChanging(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_UiFrame200WidgetsOneTextChanging)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+// ---- the game's screens on a headless frame
+
+namespace {
+
+// One headless frame of restaurant 1 at work (station 1 unlocked, ten seconds in), by
+// range(0): 0 with no screen open, 1 with the main screen and the top bar, 2 with the
+// station's information panel open as well. The same frames run in each case.
+void BM_HeadlessRestaurantFrame(benchmark::State& state) {
+  const auto data = std::filesystem::temp_directory_path() / "diner-bench-ui-restaurant";
+  std::filesystem::remove_all(data);
+  benchgame::GameBoot game(data, engine::Backend::Headless);
+  if (!game.StepToPlayable() || !BuildManager::I() || BuildManager::I()->buildMonos.empty()) {
+    state.SkipWithError("restaurant 1 did not start");
+    return;
+  }
+  engine::Ref<BuildMono> first = BuildManager::I()->buildMonos[0];
+  first->Unlock();
+  first->TryOpenAllProduction();
+  if (state.range(0) == 0) UIManager::CloseAllPage();
+  if (state.range(0) == 2)
+    Ostrel::EventSystem::CallEvent<engine::Ref<BuildMono>>(Ostrel::GameEventCode::OnSelectBuildMono, first);
+  game.app->StepSeconds(10.0);
+  for (auto _ : state) game.app->StepFrame();
+  state.counters["objects"] = double(game.app->world().ObjectCount());
+}
+BENCHMARK(BM_HeadlessRestaurantFrame)->Arg(0)->Arg(1)->Arg(2)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

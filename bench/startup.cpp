@@ -1,0 +1,102 @@
+// Start-up as a player waits for it, headless: from the App's construction to the frame in
+// which restaurant 1 is playable (the main screen and the top bar open), through the
+// executable's own start hook: config tables, the save record, the level scene with its
+// navigation mesh, the pool warm-up, the managers, the loading bar and the opening wait
+// (on the virtual clock, one frame of 1/60 s at a time), then the two screens.
+//
+// Counters (milliseconds, per start): init = App and backend; first = the first frame
+// (tables, save record, the level's scene load begun); level = until the managers have
+// started; pages = from the main screen's request to playable; frames = frames stepped.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "bench/GameBoot.h"
+#include "game/sim/NPCManager.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+struct Times {
+  double init = 0, first = 0, level = 0, pages = 0, total = 0;
+  int64_t frames = 0;
+  bool ok = false;
+};
+
+// One start in `data`; leaves the save file there as a quitting player would.
+Times StartOnce(const fs::path& data) {
+  Times t;
+  Clock::time_point pagesAt{};
+  const Clock::time_point t0 = Clock::now();
+  {
+    // The main screen's request, wrapped once the game's hook has set it.
+    benchgame::GameBoot game(data, engine::Backend::Headless, [&pagesAt] {
+      GameApp::screens.setConstPage = [&pagesAt, open = GameApp::screens.setConstPage] {
+        pagesAt = Clock::now();
+        if (open) open();
+      };
+    });
+    if (!game.ok()) return t;
+    const Clock::time_point t1 = Clock::now();
+    t.init = Ms(t0, t1);
+    game.app->StepFrame();
+    t.first = Ms(t1, Clock::now());
+    bool built = false;
+    for (t.frames = 1; t.frames < 60 * 30; ++t.frames) {
+      if (!built && NPCManager::I()) {
+        built = true;
+        t.level = Ms(t1, Clock::now());
+      }
+      if (game.Entered()) break;
+      game.app->StepFrame();
+    }
+    const Clock::time_point end = Clock::now();
+    t.total = Ms(t0, end);
+    t.pages = pagesAt == Clock::time_point{} ? 0.0 : Ms(pagesAt, end);
+    t.ok = game.Entered() && built;
+    if (GameData::IsInit) GameData::SaveToDisk();
+  }
+  return t;
+}
+
+// range(0): 0 a first launch (no save file), 1 a returning player (the save of a start).
+void BM_StartupToPlayable(benchmark::State& state) {
+  const bool returning = state.range(0) == 1;
+  const fs::path data = fs::temp_directory_path() / ("diner-bench-startup-" + std::to_string(state.range(0)));
+  fs::remove_all(data);
+  if (returning && !StartOnce(data).ok) {
+    state.SkipWithError("start-up did not reach the main screen");
+    return;
+  }
+  Times sum;
+  for (auto _ : state) {
+    if (!returning) fs::remove_all(data);
+    const Times t = StartOnce(data);
+    if (!t.ok) {
+      state.SkipWithError("start-up did not reach the main screen");
+      break;
+    }
+    state.SetIterationTime(t.total / 1000.0);
+    sum.init += t.init;
+    sum.first += t.first;
+    sum.level += t.level;
+    sum.pages += t.pages;
+    sum.frames += t.frames;
+  }
+  using benchmark::Counter;
+  state.counters["init_ms"] = Counter(sum.init, Counter::kAvgIterations);
+  state.counters["first_ms"] = Counter(sum.first, Counter::kAvgIterations);
+  state.counters["level_ms"] = Counter(sum.level, Counter::kAvgIterations);
+  state.counters["pages_ms"] = Counter(sum.pages, Counter::kAvgIterations);
+  state.counters["frames"] = Counter(double(sum.frames), Counter::kAvgIterations);
+  fs::remove_all(data);
+}
+BENCHMARK(BM_StartupToPlayable)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,117 @@
+#pragma once
+// The game as `diner --headless` runs it, in-process, for the simulation benchmarks: the
+// shipped start hook on a headless App with a chosen clock step, stepped frame by frame.
+// On destruction every process-wide state the run left is forgotten, so the next run in the
+// same process (a benchmark repetition) starts as a new process would.
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+
+// The shipped start hook itself, so what is measured is what the executable runs.
+#include "app/GameStart.cpp"  // NOLINT(bugprone-suspicious-include)
+#include "engine/assets/AssetSystem.h"
+#include "engine/assets/SceneLoads.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Prefs.h"
+#include "engine/input/Input.h"
+#include "game/config/ConfigManager.h"
+#include "game/config/GameConst.h"
+#include "game/config/UpgradeConfig.h"
+#include "game/framework/AssetManager.h"
+#include "game/framework/ObjectPool.h"
+#include "game/sim/BuildManager.h"
+#include "game/sim/BuildMono.h"
+#include "game/sim/NPCManager.h"
+#include "game/sim/PlayerActions.h"
+#include "game/sim/SimCounters.h"
+#include "game/sim/WaiterMono.h"
+
+namespace benchsim {
+
+class SimGame {
+ public:
+  // A new player (fresh data folder) in restaurant `level`.
+  SimGame(int level, double dt, bool autoplay) : firstEnd_(engine::FrameLoop::AddEndOfFrame([] {})) {
+    engine::Log::SetStderr(false);
+    static int runs = 0;
+    dir_ = std::filesystem::temp_directory_path() / ("diner-bench-sim-" + std::to_string(::getpid()) + "-" + std::to_string(runs++));
+    std::filesystem::remove_all(dir_);
+    engine::AppOptions o;
+    o.backend = engine::Backend::Headless;
+    o.dt = dt;
+    o.dtGiven = true;
+    o.seed = 1;
+    o.level = level;
+    o.autoplay = autoplay;
+    o.dataDir = dir_.string();
+    o.assetsDir = (std::filesystem::path(DINER_SOURCE_DIR) / "assets").string();
+    app = std::make_unique<engine::App>(o);
+    std::ostringstream out;
+    ok_ = app->Init() && RegisterGame(*app, out) < 0;
+  }
+  ~SimGame() {
+    UIManager::CloseAllPage();
+    UIManager::Reset();
+    app.reset();
+    GameApp::screens = {};
+    GameApp::onSaveLoaded = nullptr;
+    GameApp::startError.clear();
+    GameData::Reset();
+    ConfigManager::Clear();
+    GameConst::Reset();
+    Ostrel::ObjectPool::Clear();
+    Ostrel::AssetManager::UnloadAllAsset(true);
+    engine::AssetSystem::Reset();
+    engine::SceneLoads::Reset();
+    engine::ui::UISystem::Reset();
+    engine::Input::Reset();
+    engine::Prefs::Unload();
+    engine::Paths::Reset();
+    SimCounters::Reset();
+    const int lastEnd = engine::FrameLoop::AddEndOfFrame([] {});
+    for (int id = firstEnd_; id <= lastEnd; ++id) engine::FrameLoop::RemoveEndOfFrame(id);
+    std::filesystem::remove_all(dir_);
+  }
+  SimGame(const SimGame&) = delete;
+  SimGame& operator=(const SimGame&) = delete;
+
+  // Steps until the restaurant's managers run and the start-up has ended; false when it
+  // does not within a minute of frames.
+  bool StepToPlayable() {
+    const auto entered = [] { return GameApp::I() && GameApp::I()->IsEntered() && NPCManager::I(); };
+    return ok_ && (entered() || app->StepUntil(entered, 60 * 60));
+  }
+
+  // Everything bought: every station unlocked at its top level with every slot open, every
+  // upgrade of the restaurant (so the most customers and staff) and every staff member
+  // opened, through the player's own operations. Steps a few frames for the hires to load.
+  void MaxOut() {
+    GameData::SetCurGold(BigDecimal("1" + std::string(60, '0')));
+    for (const UpgradeConfig* row : PlayerActions::UnboughtUpgrades()) PlayerActions::BuyUpgrade(*row);
+    for (const engine::Ref<BuildMono>& ref : BuildManager::I()->GetBuildMonos()) {
+      BuildMono* b = ref.Get();
+      if (!b) continue;
+      PlayerActions::UnlockStation(*b);
+      while (PlayerActions::LevelUpStation(*b).done) {
+      }
+    }
+    app->StepFrames(5);
+    for (const engine::Ref<BuildMono>& ref : BuildManager::I()->GetBuildMonos())
+      if (BuildMono* b = ref.Get()) b->TryOpenAllProduction();
+    for (const engine::Ref<WaiterMono>& ref : NPCManager::I()->GetReceptionMonos())
+      if (WaiterMono* w = ref.Get()) PlayerActions::OpenStaffCardBox(*w);
+  }
+
+  std::unique_ptr<engine::App> app;
+
+ private:
+  std::filesystem::path dir_;
+  int firstEnd_;
+  bool ok_ = false;
+};
+
+}  // namespace benchsim

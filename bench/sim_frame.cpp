@@ -1,0 +1,37 @@
+// One frame of restaurant 1 at its busiest, headless: every station unlocked at its top
+// level with every slot open, every upgrade bought (the most customers, every staff member
+// hired and opened), after a minute of play so the queues are full and the staff at work.
+// The whole game frame is measured: the simulation, the screens and the frame loop.
+//
+// Counters: customers and staff in the restaurant; units = units delivered per frame.
+#include <benchmark/benchmark.h>
+
+#include "bench/SimGame.h"
+#include "game/sim/CustomerManager.h"
+
+namespace {
+
+void BM_SimFrameRestaurantOneMaxedOut(benchmark::State& state) {
+  benchsim::SimGame game(1, 1.0 / 60.0, false);
+  if (!game.StepToPlayable()) {
+    state.SkipWithError("restaurant 1 did not start");
+    return;
+  }
+  game.MaxOut();
+  game.app->StepSeconds(60.0);
+  const int64_t unitsBefore = SimCounters::unitsDelivered;
+  int64_t frames = 0;
+  for (auto _ : state) {
+    game.app->StepFrame();
+    ++frames;
+  }
+  int working = 0;
+  for (const engine::Ref<WaiterMono>& ref : NPCManager::I()->GetReceptionMonos())
+    if (WaiterMono* w = ref.Get(); w && w->isOpen) ++working;
+  state.counters["customers"] = static_cast<double>(CustomerManager::I()->customerMonos.size());
+  state.counters["staff"] = working;
+  state.counters["units"] = frames ? static_cast<double>(SimCounters::unitsDelivered - unitsBefore) / frames : 0.0;
+}
+BENCHMARK(BM_SimFrameRestaurantOneMaxedOut)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

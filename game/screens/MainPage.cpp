@@ -304,7 +304,9 @@ void MainPage::OnGoldOrDiamondChange() {
 void MainPage::RefreshBuildInfo() {
   BuildMono* b = curSelectBuildMono.Get();
   if (!b) return;
-  SetGoldText(Under(buildInfo, "content/price/txtValue"), b->GetCurGoodsPrice(true, false, ModelType::None), kWhite);
+  // The price keeps the layout's ink; only the affordability texts are coloured.
+  if (engine::GameObject* price = Under(buildInfo, "content/price/txtValue"))
+    SetGoldText(price->GetComponent<engine::ui::Text>(), b->GetCurGoodsPrice(true, false, ModelType::None));
   const float makeTime = b->GetMakeTime(true, ModelType::None, false);
   SetTextContent(Under(buildInfo, "content/time/txtValue"), fmt::format("{}s", std::lround(makeTime)));
   SetTextContent(Under(buildInfo, "content/txtLv"), fmt::format("Level {0}", b->lv));

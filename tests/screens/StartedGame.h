@@ -16,6 +16,7 @@
 #include "engine/input/Input.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/render/Camera.h"
+#include "engine/render/WorldRenderer.h"
 #include "engine/scenefile/Components.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/Widgets.h"
@@ -39,6 +40,8 @@ class StartedGame : public ::testing::Test {
  protected:
   // Runs before the start-up: a test may write a save file into `dir` here.
   virtual void BeforeStart() {}
+  // Offscreen draws the world and the screens into a 540 x 960 picture.
+  virtual engine::Backend Backend() const { return engine::Backend::Headless; }
 
   void SetUp() override {
     dir = std::filesystem::temp_directory_path() /
@@ -59,7 +62,11 @@ class StartedGame : public ::testing::Test {
     };
     BeforeStart();
     engine::AppOptions o;
-    o.backend = engine::Backend::Headless;
+    o.backend = Backend();
+    if (o.backend != engine::Backend::Headless) {
+      o.windowWidth = 540;
+      o.windowHeight = 960;
+    }
     o.dataDir = dir.string();
     o.assetsDir = (std::filesystem::path(DINER_SOURCE_DIR) / "assets").string();
     app = std::make_unique<engine::App>(o);
@@ -68,6 +75,7 @@ class StartedGame : public ::testing::Test {
       engine::FrameLoop::AddEndOfFrame(&GameData::EndOfFrame);
       engine::RegisterSceneFileComponents();
       CountDown::Register();
+      if (a.options().backend != engine::Backend::Headless) engine::WorldRenderer::Install(a);
       engine::ui::UISystem::Install(a);
       CameraManager::CreateRig();
       Loading::Create();

@@ -6,14 +6,18 @@
 //
 // Counters (milliseconds, per start): init = App and backend; first = the first frame
 // (tables, save record, the level's scene load begun); level = until the managers have
-// started; pages = from the main screen's request to playable; frames = frames stepped.
+// started; pages = from the main screen's request to playable; frames = frames stepped;
+// longest_frame_ms = the longest of them (the hitch the loading bar would show); clock_s =
+// the game time at playable, which a player on a real clock waits whatever the CPU does.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
 
 #include "bench/GameBoot.h"
+#include "engine/loop/Time.h"
 #include "game/sim/NPCManager.h"
 
 namespace fs = std::filesystem;
@@ -24,7 +28,7 @@ namespace {
 double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
 struct Times {
-  double init = 0, first = 0, level = 0, pages = 0, total = 0;
+  double init = 0, first = 0, level = 0, pages = 0, total = 0, longest = 0, clock = 0;
   int64_t frames = 0;
   bool ok = false;
 };
@@ -46,7 +50,7 @@ Times StartOnce(const fs::path& data) {
     const Clock::time_point t1 = Clock::now();
     t.init = Ms(t0, t1);
     game.app->StepFrame();
-    t.first = Ms(t1, Clock::now());
+    t.first = t.longest = Ms(t1, Clock::now());
     bool built = false;
     for (t.frames = 1; t.frames < 60 * 30; ++t.frames) {
       if (!built && NPCManager::I()) {
@@ -54,8 +58,11 @@ Times StartOnce(const fs::path& data) {
         t.level = Ms(t1, Clock::now());
       }
       if (game.Entered()) break;
+      const Clock::time_point before = Clock::now();
       game.app->StepFrame();
+      t.longest = std::max(t.longest, Ms(before, Clock::now()));
     }
+    t.clock = engine::Time::unscaledTimeAsDouble();
     const Clock::time_point end = Clock::now();
     t.total = Ms(t0, end);
     t.pages = pagesAt == Clock::time_point{} ? 0.0 : Ms(pagesAt, end);
@@ -88,6 +95,8 @@ void BM_StartupToPlayable(benchmark::State& state) {
     sum.level += t.level;
     sum.pages += t.pages;
     sum.frames += t.frames;
+    sum.longest += t.longest;
+    sum.clock += t.clock;
   }
   using benchmark::Counter;
   state.counters["init_ms"] = Counter(sum.init, Counter::kAvgIterations);
@@ -95,6 +104,8 @@ void BM_StartupToPlayable(benchmark::State& state) {
   state.counters["level_ms"] = Counter(sum.level, Counter::kAvgIterations);
   state.counters["pages_ms"] = Counter(sum.pages, Counter::kAvgIterations);
   state.counters["frames"] = Counter(double(sum.frames), Counter::kAvgIterations);
+  state.counters["longest_frame_ms"] = Counter(sum.longest, Counter::kAvgIterations);
+  state.counters["clock_s"] = Counter(sum.clock, Counter::kAvgIterations);
   fs::remove_all(data);
 }
 BENCHMARK(BM_StartupToPlayable)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);

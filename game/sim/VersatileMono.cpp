@@ -49,16 +49,7 @@ bool VersatileMono::TryTakeOrder() {
 }
 
 bool VersatileMono::TryMaking() {
-  OrderManager* m = OrderManager::I();
-  if (!m) return false;
-  std::shared_ptr<OneOrder> order;
-  ProductionMono* slot = m->GetNotAcceOrdersData(order);
-  if (!slot) return false;
-  productionMono = engine::Ref<ProductionMono>(slot);
-  MakingOrder = std::move(order);
-  isUninstant = GetIsPreImComplete();
-  maketime = slot->GetMakeTime(false, modelType, isUninstant);
-  return true;
+  return ClaimUnitToMake(MakingOrder, productionMono);
 }
 
 engine::Transform* VersatileMono::Place(MoveType moveType) const {

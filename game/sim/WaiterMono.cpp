@@ -8,7 +8,9 @@
 #include "game/framework/AssetManager.h"
 #include "game/framework/EventSystem.h"
 #include "game/framework/GameEventCode.h"
+#include "game/sim/BuildMono.h"
 #include "game/sim/GameCommon.h"
+#include "game/sim/OrderManager.h"
 #include "game/sim/ProDuctItem.h"
 
 namespace {
@@ -229,6 +231,19 @@ void WaiterMono::SetAniSpeed() {
 }
 void WaiterMono::InitAniSpeed() {
   if (animator) animator->Play("idle1");
+}
+
+bool WaiterMono::ClaimUnitToMake(std::shared_ptr<OneOrder>& order, engine::Ref<ProductionMono>& slot) {
+  OrderManager* m = OrderManager::I();
+  if (!m) return false;
+  std::shared_ptr<OneOrder> claimed;
+  ProductionMono* free = m->GetNotAcceOrdersData(claimed);
+  if (!free) return false;
+  slot = engine::Ref<ProductionMono>(free);
+  order = std::move(claimed);
+  isUninstant = GetIsPreImComplete();
+  maketime = free->GetMakeTime(false, modelType, isUninstant);
+  return true;
 }
 
 void PreRoleOpenObjMono::OnClick() {

@@ -19,8 +19,10 @@
 #include "game/shell/GameAsset.h"
 #include "game/util/Timer.h"
 
+class OneOrder;
 class OrderData;
 class ProDuctItem;
+class ProductionMono;
 
 enum class MoveType { Orderind = 0, MakIng = 1, MealIng = 2, TakeFoot = 3, PickingUp = 4, NextTargetPos = 5 };
 std::string MoveTypeName(MoveType type);
@@ -130,6 +132,10 @@ class WaiterMono : public engine::Component {
   std::unique_ptr<Vantor::StateMachine<WaiterMono>> stateMachine;
 
  protected:
+  // Hands the next unit of the oldest taken orders to a free slot of its station: on
+  // success `order` and `slot` name them and this staff member's making time is rolled.
+  bool ClaimUnitToMake(std::shared_ptr<OneOrder>& order, engine::Ref<ProductionMono>& slot);
+
   std::shared_ptr<::OrderData> orderData_;
 
  private:

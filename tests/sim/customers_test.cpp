@@ -42,12 +42,7 @@ TEST(CustomerWeights, TheDrawnCommodityLosesAndTheLastEntryBalances) {
 class CustomersTest : public simtest::SceneTest {
  protected:
   void StartLevel1() {
-    Start();
-    GameObject* go = GameObject::Create("LevelManager");
-    GameObject::DontDestroyOnLoad(go);
-    auto h = go->AddComponent<LevelManager>()->Init();
-    for (int i = 0; i < 60 && !h.IsDone(); ++i) Frame();
-    ASSERT_TRUE(h.IsDone());
+    ASSERT_NO_FATAL_FAILURE(StartRestaurant(1));
     ASSERT_NE(CustomerManager::I(), nullptr);
     // Customers alone: no staff to take their orders.
     if (NPCManager* staff = NPCManager::I()) GameObject::Destroy(&staff->gameObject());

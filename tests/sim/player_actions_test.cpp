@@ -29,13 +29,7 @@ using engine::GameObject;
 class PlayerActionsBase : public simtest::SceneTest {
  protected:
   void StartLevel(int level) {
-    Start();
-    GameData::playerData->level = level;
-    GameObject* go = GameObject::Create("LevelManager");
-    GameObject::DontDestroyOnLoad(go);
-    auto h = go->AddComponent<LevelManager>()->Init();
-    for (int i = 0; i < 60 && !h.IsDone(); ++i) Frame();
-    ASSERT_TRUE(h.IsDone());
+    ASSERT_NO_FATAL_FAILURE(StartRestaurant(level));
     // The customer ramp and the staff models settle.
     Frames(90);
   }

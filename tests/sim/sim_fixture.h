@@ -20,6 +20,7 @@
 #include "game/config/ConfigManager.h"
 #include "game/config/GameConst.h"
 #include "game/data/GameData.h"
+#include "game/sim/LevelManager.h"
 
 namespace simtest {
 
@@ -95,6 +96,17 @@ class SceneTest : public SimTest {
     ASSERT_TRUE(engine::SceneLoads::IsDone(h)) << map;
     ASSERT_FALSE(engine::SceneLoads::Failed(h)) << map;
     scene = engine::SceneLoads::GetScene(h);
+  }
+  // A new save in restaurant `level`, started as the shell starts it (the whole level
+  // start on a persistent controller); returns once its managers run.
+  void StartRestaurant(int level = 1) {
+    Start();
+    GameData::playerData->level = level;
+    engine::GameObject* go = engine::GameObject::Create("LevelManager");
+    engine::GameObject::DontDestroyOnLoad(go);
+    auto h = go->AddComponent<LevelManager>()->Init();
+    for (int i = 0; i < 60 && !h.IsDone(); ++i) Frame();
+    ASSERT_TRUE(h.IsDone());
   }
   // A root object of the loaded level; null when there is none.
   engine::GameObject* Root(const std::string& name) const {

@@ -37,12 +37,7 @@ class StaffAgentTest : public simtest::SceneTest {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
-    Start();
-    GameObject* go = GameObject::Create("LevelManager");
-    GameObject::DontDestroyOnLoad(go);
-    auto h = go->AddComponent<LevelManager>()->Init();
-    for (int i = 0; i < 60 && !h.IsDone(); ++i) Frame();
-    ASSERT_TRUE(h.IsDone());
+    ASSERT_NO_FATAL_FAILURE(StartRestaurant(1));
     Frames(3);
     ASSERT_EQ(NPCManager::I()->receptionMonos.size(), 1u);
   }

@@ -22,13 +22,7 @@ using engine::GameObject;
 class StaffTest : public simtest::SceneTest {
  protected:
   void StartLevel(int level = 1) {
-    Start();
-    GameData::playerData->level = level;
-    GameObject* go = GameObject::Create("LevelManager");
-    GameObject::DontDestroyOnLoad(go);
-    auto h = go->AddComponent<LevelManager>()->Init();
-    for (int i = 0; i < 60 && !h.IsDone(); ++i) Frame();
-    ASSERT_TRUE(h.IsDone());
+    ASSERT_NO_FATAL_FAILURE(StartRestaurant(level));
     ASSERT_NE(NPCManager::I(), nullptr);
   }
   std::vector<WaiterMono*> Staff() const {

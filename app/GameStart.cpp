@@ -3,12 +3,20 @@
 #include <cstdio>
 #include <ostream>
 
+#include "engine/assets/AssetSystem.h"
+#include "engine/assets/SceneLoads.h"
 #include "engine/core/Paths.h"
+#include "engine/core/Prefs.h"
+#include "engine/input/Input.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/render/WorldRenderer.h"
 #include "engine/scenefile/Components.h"
 #include "engine/ui/UISystem.h"
 #include "game/config/CheckConfig.h"
+#include "game/config/ConfigManager.h"
+#include "game/config/GameConst.h"
+#include "game/framework/AssetManager.h"
+#include "game/framework/ObjectPool.h"
 #include "game/data/GameData.h"
 #include "game/screens/GameApp.h"
 #include "game/screens/AutoPlayer.h"
@@ -19,6 +27,7 @@
 #include "game/shell/CameraManager.h"
 #include "game/sim/LevelManager.h"
 #include "game/sim/PlayerActions.h"
+#include "game/sim/SimCounters.h"
 #include "game/ui/UIManager.h"
 #include "game/util/CountDown.h"
 
@@ -54,6 +63,27 @@ void StartGame(engine::App& app) {
 }
 
 }  // namespace
+
+void ForgetGameRun(std::unique_ptr<engine::App>& app) {
+  UIManager::CloseAllPage();
+  UIManager::Reset();
+  app.reset();
+  GameApp::screens = {};
+  GameApp::onSaveLoaded = nullptr;
+  GameApp::startError.clear();
+  GameData::Reset();
+  ConfigManager::Clear();
+  GameConst::Reset();
+  Ostrel::ObjectPool::Clear();
+  Ostrel::AssetManager::UnloadAllAsset(true);
+  engine::AssetSystem::Reset();
+  engine::SceneLoads::Reset();
+  engine::ui::UISystem::Reset();
+  engine::Input::Reset();
+  engine::Prefs::Unload();
+  engine::Paths::Reset();
+  SimCounters::Reset();
+}
 
 int RunConfigCheckOnly(const engine::AppOptions& options, std::ostream& out) {
   if (!options.assetsDir.empty()) engine::Paths::SetAssetsDir(options.assetsDir);

@@ -12,17 +12,8 @@
 
 // The shipped start hook itself, so what is measured is what the executable runs.
 #include "app/GameStart.cpp"  // NOLINT(bugprone-suspicious-include)
-#include "engine/assets/AssetSystem.h"
-#include "engine/assets/SceneLoads.h"
 #include "engine/core/Log.h"
-#include "engine/core/Paths.h"
-#include "engine/core/Prefs.h"
-#include "engine/input/Input.h"
-#include "game/config/ConfigManager.h"
-#include "game/config/GameConst.h"
 #include "game/config/UpgradeConfig.h"
-#include "game/framework/AssetManager.h"
-#include "game/framework/ObjectPool.h"
 #include "game/sim/BuildManager.h"
 #include "game/sim/BuildMono.h"
 #include "game/sim/NPCManager.h"
@@ -54,24 +45,8 @@ class SimGame {
     ok_ = app->Init() && RegisterGame(*app, out) < 0;
   }
   ~SimGame() {
-    UIManager::CloseAllPage();
-    UIManager::Reset();
-    app.reset();
-    GameApp::screens = {};
-    GameApp::onSaveLoaded = nullptr;
-    GameApp::startError.clear();
-    GameData::Reset();
-    ConfigManager::Clear();
-    GameConst::Reset();
-    Ostrel::ObjectPool::Clear();
-    Ostrel::AssetManager::UnloadAllAsset(true);
-    engine::AssetSystem::Reset();
-    engine::SceneLoads::Reset();
-    engine::ui::UISystem::Reset();
-    engine::Input::Reset();
-    engine::Prefs::Unload();
-    engine::Paths::Reset();
-    SimCounters::Reset();
+    ForgetGameRun(app);
+    // The end-of-frame actions this run added (the save's one write per frame).
     const int lastEnd = engine::FrameLoop::AddEndOfFrame([] {});
     for (int id = firstEnd_; id <= lastEnd; ++id) engine::FrameLoop::RemoveEndOfFrame(id);
     std::filesystem::remove_all(dir_);

@@ -414,6 +414,20 @@ void DrawImage(SDL_Renderer* r, Image& img, const Item& it) {
   } else {
     Quad(v, idx, q.x, q.y, q.xMax(), q.yMax(), u0, v0, u1, v1, c);
   }
+  if (!tex && v.size() == 4 && v[0].position.y == v[1].position.y && v[0].position.x == v[3].position.x) {
+    // One upright rectangle of plain colour: the software renderer fills it many times
+    // faster than it rasterises two triangles. Rounded edges cover the pixels whose
+    // centres the triangles would.
+    const float x0 = std::round(v[0].position.x), y0 = std::round(v[0].position.y);
+    const SDL_FRect rect{x0, y0, std::round(v[2].position.x) - x0, std::round(v[2].position.y) - y0};
+    if (rect.w <= 0 || rect.h <= 0) return;
+    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+    // Opaque colour needs no blending: a plain fill.
+    if (c.a == 255) SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRectF(r, &rect);
+    if (c.a == 255) SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    return;
+  }
   SDL_RenderGeometry(r, tex ? tex->texture : nullptr, v.data(), int(v.size()), idx.data(), int(idx.size()));
 }
 

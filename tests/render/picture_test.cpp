@@ -25,66 +25,19 @@
 #include "engine/ui/Fonts.h"
 #include "game/config/ConfigManager.h"
 #include "game/shell/CameraManager.h"
+#include "render/Picture.h"
 
 using namespace engine;
+using testsupport::Hex;
+using testsupport::Picture;
+using testsupport::ScreenBox;
 namespace fs = std::filesystem;
 
 namespace {
 
 const fs::path kAssets = fs::path(DINER_SOURCE_DIR) / "assets";
 
-scenefile::Rgba Hex(uint32_t rgb) { return {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 255}; }
-
-// The drawn frame, read back; points are screen points (from the bottom-left).
-struct Picture {
-  int w = 0, h = 0;
-  std::vector<uint8_t> px;
-  const uint8_t* At(int x, int y) const { return &px[size_t((h - 1 - y) * w + x) * 4]; }
-  // A shaded face of colour `c`: the colour times a light factor, within a small tolerance.
-  static bool LooksLike(const uint8_t* p, scenefile::Rgba c) {
-    const float cc = float(c.r * c.r + c.g * c.g + c.b * c.b);
-    if (cc <= 0) return p[0] < 12 && p[1] < 12 && p[2] < 12;
-    const float k = float(p[0] * c.r + p[1] * c.g + p[2] * c.b) / cc;
-    if (k < 0.5f || k > 1.05f) return false;
-    return std::abs(p[0] - k * c.r) <= 12 && std::abs(p[1] - k * c.g) <= 12 && std::abs(p[2] - k * c.b) <= 12;
-  }
-  int CountLike(scenefile::Rgba c, Rect r) const {
-    int n = 0;
-    for (int y = std::max(0, int(r.y)); y < std::min(h, int(r.yMax()) + 1); ++y)
-      for (int x = std::max(0, int(r.x)); x < std::min(w, int(r.xMax()) + 1); ++x) n += LooksLike(At(x, y), c);
-    return n;
-  }
-  size_t Colours() const {
-    std::set<uint32_t> s;
-    for (size_t i = 0; i < px.size(); i += 4 * 7) s.insert(uint32_t(px[i]) << 16 | uint32_t(px[i + 1]) << 8 | px[i + 2]);
-    return s.size();
-  }
-};
-
-Picture Grab(App& app) {
-  Picture p;
-  p.w = app.renderContext().width;
-  p.h = app.renderContext().height;
-  p.px.resize(size_t(p.w) * p.h * 4);
-  EXPECT_EQ(SDL_RenderReadPixels(app.renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, p.px.data(), p.w * 4), 0)
-      << SDL_GetError();
-  return p;
-}
-
-// Where an object and its children are drawn: the screen box of their renderers' bounds.
-Rect ScreenBox(GameObject& go) {
-  Camera* cam = Camera::main();
-  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-  for (Renderer* r : go.GetComponentsInChildren<Renderer>()) {
-    const Bounds b = r->bounds();
-    for (int i = 0; i < 8; ++i) {
-      const Vec3 c{i & 1 ? b.max().x : b.min().x, i & 2 ? b.max().y : b.min().y, i & 4 ? b.max().z : b.min().z};
-      const Vec3 s = cam->WorldToScreenPoint(c);
-      x0 = std::min(x0, s.x), y0 = std::min(y0, s.y), x1 = std::max(x1, s.x), y1 = std::max(y1, s.y);
-    }
-  }
-  return {x0, y0, x1 - x0, y1 - y0};
-}
+Picture Grab(App& app) { return Picture::Read(app.renderer(), app.renderContext().width, app.renderContext().height); }
 
 class PictureTest : public ::testing::Test {
  protected:

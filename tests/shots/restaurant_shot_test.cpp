@@ -1,0 +1,222 @@
+// The built game's own picture: diner plays a restaurant for a minute offscreen and writes a
+// screenshot; the picture must show the stations it unlocked, its staff and its customers.
+// Where things stand comes from the same scene file and camera rig, loaded here, and from
+// the save file the run left behind.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/app/App.h"
+#include "engine/assets/Asset.h"
+#include "engine/assets/AssetSystem.h"
+#include "engine/assets/SceneLoads.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Prefs.h"
+#include "engine/render/WorldRenderer.h"
+#include "engine/scenefile/SceneBuilder.h"
+#include "game/config/ConfigManager.h"
+#include "game/config/LevelConfig.h"
+#include "game/config/ModelConfig.h"
+#include "game/shell/CameraManager.h"
+#include "render/Picture.h"
+#include "support/RunDiner.h"
+
+using namespace engine;
+using testsupport::Picture;
+using testsupport::Rgba;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kAssets = fs::path(DINER_SOURCE_DIR) / "assets";
+
+// What tells a character apart in a picture: its main colour, the colour of the part on
+// top of it, and the main part's size on screen.
+struct Look {
+  std::string model;
+  Rgba main, top;
+  float w = 0, h = 0;  // the main part's box, pixels
+  float topArea = 0;   // the top part's box, square pixels
+};
+
+class RestaurantShot : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("diner-shot-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    CameraManager::SetLevelSource({});
+    app_.reset();
+    AssetSystem::Reset();
+    SceneLoads::Reset();
+    Prefs::Unload();
+    Paths::Reset();
+    if (!HasFailure()) fs::remove_all(dir_);
+  }
+
+  // The scene of `row` under the game's camera rig, at the level's start depth and size, in
+  // an offscreen app of the shot's size.
+  void LoadWorld(const LevelConfig& row, int w, int h) {
+    AppOptions o;
+    o.backend = Backend::Offscreen;
+    o.windowWidth = w;
+    o.windowHeight = h;
+    o.dataDir = (dir_ / "view").string();
+    o.assetsDir = kAssets.string();
+    app_ = std::make_unique<App>(o);
+    ASSERT_TRUE(app_->Init()) << app_->error();
+    WorldRenderer::Install(*app_);
+    const LevelConfig* r = &row;
+    CameraManager::SetLevelSource([r] { return r; });
+    CameraManager* cm = CameraManager::CreateRig();
+    cm->Reset();
+    cm->SetSize(row.CameraSize);
+    const auto scene = SceneLoads::Load("Assets/GameAssets/Scene/" + row.LevelMap + ".scene");
+    ASSERT_TRUE(app_->StepUntil([&] { return SceneLoads::IsDone(scene); }, 20));
+    ASSERT_FALSE(SceneLoads::Failed(scene));
+  }
+
+  // The look of a character model ("ch11", "npc21"), read from its prefab.
+  Look LookOf(const std::string& model) {
+    const auto h = AssetSystem::Load("Assets/GameAssets/Prefab/ch/" + model + ".prefab");
+    AssetSystem::WaitForCompletion(h);
+    auto prefab = AssetAs<Prefab>(AssetSystem::Result(h));
+    EXPECT_TRUE(prefab) << model;
+    Look look{model, {}, {}};
+    if (!prefab) return look;
+    GameObject* go = SceneBuilder::Instantiate(prefab->doc(), prefab->key(), nullptr);
+    const bool car = go->transform().Find("Chassis") != nullptr;
+    const char* main = car ? "Chassis" : "Body";
+    look.main = testsupport::PartColour(*go, main);
+    look.top = testsupport::PartColour(*go, car ? "Cabin" : "Head");
+    const Rect box = testsupport::ScreenBox(go->transform().Find(main)->gameObject());
+    look.w = box.width;
+    look.h = box.height;
+    const Rect topBox = testsupport::ScreenBox(go->transform().Find(car ? "Cabin" : "Head")->gameObject());
+    look.topArea = topBox.width * topBox.height;
+    GameObject::Destroy(go);
+    return look;
+  }
+  // A figure of the look at about its size (a car may stand turned).
+  static bool Shows(const Picture& p, const Look& look) {
+    const float side = std::max(look.w, look.h);
+    return p.HasFigure(look.main, look.top, int(0.25f * look.w * look.h), 1.4f * side, int(0.1f * look.topArea));
+  }
+  // The restaurant with every station, slot and furniture group shown and nobody in it.
+  Picture EmptyRestaurant() {
+    std::function<void(Transform&)> show = [&](Transform& t) {
+      t.gameObject().SetActive(true);
+      for (Transform* c : t.children()) show(*c);
+    };
+    for (const char* root : {"BuildManager", "CustomerPointManager"}) show(GameObject::Find(root)->transform());
+    app_->StepFrame();
+    return Picture::Read(app_->renderer(), app_->renderContext().width, app_->renderContext().height);
+  }
+
+  fs::path dir_;
+  std::unique_ptr<App> app_;
+};
+
+TEST_P(RestaurantShot, StationsStaffAndCustomersShowAfterAMinuteOfPlay) {
+  if (!testsupport::DinerBuilt()) GTEST_SKIP() << "diner is not built";
+  const fs::path shot = dir_ / "shot.png";
+  const auto run = testsupport::RunDiner("--offscreen --window 540x960 --seconds 60 --autoplay --seed 7 --level " +
+                                         std::to_string(GetParam()) + " --data-dir " + (dir_ / "game").string() +
+                                         " --screenshot " + shot.string());
+  ASSERT_EQ(run.code, 0) << run.out;
+  const Picture p = Picture::Load(shot);
+  ASSERT_EQ(p.w, 540) << "no picture at " << shot;
+  ASSERT_EQ(p.h, 960);
+  EXPECT_GT(p.Colours(), 40u) << "more than a background";
+
+  std::ifstream in(dir_ / "game" / "PlayerData.data");
+  const nlohmann::json save = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_TRUE(save.is_object()) << "no save file";
+  ASSERT_EQ(save.value("level", 0), GetParam());
+
+  ConfigManager::Init(kAssets);
+  const LevelConfig* row = ConfigManager::TryGetLevelConfig(GetParam());
+  ASSERT_NE(row, nullptr);
+  LoadWorld(*row, p.w, p.h);
+  if (HasFatalFailure()) return;
+
+  // Stations: an unlocked one shows its body and its open slots' machines; a locked one
+  // shows nothing of its body. The autoplayer unlocks at least the first.
+  GameObject* builds = GameObject::Find("BuildManager");
+  ASSERT_NE(builds, nullptr);
+  int unlocked = 0;
+  for (const auto& data : save["buildDatas"]) {
+    const int index = data.value("index", -1);
+    ASSERT_TRUE(index >= 0 && index < builds->transform().childCount()) << data.dump();
+    GameObject& build = builds->transform().GetChild(index)->gameObject();
+    GameObject& body = build.transform().Find("Root/Body")->gameObject();
+    const int bodyPixels = p.CountLike(testsupport::PartColour(body, ""), testsupport::ScreenBox(body));
+    if (!data.value("isUnlock", false)) {
+      EXPECT_LT(bodyPixels, 5) << build.name() << " is locked";
+      continue;
+    }
+    ++unlocked;
+    EXPECT_GT(bodyPixels, 40) << build.name();
+    const std::set<int> open = data.value("unlockProductionMonos", std::set<int>{});
+    const int slots = build.transform().childCount() - 1;
+    for (int slot = 0; slot < slots; ++slot) {
+      GameObject& machine = build.transform().GetChild(slot + 1)->Find("Machine")->gameObject();
+      const int machinePixels = p.CountLike(testsupport::PartColour(machine, ""), testsupport::ScreenBox(machine));
+      if (open.count(slot)) {
+        EXPECT_GT(machinePixels, 40) << build.name() << " slot " << slot;
+      } else {
+        EXPECT_LT(machinePixels, 5) << build.name() << " slot " << slot << " is shut";
+      }
+    }
+  }
+  EXPECT_GE(unlocked, 1);
+
+  // Staff: every hired kind stands somewhere in the picture; a kind nobody was hired for
+  // does not (a card box stands where a locked one will be).
+  const Picture empty = EmptyRestaurant();
+  std::set<int> hired;
+  for (const auto& role : save["RoleDatas"])
+    if (role.value("isUnlock", false)) hired.insert(role.value("modelType", 0));
+  EXPECT_FALSE(hired.empty());
+  for (const ModelConfig* model : ConfigManager::GetConfigs<ModelConfig>()) {
+    if (model->Level != GetParam() || model->Type == ModelType::Customer) continue;
+    const std::string first = model->ModelPrefab.substr(0, model->ModelPrefab.find(','));
+    const Look look = LookOf("ch" + first);
+    EXPECT_FALSE(Shows(empty, look)) << look.model << " looks like part of the empty restaurant";
+    EXPECT_EQ(Shows(p, look), hired.count(int(model->Type)) > 0) << look.model << " of staff kind " << int(model->Type);
+  }
+
+  // Customers of a walking restaurant: one of the level's customer models shows.
+  if (row->CustomerType != CustomerType::Car) {
+    bool any = false;
+    std::string tried;
+    for (const ModelConfig* model : ConfigManager::GetConfigs<ModelConfig>()) {
+      if (model->Level != GetParam() || model->Type != ModelType::Customer) continue;
+      std::string pieces = model->ModelPrefab + ",";
+      for (size_t at = 0, comma; (comma = pieces.find(',', at)) != std::string::npos; at = comma + 1) {
+        const Look look = LookOf("npc" + pieces.substr(at, comma - at));
+        EXPECT_FALSE(Shows(empty, look)) << look.model << " looks like part of the empty restaurant";
+        any = any || Shows(p, look);
+        tried += " " + look.model;
+      }
+    }
+    EXPECT_TRUE(any) << "no customer among" << tried;
+  }
+  if (HasFailure()) std::cout << "picture kept at " << shot << "\n";
+}
+
+// Restaurant 1 (all-around staff), 3 (order takers and cooks), 4 (the drive-through).
+INSTANTIATE_TEST_SUITE_P(Levels, RestaurantShot, ::testing::Values(1, 3, 4),
+                         [](const auto& p) { return "Level" + std::to_string(p.param); });
+
+}  // namespace

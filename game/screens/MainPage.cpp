@@ -16,6 +16,7 @@
 #include "game/config/CommodityConfig.h"
 #include "game/config/ConfigManager.h"
 #include "game/config/LevelConfig.h"
+#include "game/config/StringExtend.h"
 #include "game/config/UpgradeConfig.h"
 #include "game/config/GameConst.h"
 #include "game/config/ConfigEnums.h"
@@ -24,9 +25,11 @@
 #include "game/framework/EventSystem.h"
 #include "game/framework/GameEventCode.h"
 #include "game/framework/RedManager.h"
+#include "game/shell/GameAsset.h"
 #include "game/sim/BuildManager.h"
 #include "game/sim/BuildMono.h"
 #include "game/sim/GameCommon.h"
+#include "game/ui/ActiveList.h"
 #include "game/ui/ItemList.h"
 #include "game/ui/PageArgs.h"
 #include "game/ui/UIManager.h"
@@ -354,11 +357,48 @@ void MainPage::ShowStars(BuildMono& b) {
 void MainPage::OnClickLevelUp() {
   BuildMono* b = curSelectBuildMono.Get();
   if (!b || !b->IsCanUp()) return;
-  b->Up();
+  const bool wasLocked = GameData::LockBoost();
+  const StarConfig* star = b->Up();
   Ostrel::RedManager::Call("MainPage");
+  if (star && !star->Text.empty()) {
+    engine::GameObject* list = Under(buildInfo, "content/tipList");
+    if (auto* tips = list ? list->GetComponent<ActiveList>() : nullptr)
+      for (std::string_view piece : StringExtend::Split(star->Text, "|")) {
+        const std::string text(piece);
+        tips->AddItem([this, text](engine::GameObject* row) { SetTextContent(GetChild(row, "txtDes"), text); });
+      }
+  }
   RefreshBuildInfo();
   if ((b = curSelectBuildMono.Get())) b->CreateUpGoldEffect();
   RefreshBoostButton();
+  if (wasLocked && !GameData::LockBoost()) ShowBoostGuide();
+}
+
+void MainPage::GrantBoost() {
+  const auto seconds = static_cast<int>(GameCommon::GetAdDoubleDuration(ModelType::None, 0));
+  GameData::AddBoostRewardTime(float(seconds));
+  SetShown(remainRewardTime.Get(), GameData::BoostRemainTime() > 0);
+}
+
+void MainPage::ShowBoostGuide() {
+  const engine::Ref<MainPage> self(this);
+  GameAsset::LoadBoostGuide()->Wait([self](engine::GameObject* go) {
+    MainPage* page = self.Get();
+    if (!go || !page) return;
+    engine::GameObject* guide = page->GetChild(go, "Canvas/BoostGuide");
+    if (!guide) return;
+    guide->SetActive(true);
+    boostGuide = guide->Self();
+    engine::GameObject* btn = page->GetChild(guide, "btnBoostNew");
+    page->SetTextContent(page->GetChild(btn, "Layout/lblReward"), fmt::format("Boost x{0}", GameConst::AdDouble()));
+    page->SetTextContent(page->GetChild(btn, "Layout/txtTime"),
+                         fmt::format("+{0} min", GameConst::AdDouble_duration() / 60));
+    // The first boost is a gift: no advert.
+    page->SetButtonAction(btn, [self] {
+      if (MainPage* p = self.Get()) p->GrantBoost();
+      if (engine::GameObject* g = boostGuide.Get()) g->SetActive(false);
+    });
+  });
 }
 
 void MainPage::OnClickUnlock() {

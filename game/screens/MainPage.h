@@ -67,7 +67,13 @@ class MainPage : public NormalPage {
 
   // Writes the selected station into the information panel.
   void RefreshBuildInfo();
+  // Levels the selected station up; star texts pop up over the panel, and a level-up that
+  // lifts the boost lock offers the first boost as a gift (the boost-guide overlay).
   void OnClickLevelUp();
+  // Adds AdDouble_duration times the advert-time bonus, in whole seconds, capped.
+  void GrantBoost();
+  // The overlay "Canvas/BoostGuide" of the last offer; none before one was made.
+  static inline engine::ObjectRef boostGuide;
   void OnClickUnlock();
 
  private:
@@ -76,4 +82,5 @@ class MainPage : public NormalPage {
   // Puts the panel's "content" over the station's root, `up` canvas units higher, kept on
   // the screen.
   void PlaceOver(engine::ObjectRef panel, BuildMono& station, float up);
+  void ShowBoostGuide();
 };

@@ -30,6 +30,7 @@
 #include "engine/scene/World.h"
 #include "engine/scenefile/Components.h"
 #include "engine/scenefile/SceneBuilder.h"
+#include "engine/ui/Widgets.h"
 
 namespace {
 
@@ -188,7 +189,10 @@ bool HasTable(const Transform& t) {
   return Any(t, [](const GameObject& go) { return go.CompareTag("table") && go.GetComponent<Renderer>(); });
 }
 bool Draws(const Transform& t) {
-  return Any(t, [](const GameObject& go) { return go.GetComponent<Renderer>() != nullptr; });
+  // A world renderer, or a screen graphic for the overlays built as canvases.
+  return Any(t, [](const GameObject& go) {
+    return go.GetComponent<Renderer>() != nullptr || go.GetComponent<engine::ui::Graphic>() != nullptr;
+  });
 }
 std::string PathOf(const Transform* t) {
   std::string out;
@@ -554,6 +558,7 @@ class Prefabs : public WorldTest {
   GameObject* Make(const std::string& key, LogCapture* log = nullptr) {
     std::unique_ptr<LogCapture> own;
     if (!log) log = (own = std::make_unique<LogCapture>()).get();
+    engine::ui::RegisterUIComponents();
     const auto h = engine::AssetSystem::Load("Assets/GameAssets/" + key);
     engine::AssetSystem::WaitForCompletion(h);
     auto prefab = engine::AssetAs<engine::Prefab>(engine::AssetSystem::Result(h));

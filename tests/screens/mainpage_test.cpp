@@ -12,6 +12,7 @@
 #include "game/config/CommodityConfig.h"
 #include "game/config/ConfigEnums.h"
 #include "game/config/LevelConfig.h"
+#include "game/config/StarConfig.h"
 #include "game/config/UpgradeConfig.h"
 #include "game/framework/EventSystem.h"
 #include "game/framework/GameEventCode.h"
@@ -326,6 +327,50 @@ TEST_F(MainPageTest, TheActiveSkillButtonShowsItsStateAndTheButtonsOpenTheirPage
   for (const char* b : {"top/btnActiveSkill", "down/btnBuild", "down/btnLevelUp", "down/btnEquip"})
     ASSERT_TRUE(Click(b)) << b;
   EXPECT_EQ(pages.opened, (std::vector<std::string>{"ActiveSkillPage", "RenovatePage", "UpgradePage", "EquipPage"}));
+}
+
+TEST_F(MainPageTest, ALevelUpThatLiftsTheBoostLockOffersAFreeBoostAndStarsPopTheirTexts) {
+  BuildMono* first = stations[0].Get();
+  first->Unlock();
+  first->lv = 19;
+  first->Save();
+  GameData::SetBoostRemainTime(0.0f);
+  GameData::SetCurGold(first->GetCurUpPrice());
+  page->OnFocus();
+  ASSERT_TRUE(GameData::LockBoost());
+  EXPECT_FALSE(Shown("down/btnBoost"));
+
+  EventSystem::CallEvent<engine::Ref<BuildMono>>(GameEventCode::OnSelectBuildMono, stations[0]);
+  ASSERT_TRUE(Click("buildInfo/content/btnUp"));
+  ASSERT_EQ(first->lv, 20);
+  EXPECT_TRUE(Shown("down/btnBoost"));
+  ASSERT_TRUE(app->StepUntil([] { return MainPage::boostGuide.Get() && MainPage::boostGuide->activeInHierarchy(); }, 60));
+  engine::GameObject* guide = MainPage::boostGuide.Get();
+  auto text = [guide](const char* p) { return guide->transform().Find(p)->gameObject().GetComponent<engine::ui::Text>()->text; };
+  EXPECT_EQ(text("btnBoostNew/Layout/lblReward"), fmt::format("Boost x{}", GameConst::AdDouble()));
+  EXPECT_EQ(text("btnBoostNew/Layout/txtTime"), fmt::format("+{} min", GameConst::AdDouble_duration() / 60));
+  ASSERT_TRUE(engine::ui::UISystem::ClickPath(PathOf(*guide) + "/btnBoostNew"));
+  app->StepFrame();
+  EXPECT_FALSE(guide->activeInHierarchy());
+  EXPECT_NEAR(GameData::BoostRemainTime(), float(GameConst::AdDouble_duration()), 0.1f) << "granted, no advert";
+  EXPECT_TRUE(Shown("down/remainTime"));
+
+  // Reaching a star pops its text over the panel (earlier pop-ups gone by then).
+  app->StepSeconds(3.0);
+  BuildMono* second = stations[1].Get();
+  second->Unlock();
+  ASSERT_NE(second->nextStarConfig, nullptr);
+  const StarConfig* star = second->nextStarConfig;
+  ASSERT_FALSE(star->Text.empty());
+  second->lv = star->Level - 1;
+  GameData::SetCurGold(second->GetCurUpPrice());
+  EventSystem::CallEvent<engine::Ref<BuildMono>>(GameEventCode::OnSelectBuildMono, stations[1]);
+  ASSERT_TRUE(Click("buildInfo/content/btnUp"));
+  std::vector<std::string> shown;
+  for (engine::Transform* row : Node("buildInfo/content/tipList")->transform().children())
+    if (row->gameObject().activeInHierarchy())
+      shown.push_back(row->Find("txtDes")->gameObject().GetComponent<engine::ui::Text>()->text);
+  EXPECT_EQ(shown, std::vector<std::string>{star->Text});
 }
 
 }  // namespace

@@ -784,14 +784,36 @@ def ui_prefabs(max_lines):
              pos=[(i - (max_lines - 1) / 2) * 1.0, 0, 0])
         for i in range(max_lines)
     ]))
+    # The overlay that offers the first boost once the lock lifts: a canvas of its own over
+    # the screens, a shade that takes the pointer and one button.
+    def ui(name, rect=None, comps=(), children=None, active=None):
+        n = {"name": name}
+        if active is False:
+            n["active"] = False
+        n["components"] = [{"type": "RectTransform", "fields": rect or {"stretch": True}}] + list(comps)
+        if children:
+            n["children"] = children
+        return n
+
+    def label(name, string, size, rect):
+        return ui(name, rect, [{"type": "Text", "fields": {
+            "text": string, "fontSize": size, "color": "#FFFFFF", "alignment": "middleCenter",
+            "raycastTarget": False}}])
+
     out["UI/BoostGuide.prefab"] = prefab_doc(node("BoostGuide", children=[
-        node("Canvas", children=[node("BoostGuide", children=[
-            node("Shade", renderer=sprite("shade", [20, 20])),
-            node("btnBoostNew", renderer=sprite("button_boost", [3.0, 1.0]), children=[
-                node("Icon", pos=[-1.0, 0, 0], renderer=emoji("🚀", 0.6)),
-                node("Layout", children=[node("lblReward"), node("txtTime")]),
+        ui("Canvas", {}, [{"type": "Canvas", "fields": {"sortingOrder": 60}}], [
+            ui("BoostGuide", None, [{"type": "Image", "fields": {"color": "#00000099"}}], [
+                ui("btnBoostNew", {"sizeDelta": [600, 220]},
+                   [{"type": "Image", "fields": {"color": "#FFA000"}}, {"type": "Button"}], [
+                    label("Icon", "🚀", 96, {"anchorMin": [0, 0.5], "anchorMax": [0, 0.5],
+                                            "anchoredPosition": [100, 0], "sizeDelta": [140, 140]}),
+                    ui("Layout", {"anchoredPosition": [70, 0], "sizeDelta": [400, 200]}, (), [
+                        label("lblReward", "", 60, {"anchoredPosition": [0, 40], "sizeDelta": [400, 80]}),
+                        label("txtTime", "", 44, {"anchoredPosition": [0, -45], "sizeDelta": [400, 60]}),
+                    ]),
+                ]),
             ]),
-        ])]),
+        ]),
     ]))
     return out
 

@@ -76,12 +76,11 @@ struct Picture {
     const float area = std::max(1.0f, float(int(r.width) * int(r.height)));
     return float(Count(r, c, tol)) / area;
   }
-  bool SameAs(const Picture& o, Rect r) const {
+  // Whether the pixels of colour `c` in `r` are the same ones in both pictures: the text
+  // drawn there did not change, whatever moved behind a translucent backing.
+  bool SameInk(const Picture& o, Rect r, Rgb c) const {
     bool same = true;
-    Each(r, [&](int x, int y, const uint8_t* p) {
-      const uint8_t* q = o.At(x, y);
-      same = same && p[0] == q[0] && p[1] == q[1] && p[2] == q[2];
-    });
+    Each(r, [&](int x, int y, const uint8_t* p) { same = same && Near(p, c, 10) == Near(o.At(x, y), c, 10); });
     return same;
   }
 };
@@ -103,6 +102,7 @@ class MainShotTest : public ::testing::Test {
     o.backend = engine::Backend::Offscreen;
     o.windowWidth = kWidth;
     o.windowHeight = kHeight;
+    o.seed = 3;
     o.dataDir = dir.string();
     o.assetsDir = (fs::path(DINER_SOURCE_DIR) / "assets").string();
     app = std::make_unique<engine::App>(o);
@@ -170,6 +170,12 @@ class MainShotTest : public ::testing::Test {
     if (!go) return {};
     UISystem::Layout();
     return UISystem::ScreenRect(*go);
+  }
+  // The colour a text is drawn in.
+  static Rgb InkOf(engine::Component& page, const std::string& p) {
+    auto* text = Node(page, p)->GetComponent<engine::ui::Text>();
+    const engine::Color c = engine::ui::Multiply(text->color, text->tint);
+    return {c.R8(), c.G8(), c.B8()};
   }
   bool Click(engine::Component& page, const std::string& p) {
     const bool ok = UISystem::ClickPath(PathOf(page.gameObject()) + "/" + p);
@@ -267,8 +273,7 @@ TEST_F(MainShotTest, TheSelectedStationsPanelAndTheCountersAreDrawnWhereTheLayou
     auto* text = Node(*l.page, l.path)->GetComponent<engine::ui::Text>();
     ASSERT_NE(text, nullptr);
     EXPECT_FALSE(text->text.empty());
-    const engine::Color c = engine::ui::Multiply(text->color, text->tint);
-    const Rgb ink{c.R8(), c.G8(), c.B8()};
+    const Rgb ink = InkOf(*l.page, l.path);
     const Rect r = RectOf(*l.page, l.path);
     EXPECT_GE(shot.Count(r, ink), 8) << "\"" << text->text << "\" at " << r.x << "," << r.y;
     EXPECT_LE(world.Count(r, ink), 2);
@@ -280,9 +285,12 @@ TEST_F(MainShotTest, TheSelectedStationsPanelAndTheCountersAreDrawnWhereTheLayou
   ASSERT_EQ(station->lv, 2);
   app->StepFrame();
   const Picture after = Grab();
-  EXPECT_FALSE(after.SameAs(shot, RectOf(*main, "buildInfo/content/txtLv")));
-  EXPECT_FALSE(after.SameAs(shot, RectOf(*top, "top/gold/txtValue")));
-  EXPECT_TRUE(after.SameAs(shot, RectOf(*main, "buildInfo/content/txtName")));
+  const auto same = [&](engine::Component& page, const char* path) {
+    return after.SameInk(shot, RectOf(page, path), InkOf(page, path));
+  };
+  EXPECT_FALSE(same(*main, "buildInfo/content/txtLv"));
+  EXPECT_FALSE(same(*top, "top/gold/txtValue"));
+  EXPECT_TRUE(same(*main, "buildInfo/content/txtName"));
 
   // A tap beside the card closes it, and it is gone from the picture.
   const Rect mask = RectOf(*main, "buildInfo/mask");

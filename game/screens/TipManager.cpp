@@ -1,8 +1,10 @@
 #include "game/screens/TipManager.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/loop/Time.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scenefile/Components.h"
 #include "engine/scenefile/Fields.h"
@@ -63,6 +65,21 @@ void TipManager::OnDestroy() {
   for (auto& remove : removes_)
     if (remove) remove();
   removes_.clear();
+}
+
+void TipManager::Update() {
+  ItemList* l = List(upList);
+  if (!l) return;
+  const float bob = 0.12f * std::sin(engine::Time::time() * 4.0f);
+  for (const auto& row : l->itemList) {
+    engine::GameObject* go = row.Get();
+    engine::Transform* icon = go && go->activeSelf() ? go->transform().Find("Icon") : nullptr;
+    if (!icon) continue;
+    if (!bobBase_) bobBase_ = icon->localPosition().y;
+    engine::Vec3 p = icon->localPosition();
+    p.y = *bobBase_ + bob;
+    icon->SetLocalPosition(p);
+  }
 }
 
 void TipManager::Clear() {

@@ -7,6 +7,7 @@
 // One instance, made from PrefabKey by Create and kept across level changes. Refreshes on
 // OnGoldOrDiamondChange and RefreshBuildTip; OnChangeLevel empties both lists until the
 // next refresh. Raises OnClickUnlockTip (engine::Ref<BuildMono>).
+#include <optional>
 #include <vector>
 
 #include "engine/scene/Object.h"
@@ -32,6 +33,8 @@ class TipManager : public Ostrel::MonoSingleton<TipManager> {
   // Empties both lists and subscribes to the events.
   void Start() override;
   void OnDestroy() override;
+  // The level-up arrows bob so the eye finds them.
+  void Update() override;
 
   void Refresh();
   void Clear();
@@ -39,4 +42,5 @@ class TipManager : public Ostrel::MonoSingleton<TipManager> {
  private:
   ItemList* List(engine::ObjectRef node) const;
   std::vector<Ostrel::RemoveAction> removes_;
+  std::optional<float> bobBase_;  // the arrow's height in the template
 };

@@ -96,6 +96,22 @@ class PictureTest : public ::testing::Test {
     return go;
   }
   Vec3 Pix(Vec3 world) { return Camera::main()->WorldToScreenPoint(world); }
+  // A shipped restaurant's scene as the game shows it: the level camera at its start depth
+  // and size.
+  const LevelConfig* LoadLevel(int level) {
+    ConfigManager::Init(kAssets);
+    const LevelConfig* row = ConfigManager::TryGetLevelConfig(level);
+    EXPECT_NE(row, nullptr);
+    if (!row) return nullptr;
+    CameraManager::SetLevelSource([row] { return row; });
+    CameraManager* cm = CameraManager::CreateRig();
+    cm->Reset();
+    cm->SetSize(row->CameraSize);
+    const auto h = SceneLoads::Load("Assets/GameAssets/Scene/" + row->LevelMap + ".scene");
+    EXPECT_TRUE(app_->StepUntil([&] { return SceneLoads::IsDone(h); }, 20));
+    EXPECT_FALSE(SceneLoads::Failed(h));
+    return SceneLoads::Failed(h) ? nullptr : row;
+  }
 
   fs::path dir_;
   std::unique_ptr<App> app_;
@@ -233,6 +249,32 @@ TEST_F(PictureTest, SpritesFromTheAtlasLieFlatOrFaceTheCamera) {
   EXPECT_TRUE(Picture::LooksLike(at({0, 0, 0}), {255, 255, 255, 255}));
 }
 
+// The drive-through's car models on its route, turned to drive along it as their tweens
+// turn them: seen from the level camera each shows its body, its wheels and a window.
+TEST_F(PictureTest, CarsOnTheDriveThroughShowBodyWheelsAndWindow) {
+  ASSERT_NE(LoadLevel(4), nullptr);
+  const Vec3 start = GameObject::Find("CustomerManager/StartPos")->transform().position();
+  const Vec3 end = GameObject::Find("CustomerManager/EndPos")->transform().position();
+  std::vector<GameObject*> cars;
+  for (int i = 0; i < 7; ++i) {
+    const Vec3 at = start + (end - start).Normalized() * (2.6f + 2.6f * float(i));
+    GameObject* car = Instance("Prefab/ch/npc2" + std::to_string(1 + i) + ".prefab", at);
+    ASSERT_NE(car, nullptr);
+    car->transform().LookAt(end);
+    cars.push_back(car);
+  }
+  app_->StepFrame();
+  const Picture p = Grab(*app_);
+  for (GameObject* car : cars) {
+    const Rect box = ScreenBox(*car);
+    ASSERT_TRUE(box.x >= 0 && box.y >= 0 && box.xMax() < float(p.w) && box.yMax() < float(p.h)) << car->name();
+    EXPECT_GT(p.CountLike(testsupport::PartColour(*car, "Chassis"), box), 150) << car->name() << " body";
+    EXPECT_GT(p.CountLike(testsupport::PartColour(*car, "Wheel1"), box), 15) << car->name() << " wheels";
+    EXPECT_GT(p.CountLike(testsupport::PartColour(*car, "Window"), box), 15) << car->name() << " window";
+  }
+  if (HasFailure()) app_->SaveScreenshot(fs::path(DINER_BINARY_DIR) / "render-cars.png");
+}
+
 // One restaurant of the shipped levels, loaded as the game loads it, with a customer and
 // the level's staff kinds standing in it.
 struct LevelCase {
@@ -245,16 +287,7 @@ class RestaurantPicture : public PictureTest, public ::testing::WithParamInterfa
 
 TEST_P(RestaurantPicture, StationsCustomersAndStaffCanBeToldApart) {
   const LevelCase& c = GetParam();
-  ConfigManager::Init(kAssets);
-  const LevelConfig* row = ConfigManager::TryGetLevelConfig(c.level);
-  ASSERT_NE(row, nullptr);
-  CameraManager::SetLevelSource([row] { return row; });
-  CameraManager* cm = CameraManager::CreateRig();
-  cm->Reset();
-  cm->SetSize(row->CameraSize);
-  const auto h = SceneLoads::Load("Assets/GameAssets/Scene/" + row->LevelMap + ".scene");
-  ASSERT_TRUE(app_->StepUntil([&] { return SceneLoads::IsDone(h); }, 20));
-  ASSERT_FALSE(SceneLoads::Failed(h));
+  ASSERT_NE(LoadLevel(c.level), nullptr);
 
   GameObject* point = GameObject::Find(c.customerAt);
   ASSERT_NE(point, nullptr) << c.customerAt;

@@ -377,6 +377,8 @@ def car_model(name, color, index):
         node("Chassis", pos=[0, 0.38, 0], renderer=box([0.86, 0.36, 1.6], color)),
         node("Cabin", pos=[0, 0.72, -0.1], renderer=box([0.76, 0.32, 0.86], shade(color, 1.3))),
         node("Window", pos=[0, 0.74, 0.34], renderer=box([0.7, 0.24, 0.02], "#B3E5FC")),
+        # The level camera sees cars from behind as they drive away along the route.
+        node("RearWindow", pos=[0, 0.74, -0.54], renderer=box([0.7, 0.22, 0.02], "#B3E5FC")),
         node("Driver", pos=[0, 1.05, 0], renderer=emoji(["🙂", "😀", "😎", "🤠"][index % 4], 0.4)),
     ] + wheels, animator=anim(("idle1", 1.0, True), ("idle2", 0.5, True), default="idle1"))
 

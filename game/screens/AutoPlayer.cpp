@@ -3,6 +3,7 @@
 #include "engine/loop/Time.h"
 #include "game/config/CommodityConfig.h"
 #include "game/config/ConfigEnums.h"
+#include "game/config/StarConfig.h"
 #include "game/config/UpgradeConfig.h"
 #include "game/data/GameData.h"
 #include "game/sim/BuildManager.h"
@@ -81,10 +82,14 @@ bool AutoPlayer::LevelUpBest() {
     if (!b || !b->IsCanUp()) continue;
     const double cost = b->GetCurUpPrice().toDouble();
     const CommodityConfig& config = *b->commodityConfig;
-    const auto price = [&](int lv) {
-      return GameCommon::GetBuildPrice(lv, config, false, ModelType::Customer, false, b->starCommodityIncome).toDouble();
+    // The next level's price counts the star it may reach.
+    const bool reachesStar = b->nextStarConfig && b->lv + 1 >= b->nextStarConfig->Level;
+    const float nextIncome = reachesStar ? static_cast<float>(b->nextStarConfig->CommodityIncome) : b->starCommodityIncome;
+    const auto price = [&](int lv, float income) {
+      return GameCommon::GetBuildPrice(lv, config, false, ModelType::Customer, false, income).toDouble();
     };
-    const double ratio = cost > 0.0 ? (price(b->lv + 1) - price(b->lv)) / cost : 1e300;
+    const double gain = price(b->lv + 1, nextIncome) - price(b->lv, b->starCommodityIncome);
+    const double ratio = cost > 0.0 ? gain / cost : 1e300;
     if (!best || ratio > bestRatio) best = b, bestRatio = ratio;
   }
   return best && PlayerActions::LevelUpStation(*best).done;

@@ -4,7 +4,8 @@
 //   1. open every card box there is (production slots, then locked staff);
 //   2. unlock the cheapest station it can afford;
 //   3. buy the cheapest affordable upgrade of the restaurant;
-//   4. level up the station whose unit-price gain per gold spent is best;
+//   4. level up the station whose unit-price gain per gold spent is best (a star the level
+//      reaches counts with its income factor);
 // and again from 1 while anything was done and the gold lasts. It does not move on to the
 // next restaurant.
 #include "engine/scene/Object.h"

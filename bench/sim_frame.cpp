@@ -1,9 +1,11 @@
-// One frame of restaurant 1 at its busiest, headless: every station unlocked at its top
+// One frame of a restaurant at its busiest, headless (the argument: restaurant 1, and 3
+// where the kitchen staff is apart): every station unlocked at its top
 // level with every slot open, every upgrade bought (the most customers, every staff member
 // hired and opened), after a minute of play so the queues are full and the staff at work.
 // The whole game frame is measured: the simulation, the screens and the frame loop.
 //
-// Counters: customers and staff in the restaurant; units = units delivered per frame.
+// Counters: customers and staff in the restaurant; units = units delivered per frame
+// (at 60 frames a second, times 3600 for units a minute).
 #include <benchmark/benchmark.h>
 
 #include "bench/SimGame.h"
@@ -11,10 +13,10 @@
 
 namespace {
 
-void BM_SimFrameRestaurantOneMaxedOut(benchmark::State& state) {
-  benchsim::SimGame game(1, 1.0 / 60.0, false);
+void BM_SimFrameMaxedOut(benchmark::State& state) {
+  benchsim::SimGame game(static_cast<int>(state.range(0)), 1.0 / 60.0, false);
   if (!game.StepToPlayable()) {
-    state.SkipWithError("restaurant 1 did not start");
+    state.SkipWithError("the restaurant did not start");
     return;
   }
   game.MaxOut();
@@ -32,6 +34,6 @@ void BM_SimFrameRestaurantOneMaxedOut(benchmark::State& state) {
   state.counters["staff"] = working;
   state.counters["units"] = frames ? static_cast<double>(SimCounters::unitsDelivered - unitsBefore) / frames : 0.0;
 }
-BENCHMARK(BM_SimFrameRestaurantOneMaxedOut)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SimFrameMaxedOut)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -58,6 +58,10 @@ void MainPage::Register() {
 
 engine::GameObject* MainPage::Under(engine::ObjectRef root, const char* path) { return GetChild(root.Get(), path); }
 
+void MainPage::Find(const char* path, engine::ObjectRef& into) {
+  if (engine::GameObject* go = GetChild(&gameObject(), path)) into = go->Self();
+}
+
 void MainPage::OnOpen() {
   engine::GameObject* page = &gameObject();
   if (auto* b = GetChild(page, "buildInfo")) buildInfo = b->Self();
@@ -74,14 +78,11 @@ void MainPage::OnOpen() {
     SetShown(unlockInfo.Get(), false);
     EventSystem::CallEvent(GameEventCode::RefreshBuildTip);
   });
-  const auto find = [&](const char* p, engine::ObjectRef& into) {
-    if (engine::GameObject* go = GetChild(page, p)) into = go->Self();
-  };
-  find("top/btnActiveSkill", btnActiveSkill);
-  find("top/btnActiveSkill/unSelect", activeSkill_unSelect);
-  find("top/btnActiveSkill/select", activeSkill_select);
-  find("top/btnActiveSkill/select/icon", activeSkill_select_icon);
-  find("top/btnActiveSkill/mask", activeSkill_mask);
+  Find("top/btnActiveSkill", btnActiveSkill);
+  Find("top/btnActiveSkill/unSelect", activeSkill_unSelect);
+  Find("top/btnActiveSkill/select", activeSkill_select);
+  Find("top/btnActiveSkill/select/icon", activeSkill_select_icon);
+  Find("top/btnActiveSkill/mask", activeSkill_mask);
   SetButtonAction(btnActiveSkill.Get(), [] { UIManager::OpenPageAsync("ActiveSkillPage"); });
   InitActiveSkill();
   InitBox();
@@ -191,16 +192,12 @@ void MainPage::RedAction_btnLevelUp() {
 void MainPage::RedAction_btnEquip() { SetShown(btnEquipTips.Get(), GameData::GetEquipButtonTips()); }
 
 void MainPage::InitDown() {
-  engine::GameObject* page = &gameObject();
-  const auto find = [&](const char* path, engine::ObjectRef& into) {
-    if (engine::GameObject* go = GetChild(page, path)) into = go->Self();
-  };
-  find("down/btnBoost", btnBoost);
-  find("down/btnLevelUp", btnLevelUp);
-  find("down/btnEquip", btnEquip);
-  find("down/btnBuild", btnBuild);
-  find("down/btnTreasure", btnTreasure);
-  find("down/remainTime", remainRewardTime);
+  Find("down/btnBoost", btnBoost);
+  Find("down/btnLevelUp", btnLevelUp);
+  Find("down/btnEquip", btnEquip);
+  Find("down/btnBuild", btnBuild);
+  Find("down/btnTreasure", btnTreasure);
+  Find("down/remainTime", remainRewardTime);
   if (engine::GameObject* tip = Under(btnEquip, "tip")) btnEquipTips = tip->Self();
   SetShown(btnEquipTips.Get(), false);
   SetTextContent(Under(btnBoost, "Layout/lblReward"), fmt::format("Boost x{0}", GameConst::AdDouble()));

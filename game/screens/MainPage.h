@@ -78,6 +78,8 @@ class MainPage : public NormalPage {
 
  private:
   engine::GameObject* Under(engine::ObjectRef root, const char* path);
+  // Keeps the page's node at `path` in `into` (left as it was, logged, when missing).
+  void Find(const char* path, engine::ObjectRef& into);
   void ShowStars(BuildMono& station);
   // Puts the panel's "content" over the station's root, `up` canvas units higher, kept on
   // the screen.

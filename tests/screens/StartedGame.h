@@ -36,6 +36,22 @@
 #include "game/util/CoordinateTools.h"
 #include "game/util/CountDown.h"
 
+// The executable's start hook without the autoplayer: the world drawn unless headless,
+// the screens, the camera, the loading bar, the level manager and GameApp.
+inline void GameStartHook(engine::App& a) {
+  engine::FrameLoop::AddEndOfFrame(&GameData::EndOfFrame);
+  engine::RegisterSceneFileComponents();
+  CountDown::Register();
+  if (a.options().backend != engine::Backend::Headless) engine::WorldRenderer::Install(a);
+  engine::ui::UISystem::Install(a);
+  CameraManager::CreateRig();
+  Loading::Create();
+  engine::GameObject* level = engine::GameObject::Create("LevelManager");
+  engine::GameObject::DontDestroyOnLoad(level);
+  level->AddComponent<LevelManager>();
+  GameApp::Create();
+}
+
 class StartedGame : public ::testing::Test {
  protected:
   // Runs before the start-up: a test may write a save file into `dir` here.
@@ -71,19 +87,7 @@ class StartedGame : public ::testing::Test {
     o.assetsDir = (std::filesystem::path(DINER_SOURCE_DIR) / "assets").string();
     app = std::make_unique<engine::App>(o);
     ASSERT_TRUE(app->Init());
-    app->SetStartHook([](engine::App& a) {
-      engine::FrameLoop::AddEndOfFrame(&GameData::EndOfFrame);
-      engine::RegisterSceneFileComponents();
-      CountDown::Register();
-      if (a.options().backend != engine::Backend::Headless) engine::WorldRenderer::Install(a);
-      engine::ui::UISystem::Install(a);
-      CameraManager::CreateRig();
-      Loading::Create();
-      engine::GameObject* level = engine::GameObject::Create("LevelManager");
-      engine::GameObject::DontDestroyOnLoad(level);
-      level->AddComponent<LevelManager>();
-      GameApp::Create();
-    });
+    app->SetStartHook(GameStartHook);
     ASSERT_TRUE(app->StepUntil([] { return GameApp::I() && GameApp::I()->IsEntered(); }, 60 * 30));
     page = UIManager::constPages.empty() ? nullptr : dynamic_cast<MainPage*>(UIManager::constPages[0].Get());
     ASSERT_NE(page, nullptr);

@@ -35,6 +35,7 @@
 #include "game/sim/LevelManager.h"
 #include "game/ui/UIManager.h"
 #include "game/util/CountDown.h"
+#include "screens/StartedGame.h"
 
 namespace fs = std::filesystem;
 using Ostrel::EventSystem;
@@ -118,18 +119,7 @@ class StartupTest : public ::testing::Test {
     o.assetsDir = assets.string();
     app = std::make_unique<engine::App>(o);
     ASSERT_TRUE(app->Init());
-    app->SetStartHook([](engine::App& a) {
-      engine::FrameLoop::AddEndOfFrame(&GameData::EndOfFrame);
-      engine::RegisterSceneFileComponents();
-      CountDown::Register();
-      engine::ui::UISystem::Install(a);
-      CameraManager::CreateRig();
-      Loading::Create();
-      engine::GameObject* level = engine::GameObject::Create("LevelManager");
-      engine::GameObject::DontDestroyOnLoad(level);
-      level->AddComponent<LevelManager>();
-      GameApp::Create();
-    });
+    app->SetStartHook(GameStartHook);
   }
   void Enter() {
     ASSERT_TRUE(app->StepUntil([] { return GameApp::I() && GameApp::I()->IsEntered(); }, 60 * 30));

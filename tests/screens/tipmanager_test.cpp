@@ -44,6 +44,13 @@ class TipManagerTest : public StartedGame {
     EXPECT_NEAR(p.y, at.y, 1e-4f);
     EXPECT_NEAR(p.z, at.z, 1e-4f);
   }
+  // Gold for the first station only: its marker alone shows.
+  std::vector<engine::GameObject*> OnlyTheFirstStationMarked() {
+    GameData::SetCurGold(UnlockPrice(0));
+    EventSystem::CallEvent(GameEventCode::RefreshBuildTip);
+    app->StepFrame();
+    return Unlocks();
+  }
   // The middle of a marker's tap area, where a finger would go.
   static engine::Vec3 TapPoint(engine::GameObject* marker) {
     return marker->GetComponent<engine::BoxCollider>()->bounds().center;
@@ -129,10 +136,7 @@ TEST_F(TipManagerTest, LevelUpMarkersFollowGoldAndNeverShowAtTheMaximumLevel) {
 }
 
 TEST_F(TipManagerTest, ATapOnTheUnlockMarkerOpensTheUnlockPanelAndADragDoesNot) {
-  GameData::SetCurGold(UnlockPrice(0));
-  EventSystem::CallEvent(GameEventCode::RefreshBuildTip);
-  app->StepFrame();
-  auto marks = Unlocks();
+  const auto marks = OnlyTheFirstStationMarked();
   ASSERT_EQ(marks.size(), 1u);
   const engine::Vec3 at = TapPoint(marks[0]);
 
@@ -150,10 +154,7 @@ TEST_F(TipManagerTest, ATapOnTheUnlockMarkerOpensTheUnlockPanelAndADragDoesNot) 
 }
 
 TEST_F(TipManagerTest, APressOverTheUserInterfaceIsNoTap) {
-  GameData::SetCurGold(UnlockPrice(0));
-  EventSystem::CallEvent(GameEventCode::RefreshBuildTip);
-  app->StepFrame();
-  auto marks = Unlocks();
+  const auto marks = OnlyTheFirstStationMarked();
   ASSERT_EQ(marks.size(), 1u);
   // The panel's mask covers the world: a tap through it on the marker does nothing.
   EventSystem::CallEvent<engine::Ref<BuildMono>>(GameEventCode::OnClickUnlockTip, stations[1]);

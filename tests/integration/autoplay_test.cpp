@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -19,8 +20,16 @@ struct Restaurant {
   const char* name;
   int level;
   int startingStaff;  // the protagonist, and a reception clerk where the kitchen is apart
+  bool builtOut;      // every station reaches the level table's MaxCommodityLevel
   friend void PrintTo(const Restaurant& r, std::ostream* os) { *os << r.name; }
 };
+
+int MaxCommodityLevel(int id) {
+  std::ifstream in(DINER_SOURCE_DIR "/assets/GameAssets/Config/level.json");
+  for (const auto& row : nlohmann::json::parse(in))
+    if (row["Id"] == id) return row["MaxCommodityLevel"].get<int>();
+  return -1;
+}
 
 class AutoPlay : public ::testing::TestWithParam<Restaurant> {};
 
@@ -53,6 +62,9 @@ TEST_P(AutoPlay, HalfAnHourEarnsOpensEveryStationWithAStarAndTheSaveReloads) {
   for (const auto& s : report["stations"]) {
     EXPECT_TRUE(s["unlocked"].get<bool>()) << s.dump();
     EXPECT_GE(s["stars"].get<int>(), 1) << s.dump();
+    if (r.builtOut) {
+      EXPECT_EQ(s["level"].get<int>(), MaxCommodityLevel(r.level)) << s.dump();
+    }
   }
   EXPECT_FALSE(report["upgrades"].empty()) << dump;
   EXPECT_GT(report["customers"].get<int>(), 1) << dump;
@@ -78,7 +90,7 @@ TEST_P(AutoPlay, HalfAnHourEarnsOpensEveryStationWithAStarAndTheSaveReloads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Restaurants, AutoPlay,
-                         ::testing::Values(Restaurant{"One", 1, 1}, Restaurant{"ThreeKitchenApart", 3, 2}),
+                         ::testing::Values(Restaurant{"One", 1, 1, true}, Restaurant{"ThreeKitchenApart", 3, 2, false}),
                          [](const ::testing::TestParamInfo<Restaurant>& i) { return std::string(i.param.name); });
 
 }  // namespace

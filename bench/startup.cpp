@@ -14,9 +14,14 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <sstream>
 #include <string>
 
-#include "bench/GameBoot.h"
+// The shipped start hook itself, so what is measured is what the executable runs.
+#include "app/GameStart.cpp"  // NOLINT(bugprone-suspicious-include)
+#include "engine/core/Log.h"
 #include "engine/loop/Time.h"
 #include "game/sim/NPCManager.h"
 
@@ -24,6 +29,48 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+// The game as the executable starts it, on a headless App over `data`; on destruction
+// every process-wide static the run left is forgotten, so the next start costs what a new
+// process pays.
+class GameBoot {
+ public:
+  // `wrap` runs inside the start hook, after the game's own hook (to wrap its screens).
+  GameBoot(const fs::path& data, std::function<void()> wrap)
+      : firstEnd_(engine::FrameLoop::AddEndOfFrame([] {})) {
+    engine::Log::SetStderr(false);
+    engine::AppOptions o;
+    o.backend = engine::Backend::Headless;
+    o.seed = 7;
+    o.dataDir = data.string();
+    o.assetsDir = (fs::path(DINER_SOURCE_DIR) / "assets").string();
+    app = std::make_unique<engine::App>(o);
+    std::ostringstream out;
+    ok_ = app->Init() && RegisterGame(*app, out) < 0;
+    if (ok_)
+      app->SetStartHook([wrap = std::move(wrap)](engine::App& a) {
+        StartGame(a);
+        if (wrap) wrap();
+      });
+  }
+  ~GameBoot() {
+    ForgetGameRun(app);
+    // The end-of-frame actions this run added (the save's one write per frame).
+    const int lastEnd = engine::FrameLoop::AddEndOfFrame([] {});
+    for (int id = firstEnd_; id <= lastEnd; ++id) engine::FrameLoop::RemoveEndOfFrame(id);
+  }
+  GameBoot(const GameBoot&) = delete;
+  GameBoot& operator=(const GameBoot&) = delete;
+
+  bool ok() const { return ok_; }
+  static bool Entered() { return GameApp::I() && GameApp::I()->IsEntered(); }
+
+  std::unique_ptr<engine::App> app;
+
+ private:
+  int firstEnd_;
+  bool ok_ = false;
+};
 
 double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
@@ -40,7 +87,7 @@ Times StartOnce(const fs::path& data) {
   const Clock::time_point t0 = Clock::now();
   {
     // The main screen's request, wrapped once the game's hook has set it.
-    benchgame::GameBoot game(data, engine::Backend::Headless, [&pagesAt] {
+    GameBoot game(data, [&pagesAt] {
       GameApp::screens.setConstPage = [&pagesAt, open = GameApp::screens.setConstPage] {
         pagesAt = Clock::now();
         if (open) open();

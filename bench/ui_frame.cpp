@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "bench/GameBoot.h"
+#include "bench/SimGame.h"
 #include "engine/app/App.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/Widgets.h"
@@ -91,9 +91,7 @@ namespace {
 // range(0): 0 with no screen open, 1 with the main screen and the top bar, 2 with the
 // station's information panel open as well. The same frames run in each case.
 void BM_HeadlessRestaurantFrame(benchmark::State& state) {
-  const auto data = std::filesystem::temp_directory_path() / "diner-bench-ui-restaurant";
-  std::filesystem::remove_all(data);
-  benchgame::GameBoot game(data, engine::Backend::Headless);
+  benchsim::SimGame game(1, 1.0 / 60.0, false);
   if (!game.StepToPlayable() || !BuildManager::I() || BuildManager::I()->buildMonos.empty()) {
     state.SkipWithError("restaurant 1 did not start");
     return;

@@ -77,6 +77,7 @@ void BM_DrawBusyRestaurant(benchmark::State& state) {
   state.counters["triangles"] = wr.stats().triangles;
   state.counters["batches"] = wr.stats().batches;
   state.counters["rects"] = wr.stats().rects;
+  state.counters["shadows"] = wr.stats().shadows;
 }
 BENCHMARK(BM_DrawBusyRestaurant)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 #include "engine/render/WorldRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/assets/Asset.h"
@@ -52,6 +53,15 @@ constexpr int kTextPixels = 64;
 constexpr std::size_t kMaxTexts = 256;
 
 bool Flat(const Bounds& b) { return b.size().y <= 0.2f && b.max().y <= 0.25f; }
+
+// What casts a ground shadow: a solid standing on the ground (its bottom at most this
+// high) whose footprint is at most this wide each way. Walls, floors, counters' long
+// tops and things on tables cast none.
+constexpr float kShadowMaxBottom = 0.3f;
+constexpr float kShadowMaxFootprint = 1.0f;
+constexpr float kShadowMargin = 0.12f;  // how far a shadow reaches past the footprint
+constexpr int kShadowSides = 20;
+constexpr SDL_Color kShadowColor{0, 0, 0, 64};
 
 }  // namespace
 
@@ -107,6 +117,7 @@ void WorldRenderer::Draw(const RenderContext& ctx) {
   p.sx = p.sy;  // square pixels: the width follows the aspect
 
   items_.clear();
+  shadows_.clear();
   int seq = 0;
   for (GameObject* go : world->AllObjects()) {
     if (!go->activeInHierarchy()) continue;
@@ -126,6 +137,9 @@ void WorldRenderer::Draw(const RenderContext& ctx) {
       it.depthKey = -std::llround(b.max().y * 1000.0f);  // higher goes later
     } else {
       it.depthKey = std::llround(p.Depth(b.center) * 1000.0f);
+      if (r->data.kind == RendererKind::Solid && std::fabs(b.min().y) <= kShadowMaxBottom &&
+          b.size().x <= kShadowMaxFootprint && b.size().z <= kShadowMaxFootprint)
+        shadows_.push_back({b.center.x, b.center.z, b.extents.x + kShadowMargin, b.extents.z + kShadowMargin});
     }
     items_.push_back(it);
   }
@@ -136,10 +150,62 @@ void WorldRenderer::Draw(const RenderContext& ctx) {
     return a.seq < b.seq;
   });
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  for (const Item& it : items_) DrawItem(it, p);
+  bool shadowsDrawn = false;
+  for (const Item& it : items_) {
+    if (it.layer > 0 && !shadowsDrawn) {
+      Shadows(p);
+      shadowsDrawn = true;
+    }
+    DrawItem(it, p);
+  }
+  if (!shadowsDrawn) Shadows(p);
   Flush();
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);  // as the hooks after us expect
   stats_.drawn = int(items_.size());
+}
+
+void WorldRenderer::Shadows(const Proj& p) {
+  // On the floor, under everything that stands: a rounded rectangle around each footprint
+  // (a superellipse, |x|^4 + |z|^4 = 1), so long desks and round stools both look right.
+  static const auto kRing = [] {
+    std::array<Vec3, kShadowSides> r{};
+    for (int i = 0; i < kShadowSides; ++i) {
+      const float a = 2.0f * kPi * float(i) / kShadowSides, c = std::cos(a), sn = std::sin(a);
+      r[i] = {std::copysign(std::sqrt(std::fabs(c)), c), 0.0f, std::copysign(std::sqrt(std::fabs(sn)), sn)};
+    }
+    return r;
+  }();
+  Flush();
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, kShadowColor.r, kShadowColor.g, kShadowColor.b, kShadowColor.a);
+  Vec3 ring[kShadowSides];
+  for (const Shadow& s : shadows_) {
+    // Under the level camera a footprint lands as an upright rectangle on screen: blended
+    // rectangles in steps cost the software renderer a fraction of blended triangles.
+    const SDL_FPoint a = p.Point({s.x - s.rx, 0.0f, s.z - s.rz}), b = p.Point({s.x + s.rx, 0.0f, s.z - s.rz});
+    const SDL_FPoint c = p.Point({s.x + s.rx, 0.0f, s.z + s.rz}), d = p.Point({s.x - s.rx, 0.0f, s.z + s.rz});
+    auto same = [](float u, float v) { return std::fabs(u - v) < 0.5f; };
+    if (same(a.y, b.y) && same(c.y, d.y) && same(a.x, d.x) && same(b.x, c.x)) {
+      const int x0 = int(std::lround(std::min(a.x, b.x))), x1 = int(std::lround(std::max(a.x, b.x)));
+      const int y0 = int(std::lround(std::min(a.y, d.y))), y1 = int(std::lround(std::max(a.y, d.y)));
+      const int w = x1 - x0, h = y1 - y0;
+      if (w <= 0 || h <= 0) continue;
+      // Corners cut in two steps: an outer inset of a quarter of the shorter side, an inner of a twelfth.
+      const int big = std::min(w, h) / 4, small = std::min(w, h) / 12;
+      const SDL_Rect bands[5] = {{x0 + big, y0, w - 2 * big, small},
+                                 {x0 + small, y0 + small, w - 2 * small, big - small},
+                                 {x0, y0 + big, w, h - 2 * big},
+                                 {x0 + small, y1 - big, w - 2 * small, big - small},
+                                 {x0 + big, y1 - small, w - 2 * big, small}};
+      for (const SDL_Rect& r : bands)
+        if (r.w > 0 && r.h > 0) SDL_RenderFillRect(renderer_, &r);
+      continue;
+    }
+    for (int i = 0; i < kShadowSides; ++i) ring[i] = {s.x + kRing[i].x * s.rx, 0.0f, s.z + kRing[i].z * s.rz};
+    Polygon(p, ring, kShadowSides, kShadowColor);
+  }
+  Flush();
+  stats_.shadows = int(shadows_.size());
 }
 
 void WorldRenderer::DrawItem(const Item& item, const Proj& p) {

@@ -3,9 +3,11 @@
 // the main camera, as shaded polygons (boxes, cylinders, discs), flat and billboard
 // sprites, emoji and text billboards, drawn back to front through SDL_Renderer geometry.
 //
-// Order: flat things on the ground (floors, tiles, mats) first, lowest first; then the
-// rest, farthest first by the depth of their bounds' centre; the renderer's `order`
-// breaks ties at the same depth. Without a live camera only the background is drawn.
+// Order: flat things on the ground (floors, tiles, mats) first, lowest first; then a soft
+// shadow under every small solid that stands on the ground (people's legs, wheels,
+// machines, stools); then the rest, farthest first by the depth of their bounds' centre;
+// the renderer's `order` breaks ties at the same depth. Without a live camera only the
+// background is drawn.
 //
 //   engine::WorldRenderer::Install(app);   // an App render hook for the run
 #include <SDL.h>
@@ -38,6 +40,7 @@ class WorldRenderer {
     int triangles = 0;
     int batches = 0;    // SDL_RenderGeometry calls
     int rects = 0;      // faces filled as upright rectangles
+    int shadows = 0;    // ground shadows
   };
 
   WorldRenderer();
@@ -64,6 +67,7 @@ class WorldRenderer {
   struct Proj;
 
   void DrawItem(const Item& item, const Proj& p);
+  void Shadows(const Proj& p);
   void Solid(const Renderer& r, const Proj& p);
   void SpriteQuad(const Renderer& r, const Proj& p);
   void Emoji(const Renderer& r, const Proj& p);
@@ -82,6 +86,10 @@ class WorldRenderer {
   std::vector<SDL_Vertex> verts_;
   std::vector<int> indices_;
   std::vector<Item> items_;
+  struct Shadow {
+    float x, z, rx, rz;  // on the ground, world units
+  };
+  std::vector<Shadow> shadows_;
   EmojiCache emoji_;
   std::map<std::string, std::shared_ptr<const SpriteAtlas>> atlases_;
   std::map<std::string, HandleId> atlasHandles_;

@@ -142,6 +142,26 @@ TEST_F(PictureTest, NearerSolidsCoverFartherOnesWhateverTheirOrder) {
   EXPECT_TRUE(Picture::LooksLike(at({-2.5f, 0, 4.8f}), {10, 10, 10, 255}));  // off the floor: background
 }
 
+TEST_F(PictureTest, SmallThingsStandingOnTheGroundCastAShadowAroundTheirFoot) {
+  TopCamera();
+  Solid("Floor", scenefile::SolidShape::Box, {0, 0, 0}, {9, 0.1f, 9}, 0xE0E0E0);
+  Solid("Stool", scenefile::SolidShape::Box, {0, 0.5f, 0}, {1, 1, 1}, 0x1E88E5);
+  Solid("Lamp", scenefile::SolidShape::Box, {3, 2, 0}, {1, 1, 1}, 0x1E88E5);           // in the air
+  Solid("Counter", scenefile::SolidShape::Box, {-2.5f, 0.5f, -2}, {3, 1, 3}, 0x1E88E5);  // too wide
+  app_->StepFrame();
+  const Picture p = Grab(*app_);
+  auto floorAt = [&](Vec3 w) {
+    const Vec3 s = Pix(w);
+    return int(p.At(int(s.x), int(s.y))[0]);
+  };
+  const int floor = floorAt({0, 0.05f, 3.5f});  // the lit floor, far from everything
+  EXPECT_LT(floorAt({0.56f, 0.05f, 0}), floor - 20);  // just past the stool's side
+  EXPECT_LT(floorAt({0, 0.05f, -0.56f}), floor - 20);
+  EXPECT_EQ(floorAt({0.8f, 0.05f, 0}), floor);        // not far beyond it
+  EXPECT_EQ(floorAt({3.56f, 0.05f, 0}), floor);
+  EXPECT_EQ(floorAt({-0.94f, 0.05f, -2}), floor);
+}
+
 TEST_F(PictureTest, WithoutACameraOnlyTheBackgroundIsDrawn) {
   Solid("Box", scenefile::SolidShape::Box, {0, 0, 0}, {50, 50, 50}, 0xE53935);
   app_->StepFrame();

@@ -114,7 +114,8 @@ void TipManager::Refresh() {
   }
 
   if (ItemList* l = List(unlockList)) {
-    l->SetContent(int(locked.size()), [&locked](int i, engine::GameObject* marker) {
+    // By value: a list set to fill in stages renders later.
+    l->SetContent(int(locked.size()), [locked](int i, engine::GameObject* marker) {
       const engine::Ref<BuildMono>& ref = locked[size_t(i)];
       BuildMono* s = ref.Get();
       if (!s) return;
@@ -129,7 +130,7 @@ void TipManager::Refresh() {
     });
   }
   if (ItemList* l = List(upList)) {
-    l->SetContent(int(up.size()), [&up](int i, engine::GameObject* marker) {
+    l->SetContent(int(up.size()), [up](int i, engine::GameObject* marker) {
       if (BuildMono* s = up[size_t(i)].Get()) PlaceAt(*marker, *s);
     });
   }

@@ -2,52 +2,31 @@
 // real start-up on the offscreen backend: station 1 unlocked through its unlock panel and
 // selected by a tap on it in the world, then the information panel, its texts and the
 // currency counters looked for in the pixels, at the rectangles the UI tree gives them.
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <SDL.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "engine/app/App.h"
-#include "engine/assets/AssetSystem.h"
-#include "engine/core/Paths.h"
-#include "engine/core/WallClock.h"
-#include "engine/input/Input.h"
-#include "engine/loop/FrameLoop.h"
-#include "engine/render/Camera.h"
+#include "StartedGame.h"
+#include "engine/core/Random.h"
 #include "engine/render/WorldRenderer.h"
-#include "engine/scenefile/Components.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/Widgets.h"
-#include "game/config/ConfigManager.h"
-#include "game/config/GameConst.h"
 #include "game/data/GameData.h"
-#include "game/framework/AssetManager.h"
 #include "game/framework/EventSystem.h"
 #include "game/framework/GameEventCode.h"
-#include "game/framework/ObjectPool.h"
-#include "game/screens/GameApp.h"
-#include "game/screens/Loading.h"
 #include "game/screens/MainPage.h"
 #include "game/screens/TopPage.h"
-#include "game/shell/CameraManager.h"
-#include "game/sim/BuildManager.h"
 #include "game/sim/BuildMono.h"
-#include "game/sim/LevelManager.h"
 #include "game/ui/UIManager.h"
-#include "game/util/CountDown.h"
 
-namespace fs = std::filesystem;
 using engine::Rect;
 using engine::ui::UISystem;
 
 namespace {
 
-constexpr int kWidth = 540, kHeight = 960;
+constexpr int kWidth = 540, kHeight = 960;  // the offscreen picture of StartedGame
 
 struct Rgb {
   int r, g, b;
@@ -85,121 +64,49 @@ struct Picture {
   }
 };
 
-class MainShotTest : public ::testing::Test {
+class MainShotTest : public StartedGame {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("diner-mainshot-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    engine::WallClock::SetUtcMillis(int64_t{1710504000} * 1000);
-    engine::WallClock::SetZoneOffset(0);
-    UIManager::Reset();
-    UISystem::Reset();
-    engine::Input::Reset();
-    Ostrel::ObjectPool::Clear();
-    Ostrel::AssetManager::UnloadAllAsset(true);
-    engine::AppOptions o;
-    o.backend = engine::Backend::Offscreen;
-    o.windowWidth = kWidth;
-    o.windowHeight = kHeight;
-    o.seed = 3;
-    o.dataDir = dir.string();
-    o.assetsDir = (fs::path(DINER_SOURCE_DIR) / "assets").string();
-    app = std::make_unique<engine::App>(o);
-    ASSERT_TRUE(app->Init()) << app->error();
-    // The executable's start hook, with the world drawn under the screens.
-    app->SetStartHook([](engine::App& a) {
-      engine::FrameLoop::AddEndOfFrame(&GameData::EndOfFrame);
-      engine::RegisterSceneFileComponents();
-      CountDown::Register();
-      engine::WorldRenderer::Install(a);
-      UISystem::Install(a);
-      CameraManager::CreateRig();
-      Loading::Create();
-      engine::GameObject* level = engine::GameObject::Create("LevelManager");
-      engine::GameObject::DontDestroyOnLoad(level);
-      level->AddComponent<LevelManager>();
-      MainPage::Register();
+  engine::Backend Backend() const override { return engine::Backend::Offscreen; }
+  void BeforeStart() override {
+    engine::Random::InitState(3);
+    GameApp::screens.setTopPage = [] {
       TopPage::Register();
-      GameApp::screens = {};
-      GameApp::screens.setConstPage = [] { UIManager::SetConstPageAsync<MainPage>(); };
-      GameApp::screens.setTopPage = [] { UIManager::SetTopPageAsync<TopPage>(); };
-      GameApp::Create();
-    });
-    ASSERT_TRUE(app->StepUntil([] { return GameApp::I() && GameApp::I()->IsEntered(); }, 60 * 30));
-    main = UIManager::constPages.empty() ? nullptr : dynamic_cast<MainPage*>(UIManager::constPages[0].Get());
-    top = dynamic_cast<TopPage*>(UIManager::topPage.Get());
-    ASSERT_NE(main, nullptr);
-    ASSERT_NE(top, nullptr);
-    ASSERT_NE(BuildManager::I(), nullptr);
-    ASSERT_FALSE(BuildManager::I()->buildMonos.empty());
-    station = BuildManager::I()->buildMonos[0];
+      UIManager::SetTopPageAsync<TopPage>();
+    };
   }
-  void TearDown() override {
-    UIManager::CloseAllPage();
-    UIManager::Reset();
-    app.reset();
-    GameApp::screens = {};
-    GameData::Reset();
-    ConfigManager::Clear();
-    GameConst::Reset();
-    Ostrel::ObjectPool::Clear();
-    engine::AssetSystem::Reset();
-    engine::WallClock::Reset();
-    engine::Paths::Reset();
-    fs::remove_all(dir);
+  void SetUp() override {
+    StartedGame::SetUp();
+    if (HasFatalFailure()) return;
+    main = page;
+    top = dynamic_cast<TopPage*>(UIManager::topPage.Get());
+    ASSERT_NE(top, nullptr);
+    station = stations[0];
   }
 
-  static std::string PathOf(engine::GameObject& go) {
-    std::string path = go.name();
-    for (engine::Transform* t = go.transform().parent(); t; t = t->parent()) path = t->gameObject().name() + "/" + path;
-    return path;
-  }
-  static engine::GameObject* Node(engine::Component& page, const std::string& p) {
-    engine::Transform* t = page.transform().Find(p);
+  static engine::GameObject* Node(engine::Component& on, const std::string& p) {
+    engine::Transform* t = on.transform().Find(p);
     return t ? &t->gameObject() : nullptr;
   }
-  static bool Shown(engine::Component& page, const std::string& p) {
-    engine::GameObject* go = Node(page, p);
-    return go && go->activeInHierarchy();
-  }
   // The node's rectangle in window pixels, from the laid-out tree.
-  static Rect RectOf(engine::Component& page, const std::string& p) {
-    engine::GameObject* go = Node(page, p);
+  static Rect RectOf(engine::Component& on, const std::string& p) {
+    engine::GameObject* go = Node(on, p);
     EXPECT_NE(go, nullptr) << p;
     if (!go) return {};
     UISystem::Layout();
     return UISystem::ScreenRect(*go);
   }
   // The colour a text is drawn in.
-  static Rgb InkOf(engine::Component& page, const std::string& p) {
-    auto* text = Node(page, p)->GetComponent<engine::ui::Text>();
+  static Rgb InkOf(engine::Component& on, const std::string& p) {
+    auto* text = Node(on, p)->GetComponent<engine::ui::Text>();
     const engine::Color c = engine::ui::Multiply(text->color, text->tint);
     return {c.R8(), c.G8(), c.B8()};
   }
-  bool Click(engine::Component& page, const std::string& p) {
-    const bool ok = UISystem::ClickPath(PathOf(page.gameObject()) + "/" + p);
-    app->StepFrame();
-    return ok;
-  }
-  // A finger on the station's body: the world's input and the UI both see it, as in a
-  // window.
+  // A finger on the station's body.
   void TapStation() {
-    BuildMono* b = station.Get();
-    ASSERT_NE(b, nullptr);
-    engine::GameObject* body = b->root.Get();
+    engine::GameObject* body = station->root.Get();
     auto* box = body ? body->GetComponent<engine::BoxCollider>() : nullptr;
     ASSERT_NE(box, nullptr);
-    const engine::Vec3 at = engine::Camera::main()->WorldToScreenPoint(box->bounds().center);
-    const engine::Vec2 p{at.x, at.y};
-    ASSERT_TRUE(p.x > 0 && p.x < kWidth && p.y > 0 && p.y < kHeight) << p.x << "," << p.y;
-    const engine::Vec2 window{p.x, float(kHeight) - p.y};
-    UISystem::PointerDown(window);
-    engine::Input::QueueDown(0, p);
-    app->StepFrame();
-    UISystem::PointerUp(window);
-    engine::Input::QueueUp(0, p);
-    app->StepFrame();
+    TapWorld(box->bounds().center);
   }
   Picture Grab() {
     Picture pic;
@@ -216,8 +123,6 @@ class MainShotTest : public ::testing::Test {
     return Grab();
   }
 
-  fs::path dir;
-  std::unique_ptr<engine::App> app;
   MainPage* main = nullptr;
   TopPage* top = nullptr;
   engine::Ref<BuildMono> station;
@@ -227,10 +132,10 @@ TEST_F(MainShotTest, TheSelectedStationsPanelAndTheCountersAreDrawnWhereTheLayou
   ASSERT_FALSE(station->IsUnLock()) << "a new player starts with station 1 locked";
   // The unlock tip's tap (the event it raises), then the panel's own button.
   Ostrel::EventSystem::CallEvent<engine::Ref<BuildMono>>(Ostrel::GameEventCode::OnClickUnlockTip, station);
-  ASSERT_TRUE(Shown(*main, "unlockInfo"));
-  ASSERT_TRUE(Click(*main, "unlockInfo/content/btnUnlock"));
+  ASSERT_TRUE(Shown("unlockInfo"));
+  ASSERT_TRUE(Click("unlockInfo/content/btnUnlock"));
   ASSERT_TRUE(station->IsUnLock());
-  ASSERT_FALSE(Shown(*main, "unlockInfo"));
+  ASSERT_FALSE(Shown("unlockInfo"));
 
   // Enough for one level-up; the counters settle after their count-up.
   GameData::SetCurGold(station->GetCurUpPrice() + BigDecimal(80));
@@ -238,8 +143,8 @@ TEST_F(MainShotTest, TheSelectedStationsPanelAndTheCountersAreDrawnWhereTheLayou
   app->StepSeconds(1.0);
 
   // A first tap may open the station's slot; tapping again selects it.
-  for (int i = 0; i < 3 && !Shown(*main, "buildInfo"); ++i) TapStation();
-  ASSERT_TRUE(Shown(*main, "buildInfo")) << "a tap on the station opens its panel";
+  for (int i = 0; i < 3 && !Shown("buildInfo"); ++i) TapStation();
+  ASSERT_TRUE(Shown("buildInfo")) << "a tap on the station opens its panel";
   ASSERT_EQ(main->curSelectBuildMono.Get(), station.Get());
 
   app->StepFrame();
@@ -278,10 +183,10 @@ TEST_F(MainShotTest, TheSelectedStationsPanelAndTheCountersAreDrawnWhereTheLayou
     EXPECT_GE(shot.Count(r, ink), 8) << "\"" << text->text << "\" at " << r.x << "," << r.y;
     EXPECT_LE(world.Count(r, ink), 2);
   }
-  EXPECT_EQ(Node(*main, "buildInfo/content/txtLv")->GetComponent<engine::ui::Text>()->text, "Level 1");
+  EXPECT_EQ(Text("buildInfo/content/txtLv"), "Level 1");
 
   // The level-up redraws the level and the gold in their own rectangles; the name's stays.
-  ASSERT_TRUE(Click(*main, "buildInfo/content/btnUp"));
+  ASSERT_TRUE(Click("buildInfo/content/btnUp"));
   ASSERT_EQ(station->lv, 2);
   app->StepFrame();
   const Picture after = Grab();
@@ -297,7 +202,7 @@ TEST_F(MainShotTest, TheSelectedStationsPanelAndTheCountersAreDrawnWhereTheLayou
   UISystem::PointerDown({mask.x + 5, mask.yMax() - 5});
   UISystem::PointerUp({mask.x + 5, mask.yMax() - 5});
   app->StepFrame();
-  ASSERT_FALSE(Shown(*main, "buildInfo"));
+  ASSERT_FALSE(Shown("buildInfo"));
   const Picture closed = Grab();
   EXPECT_LT(closed.Share(card, kPanel), 0.02f);
   EXPECT_GE(closed.Count(RectOf(*top, "top/gold/txtValue"), kWhite), 15) << "the counters stay";

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,16 @@ struct Picture {
   float Share(Rect r, Rgb c, int tol = 10) const {
     const float area = std::max(1.0f, float(int(r.width) * int(r.height)));
     return float(Count(r, c, tol)) / area;
+  }
+  // The commonest colour in `r`: what a text there is drawn on.
+  Rgb Backdrop(Rect r) const {
+    std::map<uint32_t, int> seen;
+    Each(r, [&](int, int, const uint8_t* p) { ++seen[uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]]; });
+    uint32_t best = 0;
+    int most = 0;
+    for (auto [c, n] : seen)
+      if (n > most) best = c, most = n;
+    return {int(best >> 16), int(best >> 8 & 255), int(best & 255)};
   }
   // Whether the pixels of colour `c` in `r` are the same ones in both pictures: the text
   // drawn there did not change, whatever moved behind a translucent backing.
@@ -182,6 +193,10 @@ TEST_F(MainShotTest, TheSelectedStationsPanelAndTheCountersAreDrawnWhereTheLayou
     const Rect r = RectOf(*l.page, l.path);
     EXPECT_GE(shot.Count(r, ink), 8) << "\"" << text->text << "\" at " << r.x << "," << r.y;
     EXPECT_LE(world.Count(r, ink), 2);
+    // Readable: the ink stands well apart from what it is drawn on.
+    const Rgb back = shot.Backdrop(r);
+    EXPECT_GT(std::abs(ink.r - back.r) + std::abs(ink.g - back.g) + std::abs(ink.b - back.b), 150)
+        << "ink " << ink.r << "," << ink.g << "," << ink.b << " on " << back.r << "," << back.g << "," << back.b;
   }
   EXPECT_EQ(Text("buildInfo/content/txtLv"), "Level 1");
 

@@ -1,7 +1,7 @@
 // A drawn frame of restaurant 1 with the main screen and the top bar, brought up by the
-// real start-up on the offscreen backend: station 1 unlocked through its unlock panel and
-// selected by a tap on it in the world, then the information panel, its texts and the
-// currency counters looked for in the pixels, at the rectangles the UI tree gives them.
+// real start-up on the offscreen backend: station 1 unlocked through its marker in the world
+// and the unlock panel, then selected by a tap on it; the information panel, its texts and
+// the currency counters looked for in the pixels, at the rectangles the UI tree gives them.
 #include <SDL.h>
 
 #include <cstdlib>
@@ -18,8 +18,10 @@
 #include "game/framework/EventSystem.h"
 #include "game/framework/GameEventCode.h"
 #include "game/screens/MainPage.h"
+#include "game/screens/TipManager.h"
 #include "game/screens/TopPage.h"
 #include "game/sim/BuildMono.h"
+#include "game/ui/ItemList.h"
 #include "game/ui/UIManager.h"
 
 using engine::Rect;
@@ -141,9 +143,15 @@ class MainShotTest : public StartedGame {
 
 TEST_F(MainShotTest, TheSelectedStationsPanelAndTheCountersAreDrawnWhereTheLayoutPutsThem) {
   ASSERT_FALSE(station->IsUnLock()) << "a new player starts with station 1 locked";
-  // The unlock tip's tap (the event it raises), then the panel's own button.
-  Ostrel::EventSystem::CallEvent<engine::Ref<BuildMono>>(Ostrel::GameEventCode::OnClickUnlockTip, station);
+  // A tap on the station's unlock marker in the world, then the panel's own button.
+  Ostrel::EventSystem::CallEvent(Ostrel::GameEventCode::RefreshBuildTip);
+  app->StepFrame();
+  ASSERT_NE(TipManager::I(), nullptr);
+  auto* marks = TipManager::I()->unlockList.Get() ? TipManager::I()->unlockList->GetComponent<ItemList>() : nullptr;
+  ASSERT_TRUE(marks && !marks->itemList.empty() && marks->itemList[0].Get());
+  TapWorld(marks->itemList[0]->GetComponent<engine::BoxCollider>()->bounds().center);
   ASSERT_TRUE(Shown("unlockInfo"));
+  ASSERT_EQ(main->curSelectBuildMono.Get(), station.Get());
   ASSERT_TRUE(Click("unlockInfo/content/btnUnlock"));
   ASSERT_TRUE(station->IsUnLock());
   ASSERT_FALSE(Shown("unlockInfo"));

@@ -11,21 +11,13 @@
 #include <vector>
 
 #include "engine/app/App.h"
-#include "engine/assets/Asset.h"
-#include "engine/assets/AssetSystem.h"
-#include "engine/assets/SceneLoads.h"
 #include "engine/core/Log.h"
-#include "engine/core/Paths.h"
-#include "engine/core/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/render/EmojiCache.h"
-#include "engine/render/WorldRenderer.h"
 #include "engine/scenefile/Components.h"
-#include "engine/scenefile/SceneBuilder.h"
 #include "engine/ui/Fonts.h"
-#include "game/config/ConfigManager.h"
-#include "game/shell/CameraManager.h"
 #include "render/Picture.h"
+#include "render/WorldView.h"
 
 using namespace engine;
 using testsupport::Hex;
@@ -35,34 +27,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kAssets = fs::path(DINER_SOURCE_DIR) / "assets";
-
-Picture Grab(App& app) { return Picture::Read(app.renderer(), app.renderContext().width, app.renderContext().height); }
-
 class PictureTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("diner-render-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    AppOptions o;
-    o.backend = Backend::Offscreen;
-    o.windowWidth = 540;
-    o.windowHeight = 960;
-    o.dataDir = dir_.string();
-    o.assetsDir = kAssets.string();
-    app_ = std::make_unique<App>(o);
-    ASSERT_TRUE(app_->Init()) << app_->error();
-    WorldRenderer::Install(*app_);
+    view_ = std::make_unique<testsupport::WorldView>(fs::temp_directory_path() / ("diner-render-" + std::to_string(::getpid())), 540, 960);
+    ASSERT_TRUE(view_->ok()) << view_->error();
+    app_ = &view_->app();
   }
-  void TearDown() override {
-    CameraManager::SetLevelSource({});
-    app_.reset();
-    AssetSystem::Reset();
-    SceneLoads::Reset();
-    Prefs::Unload();
-    Paths::Reset();
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { view_.reset(); }
   // A camera straight above the origin looking down, 10 units of world across the height.
   Camera* TopCamera() {
     auto* go = GameObject::Create("Cam");
@@ -85,36 +57,13 @@ class PictureTest : public ::testing::Test {
     go->AddComponent<Renderer>(d);
     return go;
   }
-  GameObject* Instance(const std::string& key, Vec3 at) {
-    const auto h = AssetSystem::Load("Assets/GameAssets/" + key);
-    AssetSystem::WaitForCompletion(h);
-    auto prefab = AssetAs<Prefab>(AssetSystem::Result(h));
-    EXPECT_TRUE(prefab) << key;
-    if (!prefab) return nullptr;
-    GameObject* go = SceneBuilder::Instantiate(prefab->doc(), prefab->key(), nullptr);
-    if (go) go->transform().SetPosition(at);
-    return go;
-  }
+  GameObject* Instance(const std::string& key, Vec3 at) { return view_->Instance(key, at); }
   Vec3 Pix(Vec3 world) { return Camera::main()->WorldToScreenPoint(world); }
-  // A shipped restaurant's scene as the game shows it: the level camera at its start depth
-  // and size.
-  const LevelConfig* LoadLevel(int level) {
-    ConfigManager::Init(kAssets);
-    const LevelConfig* row = ConfigManager::TryGetLevelConfig(level);
-    EXPECT_NE(row, nullptr);
-    if (!row) return nullptr;
-    CameraManager::SetLevelSource([row] { return row; });
-    CameraManager* cm = CameraManager::CreateRig();
-    cm->Reset();
-    cm->SetSize(row->CameraSize);
-    const auto h = SceneLoads::Load("Assets/GameAssets/Scene/" + row->LevelMap + ".scene");
-    EXPECT_TRUE(app_->StepUntil([&] { return SceneLoads::IsDone(h); }, 20));
-    EXPECT_FALSE(SceneLoads::Failed(h));
-    return SceneLoads::Failed(h) ? nullptr : row;
-  }
+  const LevelConfig* LoadLevel(int level) { return view_->LoadLevel(level); }
+  Picture Grab() { return view_->Grab(); }
 
-  fs::path dir_;
-  std::unique_ptr<App> app_;
+  std::unique_ptr<testsupport::WorldView> view_;
+  App* app_ = nullptr;
 };
 
 TEST_F(PictureTest, NearerSolidsCoverFartherOnesWhateverTheirOrder) {
@@ -128,7 +77,7 @@ TEST_F(PictureTest, NearerSolidsCoverFartherOnesWhateverTheirOrder) {
   auto* hidden = Solid("Hidden", scenefile::SolidShape::Box, {-2, 1, -3}, {1, 2, 1}, 0xFFFFFF);
   hidden->SetActive(false);
   app_->StepFrame();
-  const Picture p = Grab(*app_);
+  const Picture p = Grab();
   auto at = [&](Vec3 w) {
     const Vec3 s = Pix(w);
     return p.At(int(s.x), int(s.y));
@@ -149,7 +98,7 @@ TEST_F(PictureTest, SmallThingsStandingOnTheGroundCastAShadowAroundTheirFoot) {
   Solid("Lamp", scenefile::SolidShape::Box, {3, 2, 0}, {1, 1, 1}, 0x1E88E5);           // in the air
   Solid("Counter", scenefile::SolidShape::Box, {-2.5f, 0.5f, -2}, {3, 1, 3}, 0x1E88E5);  // too wide
   app_->StepFrame();
-  const Picture p = Grab(*app_);
+  const Picture p = Grab();
   auto floorAt = [&](Vec3 w) {
     const Vec3 s = Pix(w);
     return int(p.At(int(s.x), int(s.y))[0]);
@@ -165,7 +114,7 @@ TEST_F(PictureTest, SmallThingsStandingOnTheGroundCastAShadowAroundTheirFoot) {
 TEST_F(PictureTest, WithoutACameraOnlyTheBackgroundIsDrawn) {
   Solid("Box", scenefile::SolidShape::Box, {0, 0, 0}, {50, 50, 50}, 0xE53935);
   app_->StepFrame();
-  const Picture p = Grab(*app_);
+  const Picture p = Grab();
   EXPECT_EQ(p.Colours(), 1u);
   EXPECT_FALSE(Picture::LooksLike(p.At(270, 480), Hex(0xE53935)));
 }
@@ -179,7 +128,7 @@ TEST_F(PictureTest, EmojiBillboardsDrawTheColourGlyph) {
   d.emojiSize = 3.0f;
   GameObject::Create("Icon")->AddComponent<Renderer>(d);
   app_->StepFrame();
-  const Picture p = Grab(*app_);
+  const Picture p = Grab();
   const Rect box{270 - 80, 480 - 80, 160, 160};
   int lit = 0;
   std::set<uint32_t> colours;
@@ -207,7 +156,7 @@ TEST_F(PictureTest, TextBillboardsShowTheirStringInTheirColour) {
   tag->transform().SetPosition({2, 0, 1});
   tag->AddComponent<Renderer>(d);
   app_->StepFrame();
-  const Picture p = Grab(*app_);
+  const Picture p = Grab();
   const Vec3 at = cam->WorldToScreenPoint({2, 0, 1});
   // About 96 px a unit: the glyphs fill part of a wide line around the point, on both
   // sides of it, and nothing of that colour shows elsewhere.
@@ -228,7 +177,7 @@ TEST_F(PictureTest, TextBillboardsShowTheirStringInTheirColour) {
   shown->transform().LookAt(shown->transform().position() + cam->transform().forward());
   ASSERT_TRUE(SetWorldText(&shown->transform().Find("Tag/Text")->gameObject(), "888"));
   app_->StepFrame();
-  const Picture q = Grab(*app_);
+  const Picture q = Grab();
   EXPECT_GT(q.CountLike(Hex(0x3E2723), ScreenBox(*shown)), 300);
 }
 
@@ -253,7 +202,7 @@ TEST_F(PictureTest, SpritesFromTheAtlasLieFlatOrFaceTheCamera) {
   GameObject::Create("Missing")->AddComponent<Renderer>(missing);
   LogCapture log;
   app_->StepFrame();
-  const Picture p = Grab(*app_);
+  const Picture p = Grab();
   auto at = [&](Vec3 w) {
     const Vec3 s = Pix(w);
     return p.At(int(s.x), int(s.y));
@@ -284,7 +233,7 @@ TEST_F(PictureTest, CarsOnTheDriveThroughShowBodyWheelsAndWindow) {
     cars.push_back(car);
   }
   app_->StepFrame();
-  const Picture p = Grab(*app_);
+  const Picture p = Grab();
   for (GameObject* car : cars) {
     const Rect box = ScreenBox(*car);
     ASSERT_TRUE(box.x >= 0 && box.y >= 0 && box.xMax() < float(p.w) && box.yMax() < float(p.h)) << car->name();
@@ -328,7 +277,7 @@ TEST_P(RestaurantPicture, StationsCustomersAndStaffCanBeToldApart) {
   const scenefile::Rgba machineColour = machine->GetComponent<Renderer>()->data.color;
 
   app_->StepFrame();
-  Picture p = Grab(*app_);
+  Picture p = Grab();
   EXPECT_GT(p.Colours(), 40u) << "more than a background";
   EXPECT_GT(p.CountLike(machineColour, ScreenBox(*machine)), 40) << "station " << build->name();
   auto partColour = [](GameObject* go, const std::string& part) {
@@ -347,7 +296,7 @@ TEST_P(RestaurantPicture, StationsCustomersAndStaffCanBeToldApart) {
   // A station the game hides is not drawn.
   build->SetActive(false);
   app_->StepFrame();
-  p = Grab(*app_);
+  p = Grab();
   EXPECT_LT(p.CountLike(machineColour, ScreenBox(*machine)), 5);
 }
 

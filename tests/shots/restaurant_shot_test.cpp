@@ -14,19 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/App.h"
-#include "engine/assets/Asset.h"
-#include "engine/assets/AssetSystem.h"
-#include "engine/assets/SceneLoads.h"
-#include "engine/core/Paths.h"
-#include "engine/core/Prefs.h"
-#include "engine/render/WorldRenderer.h"
-#include "engine/scenefile/SceneBuilder.h"
 #include "game/config/ConfigManager.h"
 #include "game/config/LevelConfig.h"
 #include "game/config/ModelConfig.h"
-#include "game/shell/CameraManager.h"
 #include "render/Picture.h"
+#include "render/WorldView.h"
 #include "support/RunDiner.h"
 
 using namespace engine;
@@ -35,8 +27,6 @@ using testsupport::Rgba;
 namespace fs = std::filesystem;
 
 namespace {
-
-const fs::path kAssets = fs::path(DINER_SOURCE_DIR) / "assets";
 
 // What tells a character apart in a picture: its main colour, the colour of the part on
 // top of it, and the main part's size on screen.
@@ -55,46 +45,15 @@ class RestaurantShot : public ::testing::TestWithParam<int> {
     fs::create_directories(dir_);
   }
   void TearDown() override {
-    CameraManager::SetLevelSource({});
-    app_.reset();
-    AssetSystem::Reset();
-    SceneLoads::Reset();
-    Prefs::Unload();
-    Paths::Reset();
+    view_.reset();
     if (!HasFailure()) fs::remove_all(dir_);
-  }
-
-  // The scene of `row` under the game's camera rig, at the level's start depth and size, in
-  // an offscreen app of the shot's size.
-  void LoadWorld(const LevelConfig& row, int w, int h) {
-    AppOptions o;
-    o.backend = Backend::Offscreen;
-    o.windowWidth = w;
-    o.windowHeight = h;
-    o.dataDir = (dir_ / "view").string();
-    o.assetsDir = kAssets.string();
-    app_ = std::make_unique<App>(o);
-    ASSERT_TRUE(app_->Init()) << app_->error();
-    WorldRenderer::Install(*app_);
-    const LevelConfig* r = &row;
-    CameraManager::SetLevelSource([r] { return r; });
-    CameraManager* cm = CameraManager::CreateRig();
-    cm->Reset();
-    cm->SetSize(row.CameraSize);
-    const auto scene = SceneLoads::Load("Assets/GameAssets/Scene/" + row.LevelMap + ".scene");
-    ASSERT_TRUE(app_->StepUntil([&] { return SceneLoads::IsDone(scene); }, 20));
-    ASSERT_FALSE(SceneLoads::Failed(scene));
   }
 
   // The look of a character model ("ch11", "npc21"), read from its prefab.
   Look LookOf(const std::string& model) {
-    const auto h = AssetSystem::Load("Assets/GameAssets/Prefab/ch/" + model + ".prefab");
-    AssetSystem::WaitForCompletion(h);
-    auto prefab = AssetAs<Prefab>(AssetSystem::Result(h));
-    EXPECT_TRUE(prefab) << model;
     Look look{model, {}, {}};
-    if (!prefab) return look;
-    GameObject* go = SceneBuilder::Instantiate(prefab->doc(), prefab->key(), nullptr);
+    GameObject* go = view_->Instance("Prefab/ch/" + model + ".prefab", {});
+    if (!go) return look;
     const bool car = go->transform().Find("Chassis") != nullptr;
     const char* main = car ? "Chassis" : "Body";
     look.main = testsupport::PartColour(*go, main);
@@ -119,12 +78,12 @@ class RestaurantShot : public ::testing::TestWithParam<int> {
       for (Transform* c : t.children()) show(*c);
     };
     for (const char* root : {"BuildManager", "CustomerPointManager"}) show(GameObject::Find(root)->transform());
-    app_->StepFrame();
-    return Picture::Read(app_->renderer(), app_->renderContext().width, app_->renderContext().height);
+    view_->app().StepFrame();
+    return view_->Grab();
   }
 
   fs::path dir_;
-  std::unique_ptr<App> app_;
+  std::unique_ptr<testsupport::WorldView> view_;
 };
 
 TEST_P(RestaurantShot, StationsStaffAndCustomersShowAfterAMinuteOfPlay) {
@@ -144,11 +103,11 @@ TEST_P(RestaurantShot, StationsStaffAndCustomersShowAfterAMinuteOfPlay) {
   ASSERT_TRUE(save.is_object()) << "no save file";
   ASSERT_EQ(save.value("level", 0), GetParam());
 
-  ConfigManager::Init(kAssets);
-  const LevelConfig* row = ConfigManager::TryGetLevelConfig(GetParam());
+  // The world as the game's camera shows it at the picture's size.
+  view_ = std::make_unique<testsupport::WorldView>(dir_ / "view", p.w, p.h);
+  ASSERT_TRUE(view_->ok()) << view_->error();
+  const LevelConfig* row = view_->LoadLevel(GetParam());
   ASSERT_NE(row, nullptr);
-  LoadWorld(*row, p.w, p.h);
-  if (HasFatalFailure()) return;
 
   // Stations: an unlocked one shows its body and its open slots' machines; a locked one
   // shows nothing of its body. The autoplayer unlocks at least the first.

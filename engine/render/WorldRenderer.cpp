@@ -444,7 +444,11 @@ std::shared_ptr<const Sprite> WorldRenderer::FindSprite(const std::string& atlas
     if (!a) Log::Warning("world renderer: no sprite atlas \"{}\"", atlas);
     it = atlases_.emplace(atlas, std::move(a)).first;
   }
-  return it->second ? it->second->GetSprite(sprite) : nullptr;
+  if (!it->second) return nullptr;
+  auto found = it->second->GetSprite(sprite);
+  if (!found && missingSprites_.insert(atlas + "/" + sprite).second)
+    Log::Warning("world renderer: no sprite \"{}\" in the atlas \"{}\"", sprite, atlas);
+  return found;
 }
 
 SDL_Texture* WorldRenderer::TextureOf(const Texture& t) {

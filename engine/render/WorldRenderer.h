@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -93,6 +94,7 @@ class WorldRenderer {
   EmojiCache emoji_;
   std::map<std::string, std::shared_ptr<const SpriteAtlas>> atlases_;
   std::map<std::string, HandleId> atlasHandles_;
+  std::set<std::string> missingSprites_;  // "atlas/sprite", reported once each
   std::map<const Texture*, SDL_Texture*> textures_;
   struct TextTexture {
     SDL_Texture* tex = nullptr;  // null: could not be rendered (no fonts)

@@ -200,6 +200,11 @@ TEST_F(PictureTest, SpritesFromTheAtlasLieFlatOrFaceTheCamera) {
   scenefile::RendererData missing = flat;
   missing.atlas = "NoSuchAtlas";
   GameObject::Create("Missing")->AddComponent<Renderer>(missing);
+  scenefile::RendererData unknown = flat;
+  unknown.sprite = "no_such_sprite";
+  auto* odd = GameObject::Create("Unknown");
+  odd->transform().SetPosition({1.5f, 0, 3.5f});
+  odd->AddComponent<Renderer>(unknown);
   LogCapture log;
   app_->StepFrame();
   const Picture p = Grab();
@@ -213,9 +218,15 @@ TEST_F(PictureTest, SpritesFromTheAtlasLieFlatOrFaceTheCamera) {
   const uint8_t* tinted = at({1, 1, -2});
   EXPECT_NEAR(tinted[0], 0xFF * 0x80 / 255, 3);
   EXPECT_NEAR(tinted[1], 0xA0 * 0x80 / 255, 3);
-  // An atlas that is not there is reported and its sprite drawn plain in its tint.
+  // An atlas or a sprite that is not there is reported, once, and drawn plain in its tint.
   EXPECT_TRUE(log.Contains("NoSuchAtlas"));
   EXPECT_TRUE(Picture::LooksLike(at({0, 0, 0}), {255, 255, 255, 255}));
+  EXPECT_TRUE(log.Contains("no sprite \"no_such_sprite\" in the atlas \"GameFlowAtlas\""));
+  EXPECT_TRUE(Picture::LooksLike(at({1.5f, 0, 3.5f}), {255, 255, 255, 255}));
+  app_->StepFrame();
+  int reports = 0;
+  for (const auto& e : log.Entries()) reports += e.text.find("no_such_sprite") != std::string::npos;
+  EXPECT_EQ(reports, 1);
 }
 
 // The drive-through's car models on its route, turned to drive along it as their tweens

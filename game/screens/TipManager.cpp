@@ -38,6 +38,8 @@ TipManager* TipManager::Create() {
     return nullptr;
   }
   engine::GameObject::DontDestroyOnLoad(go);
+  // At once, not at Start: a refresh may be asked for in this same frame.
+  tips->Init();
   return tips;
 }
 
@@ -52,7 +54,10 @@ ItemList* TipManager::List(engine::ObjectRef node) const {
   return go ? go->GetComponent<ItemList>() : nullptr;
 }
 
-void TipManager::Start() {
+void TipManager::Start() { Init(); }
+
+void TipManager::Init() {
+  if (!removes_.empty()) return;
   Clear();
   removes_ = {
       EventSystem::RegistEvent(GameEventCode::OnGoldOrDiamondChange, this, &TipManager::Refresh),

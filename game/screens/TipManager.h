@@ -30,7 +30,7 @@ class TipManager : public Ostrel::MonoSingleton<TipManager> {
   static TipManager* Create();
 
   void ReadFields(const nlohmann::json& fields) override;
-  // Empties both lists and subscribes to the events.
+  // Empties both lists and subscribes to the events, once (Create does it at once).
   void Start() override;
   void OnDestroy() override;
   // The level-up arrows bob so the eye finds them.
@@ -41,6 +41,7 @@ class TipManager : public Ostrel::MonoSingleton<TipManager> {
 
  private:
   ItemList* List(engine::ObjectRef node) const;
+  void Init();
   std::vector<Ostrel::RemoveAction> removes_;
   std::optional<float> bobBase_;  // the arrow's height in the template
 };

@@ -169,4 +169,16 @@ TEST_F(TipManagerTest, APressOverTheUserInterfaceIsNoTap) {
   EXPECT_EQ(taps, 0);
 }
 
+TEST_F(TipManagerTest, ARefreshInTheFrameOfCreationSurvivesTheFirstUpdate) {
+  engine::GameObject::Destroy(&TipManager::I()->gameObject());
+  app->StepFrame();
+  ASSERT_EQ(TipManager::I(), nullptr);
+  ASSERT_NE(TipManager::Create(), nullptr);
+  GameData::SetCurGold(UnlockPrice(0));
+  EventSystem::CallEvent(GameEventCode::RefreshBuildTip);
+  app->StepFrames(2);
+  EXPECT_EQ(Unlocks().size(), 1u);
+  EXPECT_EQ(TipManager::Create(), TipManager::I()) << "one instance";
+}
+
 }  // namespace

@@ -229,6 +229,44 @@ TEST_F(PictureTest, SpritesFromTheAtlasLieFlatOrFaceTheCamera) {
   EXPECT_EQ(reports, 1);
 }
 
+// Every effect and the card box, played at a station of restaurant 1 as the game plays
+// them: each shows in colour where it is put, over the station.
+TEST_F(PictureTest, EffectsAndTheCardBoxShowInColourWhereTheyArePut) {
+  if (!fs::exists(EmojiCache::kFontPath)) GTEST_SKIP() << "no colour emoji font";
+  ASSERT_NE(LoadLevel(1), nullptr);
+  const Vec3 station = GameObject::Find("BuildManager")->transform().GetChild(1)->position();
+  app_->StepFrame();
+  const Picture before = Grab();
+  std::vector<std::string> keys{"Prefab/fx_cardbox.prefab"};
+  for (const auto& f : fs::directory_iterator(testsupport::kShippedAssets / "GameAssets" / "Fx"))
+    if (f.path().extension() == ".prefab") keys.push_back("Fx/" + f.path().filename().string());
+  ASSERT_GT(keys.size(), 6u);
+  for (const std::string& key : keys) {
+    SCOPED_TRACE(key);
+    // Level-opening effects stand ahead of the camera; the rest at the station.
+    GameObject* fx = Instance(key, station);
+    ASSERT_NE(fx, nullptr);
+    if (fx->transform().childCount() > 0 && fx->transform().GetChild(0)->localPosition().z >= 8.0f)
+      fx->transform().SetParent(&GameObject::Find("CameraManager")->transform(), false);
+    app_->StepFrame();
+    const Picture p = Grab();
+    const Rect box = ScreenBox(*fx);
+    int changed = 0;
+    std::set<uint32_t> colours;
+    for (int y = std::max(0, int(box.y)); y < std::min(p.h, int(box.yMax())); ++y)
+      for (int x = std::max(0, int(box.x)); x < std::min(p.w, int(box.xMax())); ++x) {
+        const uint8_t *a = p.At(x, y), *b = before.At(x, y);
+        if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) < 30) continue;
+        ++changed;
+        colours.insert(uint32_t(a[0] / 32) << 6 | uint32_t(a[1] / 32) << 3 | a[2] / 32);
+      }
+    EXPECT_GT(changed, 100);
+    EXPECT_GT(colours.size(), 5u) << "in colour, not flat markers";
+    GameObject::Destroy(fx);
+    app_->StepFrame();
+  }
+}
+
 // The drive-through's car models on its route, turned to drive along it as their tweens
 // turn them: seen from the level camera each shows its body, its wheels and a window.
 TEST_F(PictureTest, CarsOnTheDriveThroughShowBodyWheelsAndWindow) {

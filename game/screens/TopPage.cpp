@@ -13,6 +13,7 @@
 #include "game/data/GameData.h"
 #include "game/framework/EventSystem.h"
 #include "game/framework/GameEventCode.h"
+#include "game/ui/UIManager.h"
 
 using Ostrel::EventSystem;
 using Ostrel::GameEventCode;
@@ -67,6 +68,7 @@ void TopPage::InitTop() {
   SetButtonAction(GetChild(root, "top/gold/btnAdd"), [] { engine::Log::Error("TODO"); });
   const auto shop = [] {
     if (openShopPage) openShopPage();
+    else UIManager::OpenPageAsync("ShopPage");
   };
   if (auto* b = GetChild(root, "top/diamond/btnAdd")) {
     btnAddDiamond = b->Self();
@@ -80,6 +82,7 @@ void TopPage::InitTop() {
     btnSet = b->Self();
     SetButtonAction(b, [] {
       if (openSetPage) openSetPage();
+      else UIManager::OpenPageAsync("SetPage");  // registered as a dialog
     });
   }
   RefreshShopButtons();

@@ -15,7 +15,8 @@ class TopPage : public NormalPage {
   static constexpr const char* PageName = "TopPage";
   static constexpr float CountUpTime = 0.5f;
 
-  // Openers of the screens behind the buttons; empty until those screens exist.
+  // Openers of the screens behind the buttons; when empty the pages "ShopPage" and
+  // "SetPage" (a dialog) are opened by name through UIManager.
   static std::function<void()> openShopPage;
   static std::function<void()> openSetPage;
 

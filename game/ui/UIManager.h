@@ -93,6 +93,14 @@ class UIManager {
       return true;
     });
   }
+  // The same for a page that always opens as a dialog (OpenTipPageAsync).
+  template <class T>
+  static void RegisterTipPage() {
+    RegisterPage(T::PageName, [](const std::any&) {
+      OpenTipPageAsync<T>();
+      return true;
+    });
+  }
   // Any opener under a name (tests stand in for pages this way); it answers whether it opened.
   static void RegisterPage(std::string name, std::function<bool(const std::any&)> open) {
     namedPages()[std::move(name)] = std::move(open);

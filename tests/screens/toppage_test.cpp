@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/app/App.h"
+#include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/WallClock.h"
 #include "engine/assets/AssetSystem.h"
@@ -154,6 +155,13 @@ TEST_F(TopPageTest, ShopButtonsWaitForGuideEightAndButtonsAndEventsWorkByPath) {
   EXPECT_TRUE(engine::ui::UISystem::ClickPath(root + "/top/diamond/btnAdd"));
   EXPECT_TRUE(engine::ui::UISystem::ClickPath(root + "/top/btnSet"));
   EXPECT_EQ(opened, (std::vector<std::string>{"shop", "shop", "set"}));
+  // Without hooks the pages are asked for by name; a missing one is said in the log.
+  TopPage::openShopPage = nullptr;
+  {
+    engine::LogCapture log;
+    EXPECT_TRUE(engine::ui::UISystem::ClickPath(root + "/top/btnShop"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "page ShopPage is not available"));
+  }
 
   EventSystem::CallEvent<bool>(GameEventCode::OnTopPageHideSetButton, false);
   EXPECT_FALSE(page->btnSet->activeSelf());

@@ -52,6 +52,19 @@ inline void GameStartHook(engine::App& a) {
   GameApp::Create();
 }
 
+// Everything a run leaves behind in the process-wide facades, forgotten after its App went.
+inline void ForgetGameState() {
+  GameApp::screens = {};
+  UIManager::Reset();
+  GameData::Reset();
+  ConfigManager::Clear();
+  GameConst::Reset();
+  Ostrel::ObjectPool::Clear();
+  engine::AssetSystem::Reset();
+  engine::WallClock::Reset();
+  engine::Paths::Reset();
+}
+
 class StartedGame : public ::testing::Test {
  protected:
   // Runs before the start-up: a test may write a save file into `dir` here.
@@ -101,14 +114,7 @@ class StartedGame : public ::testing::Test {
     UIManager::CloseAllPage();
     UIManager::Reset();
     app.reset();
-    GameApp::screens = {};
-    GameData::Reset();
-    ConfigManager::Clear();
-    GameConst::Reset();
-    Ostrel::ObjectPool::Clear();
-    engine::AssetSystem::Reset();
-    engine::WallClock::Reset();
-    engine::Paths::Reset();
+    ForgetGameState();
     engine::Input::Reset();
     std::filesystem::remove_all(dir);
   }

@@ -72,15 +72,7 @@ class StartupTest : public ::testing::Test {
     // Focus is process-wide: give it back so the next test's focus loss is a change.
     if (app && !engine::Application::isFocused()) app->SendFocus(true);
     app.reset();
-    GameApp::screens = {};
-    UIManager::Reset();
-    GameData::Reset();
-    ConfigManager::Clear();
-    GameConst::Reset();
-    Ostrel::ObjectPool::Clear();
-    engine::AssetSystem::Reset();
-    engine::WallClock::Reset();
-    engine::Paths::Reset();
+    ForgetGameState();
     fs::remove_all(dir);
   }
 

@@ -118,6 +118,7 @@ void WorldRenderer::Draw(const RenderContext& ctx) {
 
   items_.clear();
   shadows_.clear();
+  floor_.clear();
   int seq = 0;
   for (GameObject* go : world->AllObjects()) {
     if (!go->activeInHierarchy()) continue;
@@ -151,13 +152,16 @@ void WorldRenderer::Draw(const RenderContext& ctx) {
   });
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   bool shadowsDrawn = false;
+  recordFloor_ = true;
   for (const Item& it : items_) {
     if (it.layer > 0 && !shadowsDrawn) {
+      recordFloor_ = false;
       Shadows(p);
       shadowsDrawn = true;
     }
     DrawItem(it, p);
   }
+  recordFloor_ = false;
   if (!shadowsDrawn) Shadows(p);
   Flush();
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);  // as the hooks after us expect
@@ -176,12 +180,11 @@ void WorldRenderer::Shadows(const Proj& p) {
     return r;
   }();
   Flush();
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(renderer_, kShadowColor.r, kShadowColor.g, kShadowColor.b, kShadowColor.a);
   Vec3 ring[kShadowSides];
   for (const Shadow& s : shadows_) {
-    // Under the level camera a footprint lands as an upright rectangle on screen: blended
-    // rectangles in steps cost the software renderer a fraction of blended triangles.
+    // Under the level camera a footprint lands as an upright rectangle on screen, drawn as
+    // rectangles in steps: opaque in the darkened floor colour where the floor under it is
+    // plain rectangles, blended otherwise.
     const SDL_FPoint a = p.Point({s.x - s.rx, 0.0f, s.z - s.rz}), b = p.Point({s.x + s.rx, 0.0f, s.z - s.rz});
     const SDL_FPoint c = p.Point({s.x + s.rx, 0.0f, s.z + s.rz}), d = p.Point({s.x - s.rx, 0.0f, s.z + s.rz});
     auto same = [](float u, float v) { return std::fabs(u - v) < 0.5f; };
@@ -197,8 +200,31 @@ void WorldRenderer::Shadows(const Proj& p) {
                                  {x0, y0 + big, w, h - 2 * big},
                                  {x0 + small, y1 - big, w - 2 * small, big - small},
                                  {x0 + big, y1 - small, w - 2 * big, small}};
-      for (const SDL_Rect& r : bands)
-        if (r.w > 0 && r.h > 0) SDL_RenderFillRect(renderer_, &r);
+      const SDL_Rect whole{x0, y0, w, h};
+      under_.clear();
+      bool plain = true;
+      for (const FloorPatch& f : floor_) {
+        if (!SDL_HasIntersection(&f.rect, &whole)) continue;
+        plain = plain && f.plain;
+        under_.push_back(&f);
+      }
+      if (plain) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        constexpr int keep = 255 - kShadowColor.a;
+        for (const FloorPatch* f : under_) {
+          SDL_SetRenderDrawColor(renderer_, uint8_t(f->color.r * keep / 255), uint8_t(f->color.g * keep / 255),
+                                 uint8_t(f->color.b * keep / 255), 255);
+          for (const SDL_Rect& band : bands) {
+            SDL_Rect part;
+            if (SDL_IntersectRect(&band, &f->rect, &part)) SDL_RenderFillRect(renderer_, &part);
+          }
+        }
+      } else {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, kShadowColor.r, kShadowColor.g, kShadowColor.b, kShadowColor.a);
+        for (const SDL_Rect& band : bands)
+          if (band.w > 0 && band.h > 0) SDL_RenderFillRect(renderer_, &band);
+      }
       continue;
     }
     for (int i = 0; i < kShadowSides; ++i) ring[i] = {s.x + kRing[i].x * s.rx, 0.0f, s.z + kRing[i].z * s.rz};
@@ -393,9 +419,18 @@ void WorldRenderer::Polygon(const Proj& p, const Vec3* world, int n, SDL_Color c
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
         SDL_RenderFillRect(renderer_, &r);
         ++stats_.rects;
+        if (recordFloor_) floor_.push_back({r, c, true});
       }
       return;
     }
+  }
+  if (recordFloor_) {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (int i = 0; i < n; ++i) {
+      const SDL_FPoint q = p.Point(world[i]);
+      x0 = std::min(x0, q.x), y0 = std::min(y0, q.y), x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
+    }
+    floor_.push_back({{int(std::floor(x0)), int(std::floor(y0)), int(std::ceil(x1 - x0)) + 1, int(std::ceil(y1 - y0)) + 1}, c, false});
   }
   UseTexture(nullptr, c.a == 255);
   const int base = int(verts_.size());

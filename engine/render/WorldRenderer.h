@@ -91,6 +91,16 @@ class WorldRenderer {
     float x, z, rx, rz;  // on the ground, world units
   };
   std::vector<Shadow> shadows_;
+  // What the floor layer drew where, in order: shadows over opaque upright rectangles are
+  // filled opaque in the darkened colour (far cheaper than blending in software).
+  struct FloorPatch {
+    SDL_Rect rect;
+    SDL_Color color;
+    bool plain;  // an opaque upright rectangle of one colour
+  };
+  std::vector<FloorPatch> floor_;
+  bool recordFloor_ = false;
+  std::vector<const FloorPatch*> under_;
   EmojiCache emoji_;
   std::map<std::string, std::shared_ptr<const SpriteAtlas>> atlases_;
   std::map<std::string, HandleId> atlasHandles_;

@@ -97,6 +97,9 @@ TEST_F(PictureTest, SmallThingsStandingOnTheGroundCastAShadowAroundTheirFoot) {
   Solid("Stool", scenefile::SolidShape::Box, {0, 0.5f, 0}, {1, 1, 1}, 0x1E88E5);
   Solid("Lamp", scenefile::SolidShape::Box, {3, 2, 0}, {1, 1, 1}, 0x1E88E5);           // in the air
   Solid("Counter", scenefile::SolidShape::Box, {-2.5f, 0.5f, -2}, {3, 1, 3}, 0x1E88E5);  // too wide
+  // On a round mat the shadow is blended over it.
+  Solid("Mat", scenefile::SolidShape::Disc, {1.6f, 0.06f, 3}, {2.4f, 0, 2.4f}, 0x8E24AA);
+  Solid("Seat", scenefile::SolidShape::Box, {1.6f, 0.5f, 3}, {0.6f, 1, 0.6f}, 0x1E88E5);
   app_->StepFrame();
   const Picture p = Grab();
   auto floorAt = [&](Vec3 w) {
@@ -109,6 +112,9 @@ TEST_F(PictureTest, SmallThingsStandingOnTheGroundCastAShadowAroundTheirFoot) {
   EXPECT_EQ(floorAt({0.8f, 0.05f, 0}), floor);        // not far beyond it
   EXPECT_EQ(floorAt({3.56f, 0.05f, 0}), floor);
   EXPECT_EQ(floorAt({-0.94f, 0.05f, -2}), floor);
+  const int mat = floorAt({1.6f, 0.06f, 4.0f});
+  EXPECT_LT(floorAt({1.96f, 0.06f, 3}), mat - 20);
+  EXPECT_LT(floorAt({1.6f, 0.06f, 2.64f}), mat - 20);
 }
 
 TEST_F(PictureTest, WithoutACameraOnlyTheBackgroundIsDrawn) {

@@ -37,7 +37,14 @@ int64_t WallClock::ZoneOffsetSeconds(int64_t utcSeconds) {
   const ClockState& s = State();
   if (s.zoneOffset) return *s.zoneOffset;
   // localtime_r need not look at the zone again; tzset picks up a zone changed while running.
-  tzset();
+  // It reads the zone file, and the fixed tick asks many times a second: once a minute is
+  // soon enough for a traveller.
+  static std::optional<std::chrono::steady_clock::time_point> lastZoneRead;
+  const auto now = std::chrono::steady_clock::now();
+  if (!lastZoneRead || now - *lastZoneRead >= std::chrono::minutes(1)) {
+    tzset();
+    lastZoneRead = now;
+  }
   std::time_t t = static_cast<std::time_t>(utcSeconds);
   std::tm local{};
   if (localtime_r(&t, &local) == nullptr) return 0;

@@ -293,11 +293,11 @@ float GameData::RealTimeBoostRewardRatio() { return BoostRemainTime() > 0 ? Game
 
 bool GameData::LockBoost() {
   const PlayerData& d = Data();
-  if (d.level != 1 || d.buildDatas.empty()) return false;
-  const BuildData* first = &d.buildDatas.front();
+  if (d.level != 1) return false;
+  // The level's first station; one never saved is still locked at level 1.
   for (const BuildData& b : d.buildDatas)
-    if (b.index < first->index) first = &b;
-  return first->lv < 20;
+    if (b.index == 0) return b.lv < 20;
+  return true;
 }
 
 // ---- last-seen and offline time ----

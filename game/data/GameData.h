@@ -117,8 +117,8 @@ class GameData {
   static void AddBoostRewardTime(float seconds);
   static void CheckBoostRemainTime();
   static float RealTimeBoostRewardRatio();
-  // Level 1 with a first station below level 20: the boost cannot be bought yet. The
-  // first station is the saved station of lowest index.
+  // Level 1 with a first station (index 0) below level 20: the boost cannot be bought yet.
+  // A first station never saved counts as level 1.
   static bool LockBoost();
 
   // ---- last-seen and offline time (local-epoch seconds) ----

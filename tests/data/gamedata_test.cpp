@@ -235,9 +235,10 @@ TEST_F(GameDataTest, BoostTimer) {
     EXPECT_EQ(GameData::BoostRemainTime(), expected) << left;
   }
 
-  // Locked in level 1 while the first station is below level 20.
-  EXPECT_FALSE(GameData::LockBoost());
+  // Locked in level 1 while the first station is below level 20, also before it is saved.
+  EXPECT_TRUE(GameData::LockBoost());
   GameData::SetBuildData(Station(1, 30));
+  EXPECT_TRUE(GameData::LockBoost());
   GameData::SetBuildData(Station(0, 19));
   EXPECT_TRUE(GameData::LockBoost());
   GameData::SetBuildData(Station(0, 20));

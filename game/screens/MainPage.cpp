@@ -27,6 +27,7 @@
 #include "game/framework/RedManager.h"
 #include "game/shell/GameAsset.h"
 #include "game/sim/BuildManager.h"
+#include "game/sim/PlayerActions.h"
 #include "game/sim/BuildMono.h"
 #include "game/sim/GameCommon.h"
 #include "game/ui/ActiveList.h"
@@ -177,12 +178,9 @@ void MainPage::RedAction_btnBuild() {
 void MainPage::RedAction_btnLevelUp() {
   engine::GameObject* tip = Under(btnLevelUp, "tip");
   SetShown(tip, false);
-  const LevelConfig* level = ConfigManager::TryGetLevelConfig(GameData::level());
-  if (!level) return;
-  const std::vector<int32_t>& bought = GameData::upGradeDatas();
   const BigDecimal gold = GameData::gold();
-  for (const UpgradeConfig* up : ConfigManager::GetUpgradeConfigs(level->Id)) {
-    if (!up || std::find(bought.begin(), bought.end(), up->Id) != bought.end() || up->Cost > gold) continue;
+  for (const UpgradeConfig* up : PlayerActions::UnboughtUpgrades()) {
+    if (up->Cost > gold) continue;
     SetShown(tip, true);
     SetShown(btnLevelUp.Get(), true);
     return;
@@ -353,10 +351,11 @@ void MainPage::ShowStars(BuildMono& b) {
 
 void MainPage::OnClickLevelUp() {
   BuildMono* b = curSelectBuildMono.Get();
-  if (!b || !b->IsCanUp()) return;
+  if (!b) return;
   const bool wasLocked = GameData::LockBoost();
-  const StarConfig* star = b->Up();
-  Ostrel::RedManager::Call("MainPage");
+  const PlayerActions::LevelUpResult up = PlayerActions::LevelUpStation(*b);
+  if (!up.done) return;
+  const StarConfig* star = up.star;
   if (star && !star->Text.empty()) {
     engine::GameObject* list = Under(buildInfo, "content/tipList");
     if (auto* tips = list ? list->GetComponent<ActiveList>() : nullptr)
@@ -366,7 +365,6 @@ void MainPage::OnClickLevelUp() {
       }
   }
   RefreshBuildInfo();
-  if ((b = curSelectBuildMono.Get())) b->CreateUpGoldEffect();
   RefreshBoostButton();
   if (wasLocked && !GameData::LockBoost()) ShowBoostGuide();
 }
@@ -400,12 +398,6 @@ void MainPage::ShowBoostGuide() {
 
 void MainPage::OnClickUnlock() {
   BuildMono* b = curSelectBuildMono.Get();
-  if (!b || !b->commodityConfig) return;
-  const BigDecimal price(b->commodityConfig->UnlockPrice);
-  if (GameData::gold() < price) return;
-  b->Unlock();
+  if (!b || !PlayerActions::UnlockStation(*b)) return;
   SetShown(unlockInfo.Get(), false);
-  EventSystem::CallEvent(GameEventCode::RefreshBuildTip);
-  GameData::DelGold(price);
-  GameData::CompleteGuide(1);  // GuideUnlockBuild
 }

@@ -214,7 +214,19 @@ void Image::ReadFields(const nlohmann::json& fields) {
     Log::Error("{}: component Image: \"atlas\" and \"sprite\" go together; no sprite set", Fields::Place());
 }
 
+void Image::Awake() {
+  if (!pendingSprite_) return;
+  auto [atlas, spriteName] = std::move(*pendingSprite_);
+  pendingSprite_.reset();
+  SetSprite(atlas, spriteName);
+}
+
 void Image::SetSprite(const std::string& atlas, const std::string& spriteName) {
+  if (!handleId()) {
+    pendingSprite_.emplace(atlas, spriteName);
+    return;
+  }
+  pendingSprite_.reset();
   std::string key = "Assets/GameAssets/Atlas/" + atlas + ".spriteatlas";
   HandleId h = AssetSystem::Load(key);
   Ref<Image> self(this);

@@ -14,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -148,8 +149,9 @@ class Image : public Graphic {
   Image() = default;
   Image(const Image& o)
       : Graphic(o), sprite(o.sprite), type(o.type), fillMethod(o.fillMethod), fillAmount(o.fillAmount),
-        fillOrigin(o.fillOrigin), fillClockwise(o.fillClockwise) {}
+        fillOrigin(o.fillOrigin), fillClockwise(o.fillClockwise), pendingSprite_(o.pendingSprite_) {}
   void ReadFields(const nlohmann::json& fields) override;
+  void Awake() override;
 
   // None: a plain rectangle of the colour.
   std::shared_ptr<const Sprite> sprite;
@@ -166,6 +168,11 @@ class Image : public Graphic {
   void SetSprite(const std::string& atlas, const std::string& spriteName);
   // The sprite's pixel size in canvas units (as Unity's native size), when it has one.
   void SetNativeSize();
+
+ private:
+  // A sprite named before the image was attached (read from a file): its load waits for
+  // Awake, as the answer needs a handle to find the image by.
+  std::optional<std::pair<std::string, std::string>> pendingSprite_;
 };
 
 class TextDrawer;

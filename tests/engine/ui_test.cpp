@@ -436,6 +436,20 @@ TEST_F(UiTest, APageDocumentBuildsAndIsDrivenByPath) {
   EXPECT_TRUE(bad.Contains(LogLevel::Error, "field \"fillAmount\" must be a number"));
   EXPECT_TRUE(bad.Contains(LogLevel::Error, "has no field \"glow\""));
   EXPECT_EQ(go->GetComponent<Image>()->color, Color::FromBytes(255, 0, 0, 128));
+
+  // A sprite named in the file shows once its atlas has loaded, also on an object that is
+  // shown only later.
+  for (bool active : {true, false}) {
+    GameObject* holder = GameObject::Create(active ? "Icon" : "HiddenIcon");
+    holder->SetActive(active);
+    ComponentRegistry::Create(*holder, "Image", {{"atlas", "GameFlowAtlas"}, {"sprite", "num_bg"}});
+    auto* image = holder->GetComponent<Image>();
+    app_.StepFrames(3);
+    EXPECT_EQ(image->sprite != nullptr, active);
+    holder->SetActive(true);
+    app_.StepFrames(3);
+    ASSERT_NE(image->sprite, nullptr) << holder->name();
+  }
 }
 
 class UiScreenTest : public UiTest {

@@ -166,8 +166,12 @@ bool App::Init() {
     }
   }
   initialized_ = true;
-  lastCounter_ = SDL_GetPerformanceCounter();
+  clockBase_ = SDL_GetPerformanceCounter();
   return true;
+}
+
+double App::ClockSeconds() const {
+  return double(SDL_GetPerformanceCounter() - clockBase_) / double(SDL_GetPerformanceFrequency());
 }
 
 RenderContext App::renderContext() const {
@@ -293,22 +297,18 @@ int App::Run() {
   if (!Init()) return 1;
   RunStartHook();
   const bool realClock = options_.backend == Backend::Window;
-  lastCounter_ = SDL_GetPerformanceCounter();
-  const double freq = double(SDL_GetPerformanceFrequency());
+  pacer_.Reset();
+  const std::optional<double> fixedDt = options_.dtGiven ? std::optional<double>(options_.dt) : std::nullopt;
+  auto clock = [this] { return ClockSeconds(); };
+  auto sleepMs = [](uint32_t ms) { SDL_Delay(ms); };
   while (!LimitReached() && !Application::quitRequested()) {
-    double dt = options_.dt;
-    if (realClock && !options_.dtGiven) {
-      uint64_t now = SDL_GetPerformanceCounter();
-      dt = framesRun_ == 0 ? 1.0 / 60.0 : double(now - lastCounter_) / freq;
-      lastCounter_ = now;
+    if (!realClock) {
+      Frame(options_.dt);
+      continue;
     }
-    Frame(dt);
-    if (realClock && Application::targetFrameRate() > 0) {
-      // Vsync usually paces the loop; this caps it where vsync is off or faster.
-      double budget = 1.0 / Application::targetFrameRate();
-      double spent = double(SDL_GetPerformanceCounter() - lastCounter_) / freq;
-      if (spent < budget) SDL_Delay(Uint32((budget - spent) * 1000.0));
-    }
+    Frame(pacer_.BeginFrame(ClockSeconds(), fixedDt));
+    // Vsync usually paces the loop; the deadline caps it where vsync is off or faster.
+    FramePacer::WaitUntil(pacer_.EndFrame(ClockSeconds(), Application::targetFrameRate()), clock, sleepMs);
   }
   world_->SendApplicationQuit();
   Prefs::Save();

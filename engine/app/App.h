@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/app/FramePacer.h"
 #include "engine/app/Options.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/scene/World.h"
@@ -91,6 +92,8 @@ class App {
   void Frame(double dt);
   bool LimitReached() const;
   void Shutdown();
+  // Seconds of the real clock since Init.
+  double ClockSeconds() const;
 
   AppOptions options_;
   std::unique_ptr<World> world_;
@@ -113,7 +116,8 @@ class App {
   SDL_Surface* surface_ = nullptr;
   int64_t framesRun_ = 0;
   int appliedVSync_ = 1;  // the window's renderer starts with vsync on
-  uint64_t lastCounter_ = 0;
+  uint64_t clockBase_ = 0;
+  FramePacer pacer_;
   App* previous_ = nullptr;
 };
 

@@ -280,8 +280,10 @@ TEST_F(PictureTest, CarsOnTheDriveThroughShowBodyWheelsAndWindow) {
   const Vec3 start = GameObject::Find("CustomerManager/StartPos")->transform().position();
   const Vec3 end = GameObject::Find("CustomerManager/EndPos")->transform().position();
   std::vector<GameObject*> cars;
+  // Spread about the middle of the route, which the level camera keeps in view.
+  const Vec3 mid = (start + end) * 0.5f;
   for (int i = 0; i < 7; ++i) {
-    const Vec3 at = start + (end - start).Normalized() * (2.6f + 2.6f * float(i));
+    const Vec3 at = mid + (end - start).Normalized() * (2.6f * float(i - 3));
     GameObject* car = Instance("Prefab/ch/npc2" + std::to_string(1 + i) + ".prefab", at);
     ASSERT_NE(car, nullptr);
     car->transform().LookAt(end);

@@ -620,7 +620,9 @@ def level_rows(rs):
             "InvestorIncome": r.investor_income,
             "InvestorDiamondIncome": 5,
             "CustomerType": 2 if r.cars else 1,
-            "CameraBase": 0.0,
+            # Kitchen levels stand their stations two units further back: start there so the
+            # stations are not under the top bar.
+            "CameraBase": -2.0 if r.staff_type == 2 else 0.0,
             "CameraMin": -2.0 - 4.0 * (rows_of_stations - 1) - (2.0 if r.staff_type == 2 else 0.0),
             "CameraMax": 3.0,
             "CameraSize": 9.0 if r.n <= 4 else 10.0,

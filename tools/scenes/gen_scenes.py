@@ -71,13 +71,14 @@ PRODUCT_EMOJI = [
 FALLBACK_EMOJI = ["🍔", "🍟", "🥤", "🍕", "🍦", "🍩", "☕", "🌮", "🍣", "🍜", "🍰", "🌭",
                   "🥪", "🥗", "🍗", "🧃", "🥟", "🥐", "🥞", "🍿"]
 
-# Themes of the restaurants, one per level in turn: floor, kitchen floor, wall, trim.
+# Themes of the restaurants, one per level in turn: floor, kitchen floor, wall, trim. Walls
+# and trims also colour the counters, so they keep clear of the staff uniforms above.
 THEMES = [
-    ("#F3E5C8", "#D7CCC8", "#EFA66B", "#8D4A26"),
+    ("#F3E5C8", "#D7CCC8", "#D9B38C", "#8D4A26"),
     ("#E3F2FD", "#CFD8DC", "#7FB3D5", "#2C5D80"),
-    ("#F1F8E9", "#DCEDC8", "#9CCC65", "#33691E"),
-    ("#FFF3E0", "#E0E0E0", "#F06292", "#880E4F"),
-    ("#EDE7F6", "#D1C4E9", "#9575CD", "#311B92"),
+    ("#F1F8E9", "#DCEDC8", "#BCAAA4", "#5D4037"),
+    ("#FFF3E0", "#E0E0E0", "#FFE082", "#6D4C41"),
+    ("#EDE7F6", "#D1C4E9", "#B0BEC5", "#37474F"),
     ("#FFFDE7", "#ECEFF1", "#FFB74D", "#E65100"),
 ]
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/app/Application.h"
+#include "engine/app/FramePacer.h"
 #include "engine/core/Log.h"
 #include "engine/loop/Time.h"
 #include "engine/render/Camera.h"
@@ -42,7 +43,9 @@ void GameApp::Start() {
 
 void GameApp::SetFrame() {
   try {
-    engine::Application::SetVSyncCount(engine::Application::screenRefreshRate() / 60);
+    // Vsync stays on at or below 60 Hz (a 50 Hz screen would tear without it); the target
+    // frame rate caps faster screens.
+    engine::Application::SetVSyncCount(engine::FramePacer::VSyncCountFor(engine::Application::screenRefreshRate(), 60));
     engine::Application::SetTargetFrameRate(60);
   } catch (const std::exception& e) {
     engine::Log::Error("{}", e.what());

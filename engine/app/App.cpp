@@ -301,15 +301,35 @@ int App::Run() {
   const std::optional<double> fixedDt = options_.dtGiven ? std::optional<double>(options_.dt) : std::nullopt;
   auto clock = [this] { return ClockSeconds(); };
   auto sleepMs = [](uint32_t ms) { SDL_Delay(ms); };
+  // Counts for the rate logged at the end; "steady" counts from the last frame that overran.
+  int64_t paced = 0, slow = 0, steady = 0;
+  double firstStart = 0.0, steadyStart = 0.0, lastStart = 0.0;
   while (!LimitReached() && !Application::quitRequested()) {
     if (!realClock) {
       Frame(options_.dt);
       continue;
     }
-    Frame(pacer_.BeginFrame(ClockSeconds(), fixedDt));
+    const double start = ClockSeconds();
+    if (paced == 0) firstStart = start;
+    if (steady == 0) steadyStart = start;
+    lastStart = start;
+    ++paced;
+    ++steady;
+    Frame(pacer_.BeginFrame(start, fixedDt));
+    const double end = ClockSeconds();
+    const int fps = Application::targetFrameRate();
+    if (fps > 0 && end - start > 1.0 / fps) {
+      ++slow;
+      steady = 0;
+    }
     // Vsync usually paces the loop; the deadline caps it where vsync is off or faster.
-    FramePacer::WaitUntil(pacer_.EndFrame(ClockSeconds(), Application::targetFrameRate()), clock, sleepMs);
+    FramePacer::WaitUntil(pacer_.EndFrame(end, fps), clock, sleepMs);
   }
+  // The measured rate, to check the pacing by hand.
+  if (paced > 1)
+    Log::Info("window: {} frames at {:.2f} fps, {} of them longer than a frame; {:.3f} fps over the last {}",
+              paced, double(paced - 1) / (lastStart - firstStart), slow,
+              steady > 1 ? double(steady - 1) / (lastStart - steadyStart) : 0.0, steady);
   world_->SendApplicationQuit();
   Prefs::Save();
   int code = 0;

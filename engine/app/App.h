@@ -8,7 +8,8 @@
 //
 // Headless: no SDL video at all, the clock advances by --dt per frame, no sleeping.
 // Offscreen: an SDL software renderer draws into a surface (no display needed), on the
-// same virtual clock. Window: an SDL window with vsync on the real clock.
+// same virtual clock. Window: an SDL window with vsync on the real clock, frames held to
+// Application::targetFrameRate() by a FramePacer (also with --dt, which only fixes the step).
 #include <SDL.h>
 
 #include <cstdint>

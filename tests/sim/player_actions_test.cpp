@@ -199,8 +199,8 @@ TEST_P(UpgradePurchaseTest, TakesTheCostRecordsItAndMakesTheImmediateEffect) {
   GameData::SetCurGold(row->Cost);
   EXPECT_FALSE(PlayerActions::BuyUpgrade(*row));
   EXPECT_EQ(GameData::gold(), row->Cost);
-  EXPECT_TRUE(std::none_of(PlayerActions::UnboughtUpgrades().begin(), PlayerActions::UnboughtUpgrades().end(),
-                           [&](const UpgradeConfig* r) { return r->Id == c.upgradeId; }));
+  const std::vector<const UpgradeConfig*> left = PlayerActions::UnboughtUpgrades();
+  EXPECT_TRUE(std::none_of(left.begin(), left.end(), [&](const UpgradeConfig* r) { return r->Id == c.upgradeId; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -75,22 +75,7 @@ void ProduceMono::EndMake() {
     // Other clerks now prefer other points.
     point->SetIsProPresent(true);
   }
-  const engine::Ref<ProductionMono> ref(slot);
-  Timer::Wait(0.1f, [ref] {
-    if (ProductionMono* s = ref.Get()) s->ReshAni(false);
-  });
-  const engine::Vec3 at = slot->GetBuildPoint() ? slot->GetBuildPoint()->position() : slot->transform().position();
-  if (isUninstant) {
-    CreatUninstant(at);
-    if (isUnperfect) {
-      const engine::Ref<WaiterMono> self(this);
-      Timer::Wait(0.5f, [self, at] {
-        if (WaiterMono* w = self.Get()) w->CreatUnPerfect(at);
-      });
-    }
-  } else if (isUnperfect) {
-    CreatUnPerfect(at);
-  }
+  ShowMakingEnd(*slot);
   CreatFootPrefab(line, price);
 }
 

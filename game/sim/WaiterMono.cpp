@@ -207,6 +207,25 @@ void PopUp(const std::string& key, engine::Vec3 target) {
 void WaiterMono::CreatUninstant(engine::Vec3 target) { PopUp("uiInstant", target); }
 void WaiterMono::CreatUnPerfect(engine::Vec3 target) { PopUp("uiPerfect", target); }
 
+void WaiterMono::ShowMakingEnd(ProductionMono& slot) {
+  const engine::Ref<ProductionMono> ref(&slot);
+  Timer::Wait(0.1f, [ref] {
+    if (ProductionMono* s = ref.Get()) s->ReshAni(false);
+  });
+  const engine::Vec3 at = slot.GetBuildPoint() ? slot.GetBuildPoint()->position() : slot.transform().position();
+  if (isUninstant) {
+    CreatUninstant(at);
+    if (isUnperfect) {
+      const engine::Ref<WaiterMono> self(this);
+      Timer::Wait(0.5f, [self, at] {
+        if (WaiterMono* w = self.Get()) w->CreatUnPerfect(at);
+      });
+    }
+  } else if (isUnperfect) {
+    CreatUnPerfect(at);
+  }
+}
+
 void WaiterMono::CreatFootPrefab(const std::shared_ptr<::OrderData>& line, const BigDecimal& reward) {
   orderData_ = line;
   if (ductItem) ductItem->Init(line, isUnperfect, reward);

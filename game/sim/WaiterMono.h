@@ -135,6 +135,9 @@ class WaiterMono : public engine::Component {
   // Hands the next unit of the oldest taken orders to a free slot of its station: on
   // success `order` and `slot` name them and this staff member's making time is rolled.
   bool ClaimUnitToMake(std::shared_ptr<OneOrder>& order, engine::Ref<ProductionMono>& slot);
+  // The end of making at `slot`: its animation stops a moment later and the instant and
+  // perfect rolls pop up over it (the perfect one after the instant one).
+  void ShowMakingEnd(ProductionMono& slot);
 
   std::shared_ptr<::OrderData> orderData_;
 

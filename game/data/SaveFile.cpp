@@ -126,6 +126,15 @@ bool SaveFile::Write(std::string_view text, bool sync) {
   const bool haveMain = ::stat(main_.c_str(), &st) == 0;
   if (haveMain) ::rename(backup_.c_str(), temp_.c_str());
   int fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  // A save cut short between linking the backup and the final rename leaves the backup as a
+  // second name of the save itself: writing into it would tear the save in place. Start a
+  // fresh file then (unlinking drops only that second name).
+  struct stat tempSt {};
+  if (fd >= 0 && haveMain && ::fstat(fd, &tempSt) == 0 && tempSt.st_dev == st.st_dev && tempSt.st_ino == st.st_ino) {
+    ::close(fd);
+    ::unlink(temp_.c_str());
+    fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  }
   if (fd < 0) {
     engine::Log::Error("Save failed: cannot create {0} ({1})", temp_.string(), ErrnoText());
     return false;

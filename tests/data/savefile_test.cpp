@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <random>
+#include <sstream>
 
 #include "save_fixture.h"
 
@@ -107,6 +110,35 @@ TEST_F(SaveFileTest, EachWriteKeepsThePreviousFileAsTheBackup) {
   GameData::Init();
   EXPECT_FALSE(GameData::isNewPlayer);
   EXPECT_EQ(GameData::diamond(), 2);
+}
+
+// A save killed between linking the backup and renaming the new file over the save leaves
+// the backup (and the new file) naming the save's own file. The next write must not write
+// into it: a kill during that write would leave no good copy at all.
+TEST_F(SaveFileTest, ABackupThatIsTheSaveItselfIsNeverWrittenInto) {
+  GameData::Init();
+  GameData::SetDiamond(1);
+  GameData::EndOfFrame();
+  GameData::SetDiamond(2);
+  GameData::EndOfFrame();
+  namespace fs = std::filesystem;
+  for (bool leftoverTemp : {false, true}) {
+    SCOPED_TRACE(leftoverTemp ? "with the unrenamed new file left" : "backup only");
+    fs::remove(BackupPath());
+    fs::create_hard_link(SavePath(), BackupPath());
+    if (leftoverTemp) WriteFile(dir / "PlayerData.data.tmp", ToJson(Record(99)));
+    const int32_t before = GameData::diamond();
+    // Opened before the write: whatever happens to the names, this is the save's file.
+    std::ifstream held(SavePath(), std::ios::binary);
+    GameData::SetDiamond(before + 1);
+    GameData::EndOfFrame();
+    std::stringstream text;
+    text << held.rdbuf();
+    EXPECT_EQ(PlayerDataFromJson(text.str())->diamond, before) << "the save was written in place";
+    EXPECT_EQ(PlayerDataFromJson(ReadFile(SavePath()))->diamond, before + 1);
+    EXPECT_EQ(PlayerDataFromJson(ReadFile(BackupPath()))->diamond, before);
+    EXPECT_FALSE(fs::equivalent(SavePath(), BackupPath()));
+  }
 }
 
 TEST_F(SaveFileTest, AFailedWriteKeepsTheOldFile) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "game/config/ConfigManager.h"
 #include "game/config/GameConst.h"
 #include "game/data/GameData.h"
+#include "support/GameFolder.h"
 
 namespace savetest {
 
@@ -51,28 +53,15 @@ inline void WriteFile(const std::filesystem::path& p, const std::string& text) {
 class SaveTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static int n = 0;
-    dir = std::filesystem::temp_directory_path() /
-          ("diner-save-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    engine::Paths::SetDataDir(dir);
-    engine::WallClock::SetUtcMillis(kNoonSeconds * 1000);
-    engine::WallClock::SetZoneOffset(0);
+    folder_.emplace("diner-save", kNoonSeconds);
+    dir = folder_->dir;
     // The small tables leave columns out, which the reader reports.
     engine::Log::SetStderr(false);
     ConfigManager::Init(Tables());
     engine::Log::SetStderr(true);
     GameData::Reset();
   }
-  void TearDown() override {
-    GameData::Reset();
-    ConfigManager::Clear();
-    GameConst::Reset();
-    engine::WallClock::Reset();
-    engine::Paths::Reset();
-    std::filesystem::remove_all(dir);
-  }
+  void TearDown() override { folder_.reset(); }
 
   std::filesystem::path SavePath() const { return dir / "PlayerData.data"; }
   std::filesystem::path BackupPath() const { return dir / "PlayerData.data.bak"; }
@@ -91,6 +80,9 @@ class SaveTest : public ::testing::Test {
   }
 
   std::filesystem::path dir;
+
+ private:
+  std::optional<testsupport::GameFolder> folder_;
 };
 
 }  // namespace savetest

@@ -37,6 +37,8 @@
 #include "game/util/CountDown.h"
 #include "screens/StartedGame.h"
 
+#include "support/GameFolder.h"
+
 namespace fs = std::filesystem;
 using Ostrel::EventSystem;
 using Ostrel::GameEventCode;
@@ -45,12 +47,7 @@ namespace {
 
 constexpr int64_t kNow = 1710504000;  // seconds, UTC; the zone offset is pinned to 0
 
-std::string ReadText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testsupport::ReadText;
 
 class StartupTest : public ::testing::Test {
  protected:
@@ -239,23 +236,14 @@ TEST(GameAppProps, SuperPropertiesComeInTheirOrderWithLevelZeroWithoutARecord) {
 
 class OfflineThresholdTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    GameData::Reset();
-    ConfigManager::Clear();
-    GameConst::Reset();
-    engine::WallClock::Reset();
-    engine::Paths::Reset();
-    fs::remove_all(dir);
-  }
-  fs::path dir = fs::temp_directory_path() / ("diner-gameapp-offline-" + std::to_string(::getpid()));
+  testsupport::GameFolder folder{"diner-gameapp-offline", kNow};
+  const fs::path& dir = folder.dir;
 };
 
 TEST_F(OfflineThresholdTest, TheConstRowDecidesAndABrokenOrMissingRowNeverPays) {
-  const fs::path cfg = fs::path(DINER_SOURCE_DIR) / "assets/GameAssets/Config";
-  std::map<std::string, std::string> shipped;
-  for (const std::string& name : ConfigManager::TableNames()) shipped[name] = ReadText(cfg / (name + ".json"));
+  const std::map<std::string, std::string> shipped = testsupport::ShippedTables();
   const std::string row = R"({"Id":19,"Key":"Offline_Start","value":"300"})";
-  ASSERT_NE(shipped["config"].find(row), std::string::npos);
+  ASSERT_NE(shipped.at("config").find(row), std::string::npos);
 
   struct Case {
     const char* replacement;  // the row's text, or "" to drop it

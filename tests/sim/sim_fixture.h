@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -21,22 +22,12 @@
 #include "game/config/GameConst.h"
 #include "game/data/GameData.h"
 #include "game/sim/LevelManager.h"
+#include "support/GameFolder.h"
 
 namespace simtest {
 
-inline std::string ReadText(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-inline std::map<std::string, std::string> ShippedTables() {
-  std::map<std::string, std::string> t;
-  const std::filesystem::path dir = std::filesystem::path(DINER_SOURCE_DIR) / "assets/GameAssets/Config";
-  for (const std::string& name : ConfigManager::TableNames()) t[name] = ReadText(dir / (name + ".json"));
-  return t;
-}
+using testsupport::ReadText;
+using testsupport::ShippedTables;
 
 class SimTest : public ::testing::Test {
  protected:
@@ -52,25 +43,15 @@ class SimTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    static int n = 0;
-    dir = std::filesystem::temp_directory_path() /
-          ("diner-sim-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    engine::Paths::SetDataDir(dir);
-    engine::WallClock::SetUtcMillis(int64_t{1710504000} * 1000);
-    engine::WallClock::SetZoneOffset(0);
+    folder_.emplace("diner-sim", int64_t{1710504000});
+    dir = folder_->dir;
   }
-  void TearDown() override {
-    GameData::Reset();
-    ConfigManager::Clear();
-    GameConst::Reset();
-    engine::WallClock::Reset();
-    engine::Paths::Reset();
-    std::filesystem::remove_all(dir);
-  }
+  void TearDown() override { folder_.reset(); }
 
   std::filesystem::path dir;
+
+ private:
+  std::optional<testsupport::GameFolder> folder_;
 };
 
 // SimTest with a world, its frame loop and the shipped assets.

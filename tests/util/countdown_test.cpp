@@ -1,35 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
-#include <unistd.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/app/App.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "game/util/CountDown.h"
+#include "util/quarter_app.h"
 
 namespace {
 
-class CountDownTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("diner_countdown_" + std::to_string(::getpid()));
-    engine::AppOptions o;
-    o.backend = engine::Backend::Headless;
-    o.dt = 0.25;
-    o.dtGiven = true;
-    o.dataDir = dir_.string();
-    app_ = std::make_unique<engine::App>(o);
-    ASSERT_TRUE(app_->Init()) << app_->error();
-  }
-  void TearDown() override {
-    app_.reset();
-    std::filesystem::remove_all(dir_);
-  }
-  std::filesystem::path dir_;
-  std::unique_ptr<engine::App> app_;
-};
+class CountDownTest : public QuarterSecondAppTest {};
 
 }  // namespace
 

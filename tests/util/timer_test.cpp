@@ -1,42 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
-#include <unistd.h>
-
-#include "engine/app/App.h"
 #include "engine/scene/World.h"
 #include "game/util/Timer.h"
+#include "util/quarter_app.h"
 
 namespace {
 
 class Owner : public engine::Component {};
 
-// A headless app stepping 0.25 s frames (exact in binary, so waits land on known frames).
-class TimerTest : public ::testing::Test {
+class TimerTest : public QuarterSecondAppTest {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("diner_timer_" + std::to_string(::getpid()));
-    engine::AppOptions o;
-    o.backend = engine::Backend::Headless;
-    o.dt = 0.25;
-    o.dtGiven = true;
-    o.dataDir = dir_.string();
-    app_ = std::make_unique<engine::App>(o);
-    ASSERT_TRUE(app_->Init()) << app_->error();
-  }
-  void TearDown() override {
-    app_.reset();
-    std::filesystem::remove_all(dir_);
-  }
-
   // An object with a bare component to own waits.
   engine::Component& MakeOwner(const char* name = "owner") {
     return *engine::GameObject::Create(name)->AddComponent<Owner>();
   }
-
-  std::filesystem::path dir_;
-  std::unique_ptr<engine::App> app_;
 };
 
 }  // namespace

@@ -29,7 +29,8 @@ class SimGame {
   SimGame(int level, double dt, bool autoplay) : firstEnd_(engine::FrameLoop::AddEndOfFrame([] {})) {
     engine::Log::SetStderr(false);
     static int runs = 0;
-    dir_ = std::filesystem::temp_directory_path() / ("diner-bench-sim-" + std::to_string(::getpid()) + "-" + std::to_string(runs++));
+    dir_ = std::filesystem::temp_directory_path() /
+           ("diner-bench-sim-" + std::to_string(::getpid()) + "-" + std::to_string(runs++));
     std::filesystem::remove_all(dir_);
     engine::AppOptions o;
     o.backend = engine::Backend::Headless;

@@ -64,7 +64,8 @@ BENCHMARK(BM_LoadAllTables)->Unit(benchmark::kMillisecond);
 void BM_LoadAllTablesFromTexts(benchmark::State& state) {
   engine::Log::SetStderr(false);
   std::map<std::string, std::string> texts;
-  for (const std::string& name : ConfigManager::TableNames()) texts[name] = *ConfigSource::ReadTableText(kAssets, name);
+  for (const std::string& name : ConfigManager::TableNames())
+    texts[name] = *ConfigSource::ReadTableText(kAssets, name);
   for (auto _ : state) ConfigManager::Init(texts);
 }
 BENCHMARK(BM_LoadAllTablesFromTexts)->Unit(benchmark::kMillisecond);

@@ -33,8 +33,8 @@ void BM_FrameLoop(benchmark::State& state) {
   loop.Tick(1.0 / 60.0);
   for (auto _ : state) loop.Tick(1.0 / 60.0);
   state.SetItemsProcessed(state.iterations() * n);
-  state.counters["ns_per_update"] =
-      benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_update"] = benchmark::Counter(
+      double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameLoop)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

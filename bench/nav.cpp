@@ -1,13 +1,12 @@
 // 1,000 path queries across a level's navigation mesh: the largest shipped level and a
 // generated one several times larger.
 #include <benchmark/benchmark.h>
-#include <nlohmann/json.hpp>
-
-#include <filesystem>
-#include <fstream>
 
 #include <algorithm>
 #include <cfloat>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <random>
 
 #include "bench/LargeLevel.h"
@@ -39,14 +38,16 @@ struct Level {
     nav = engine::SceneLoads::Navigation(engine::SceneLoads::GetScene(h));
     if (!nav) return;
     // Endpoints: random points of the floor moved onto the mesh, fixed seed.
-    auto asset = engine::AssetAs<engine::SceneAsset>(engine::AssetSystem::Result(engine::AssetSystem::Load(kLevel)));
+    auto asset =
+        engine::AssetAs<engine::SceneAsset>(engine::AssetSystem::Result(engine::AssetSystem::Load(kLevel)));
     engine::Vec3 lo{FLT_MAX, 0, FLT_MAX}, hi{-FLT_MAX, 0, -FLT_MAX};
     engine::BuildResult built;
     for (auto* root : world.RootObjects(engine::SceneLoads::GetScene(h))) {
       built.roots.push_back(root);
       built.rootActive.push_back(root->activeSelf());
     }
-    for (const auto& p : engine::SceneBuilder::NavigationInput(built, asset->doc().navigation).floorTriangles) {
+    for (const auto& p :
+         engine::SceneBuilder::NavigationInput(built, asset->doc().navigation).floorTriangles) {
       lo = {std::min(lo.x, p.x), 0, std::min(lo.z, p.z)};
       hi = {std::max(hi.x, p.x), 0, std::max(hi.z, p.z)};
     }

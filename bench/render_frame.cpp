@@ -55,14 +55,20 @@ void BM_DrawBusyRestaurant(benchmark::State& state) {
   int placed = 0;
   for (const char* counter : {"CustomerPointManager/Counter1", "CustomerPointManager/Counter2"}) {
     const Vec3 c = GameObject::Find(counter)->transform().position();
-    for (int i = 0; i < 6; ++i) placed += Place("Prefab/ch/npc" + std::to_string(1 + i % 4) + ".prefab", c + Vec3{0, 0, 1.5f + i}) != nullptr;
+    for (int i = 0; i < 6; ++i)
+      placed +=
+          Place("Prefab/ch/npc" + std::to_string(1 + i % 4) + ".prefab", c + Vec3{0, 0, 1.5f + i}) != nullptr;
   }
   for (int i = 0; i < 12; ++i)
-    placed += Place("Prefab/ch/npc" + std::to_string(1 + i % 4) + ".prefab", {-3.5f + 0.6f * i, 0, -4.0f - 0.4f * (i % 3)}) != nullptr;
+    placed += Place("Prefab/ch/npc" + std::to_string(1 + i % 4) + ".prefab",
+                    {-3.5f + 0.6f * i, 0, -4.0f - 0.4f * (i % 3)}) != nullptr;
   for (int i = 0; i < 6; ++i) {
-    GameObject* s = Place("Prefab/ch/ch1" + std::to_string(1 + i % 3) + ".prefab", {-3.0f + 1.2f * i, 0, -14.3f});
+    GameObject* s =
+        Place("Prefab/ch/ch1" + std::to_string(1 + i % 3) + ".prefab", {-3.0f + 1.2f * i, 0, -14.3f});
     placed += s != nullptr;
-    if (s) placed += Place("Prefab/product/product.prefab", s->transform().position() + Vec3{0, 0.9f, 0.4f}) != nullptr;
+    if (s)
+      placed +=
+          Place("Prefab/product/product.prefab", s->transform().position() + Vec3{0, 0.9f, 0.4f}) != nullptr;
   }
   app.StepFrame();
 

@@ -22,11 +22,15 @@ PlayerData LargeRecord() {
   d.level = 5;
   d.IsfirstEnter = false;
   for (int i = 0; i < 10; ++i)
-    d.buildDatas.push_back({.index = i, .isUnlock = true, .lv = 40 + i, .curProductionCount = 3,
+    d.buildDatas.push_back({.index = i,
+                            .isUnlock = true,
+                            .lv = 40 + i,
+                            .curProductionCount = 3,
                             .unlockProductionMonos = {0, 1, 2}});
   for (int i = 0; i < 20; ++i) d.upGradeDatas.push_back(100 + i);
   for (int i = 0; i < 30; ++i)
-    d.RoleDatas.push_back({.PreID = 10 + i, .index = i, .isUnlock = i % 3 != 0, .modelType = ModelType(2 + i % 3)});
+    d.RoleDatas.push_back(
+        {.PreID = 10 + i, .index = i, .isUnlock = i % 3 != 0, .modelType = ModelType(2 + i % 3)});
   for (int i = 0; i < 10; ++i)
     d.buildMonoDatas.push_back({.ID = 500 + i, .MagmakeTime = 0.85f, .MagDefaultSellPrice = 1.35f});
   d.MagAllPrice = 1.75f;
@@ -71,7 +75,8 @@ BENCHMARK(BM_SerialiseLargeRecord)->Unit(benchmark::kMicrosecond);
 
 void BM_SerialiseAndWriteLargeRecord(benchmark::State& state) {
   engine::Log::SetStderr(false);
-  const auto dir = std::filesystem::temp_directory_path() / ("diner-bench-save-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("diner-bench-save-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   SaveFile file(dir);
   const PlayerData d = LargeRecord();

@@ -2,10 +2,10 @@
 // instances, build the navigation mesh), then unloading it: the largest shipped level and
 // a generated one several times larger.
 #include <benchmark/benchmark.h>
-#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "bench/LargeLevel.h"
 #include "engine/assets/AssetSystem.h"

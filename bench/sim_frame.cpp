@@ -32,7 +32,8 @@ void BM_SimFrameMaxedOut(benchmark::State& state) {
     if (WaiterMono* w = ref.Get(); w && w->isOpen) ++working;
   state.counters["customers"] = static_cast<double>(CustomerManager::I()->customerMonos.size());
   state.counters["staff"] = working;
-  state.counters["units"] = frames ? static_cast<double>(SimCounters::unitsDelivered - unitsBefore) / frames : 0.0;
+  state.counters["units"] =
+      frames ? static_cast<double>(SimCounters::unitsDelivered - unitsBefore) / frames : 0.0;
 }
 BENCHMARK(BM_SimFrameMaxedOut)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
 

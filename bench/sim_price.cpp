@@ -40,7 +40,8 @@ void Setup() {
 void BM_GetBuildPrice(benchmark::State& state) {
   Setup();
   const CommodityConfig& c = *ConfigManager::commodityConfigs.front();
-  for (auto _ : state) benchmark::DoNotOptimize(GameCommon::GetBuildPrice(200, c, false, ModelType::None, true, 12.0f));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(GameCommon::GetBuildPrice(200, c, false, ModelType::None, true, 12.0f));
   state.SetLabel(GameCommon::GetBuildPrice(200, c, false, ModelType::None, true, 12.0f).ToString());
   GameData::Reset();
 }

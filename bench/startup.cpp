@@ -72,7 +72,9 @@ class GameBoot {
   bool ok_ = false;
 };
 
-double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+double Ms(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
 
 struct Times {
   double init = 0, first = 0, level = 0, pages = 0, total = 0, longest = 0, clock = 0;

@@ -106,6 +106,11 @@ void BM_HeadlessRestaurantFrame(benchmark::State& state) {
   for (auto _ : state) game.app->StepFrame();
   state.counters["objects"] = double(game.app->world().ObjectCount());
 }
-BENCHMARK(BM_HeadlessRestaurantFrame)->Arg(0)->Arg(1)->Arg(2)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeadlessRestaurantFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(3000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

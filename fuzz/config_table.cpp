@@ -33,18 +33,42 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The first byte picks the row class, the rest is the table text.
   std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
   switch (data[0] % 12) {
-    case 0: ReadAndComplete<GameConstConfig>(text); break;
-    case 1: ReadAndComplete<CommodityConfig>(text); break;
-    case 2: ReadAndComplete<LevelConfig>(text); break;
-    case 3: ReadAndComplete<StarConfig>(text); break;
-    case 4: ReadAndComplete<UpgradeConfig>(text); break;
-    case 5: ReadAndComplete<ModelConfig>(text); break;
-    case 6: ReadAndComplete<TreasureConfig>(text); break;
-    case 7: ReadAndComplete<EquipmentConfig>(text); break;
-    case 8: ReadAndComplete<StoreConfig>(text); break;
-    case 9: ReadAndComplete<BoxConfig>(text); break;
-    case 10: ReadAndComplete<EffectConfig>(text); break;
-    case 11: ReadAndComplete<SigninConfig>(text); break;
+    case 0:
+      ReadAndComplete<GameConstConfig>(text);
+      break;
+    case 1:
+      ReadAndComplete<CommodityConfig>(text);
+      break;
+    case 2:
+      ReadAndComplete<LevelConfig>(text);
+      break;
+    case 3:
+      ReadAndComplete<StarConfig>(text);
+      break;
+    case 4:
+      ReadAndComplete<UpgradeConfig>(text);
+      break;
+    case 5:
+      ReadAndComplete<ModelConfig>(text);
+      break;
+    case 6:
+      ReadAndComplete<TreasureConfig>(text);
+      break;
+    case 7:
+      ReadAndComplete<EquipmentConfig>(text);
+      break;
+    case 8:
+      ReadAndComplete<StoreConfig>(text);
+      break;
+    case 9:
+      ReadAndComplete<BoxConfig>(text);
+      break;
+    case 10:
+      ReadAndComplete<EffectConfig>(text);
+      break;
+    case 11:
+      ReadAndComplete<SigninConfig>(text);
+      break;
   }
   // Prices over whatever bands were read, at a low and a high level.
   for (const CommodityConfig* c : ConfigManager::GetConfigs<CommodityConfig>()) {

@@ -26,7 +26,8 @@ SDL_Vertex Vertex(float x, float y, SDL_Color c) { return SDL_Vertex{{x, y}, c, 
 void DrawTestPattern(const RenderContext& ctx) {
   SDL_Renderer* r = ctx.renderer;
   const float w = float(ctx.width), h = float(ctx.height);
-  const SDL_Color bands[] = {{230, 90, 70, 255}, {245, 190, 60, 255}, {90, 190, 110, 255}, {70, 140, 220, 255}};
+  const SDL_Color bands[] = {
+      {230, 90, 70, 255}, {245, 190, 60, 255}, {90, 190, 110, 255}, {70, 140, 220, 255}};
   for (int i = 0; i < 4; ++i) {
     SDL_SetRenderDrawColor(r, bands[i].r, bands[i].g, bands[i].b, 255);
     SDL_FRect band{0.0f, h * 0.75f + i * h * 0.0625f, w, h * 0.0625f};
@@ -127,7 +128,9 @@ bool App::Init() {
 #if defined(__linux__) && !defined(__ANDROID__)
       // Without any display to talk to, SDL's probes only print noise before failing.
       if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") && !SDL_getenv("SDL_VIDEODRIVER")) {
-        error_ = "no display for the window (DISPLAY and WAYLAND_DISPLAY are unset); run with --headless or --offscreen";
+        error_ =
+            "no display for the window (DISPLAY and WAYLAND_DISPLAY are unset); run with --headless or "
+            "--offscreen";
         return false;
       }
 #endif
@@ -149,11 +152,13 @@ bool App::Init() {
         }
       }
       SDL_DisplayMode mode;
-      if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) Application::refreshRate_ = mode.refresh_rate;
+      if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
+        Application::refreshRate_ = mode.refresh_rate;
       window_ = SDL_CreateWindow("diner", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
       if (!window_) {
-        error_ = std::string("no display for the window (") + SDL_GetError() + "); run with --headless or --offscreen";
+        error_ = std::string("no display for the window (") + SDL_GetError() +
+                 "); run with --headless or --offscreen";
         return false;
       }
       renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -184,7 +189,8 @@ RenderContext App::renderContext() const {
 int App::AddRenderHook(int order, std::function<void(const RenderContext&)> draw) {
   int id = nextHookId_++;
   Hook hook{id, order, std::move(draw)};
-  auto pos = std::upper_bound(hooks_.begin(), hooks_.end(), order, [](int o, const Hook& x) { return o < x.order; });
+  auto pos =
+      std::upper_bound(hooks_.begin(), hooks_.end(), order, [](int o, const Hook& x) { return o < x.order; });
   hooks_.insert(pos, std::move(hook));
   return id;
 }

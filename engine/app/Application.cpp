@@ -18,8 +18,9 @@ std::string Application::systemLanguage() {
   static const struct {
     const char* code;
     const char* name;
-  } kNames[] = {{"zh", "Chinese"}, {"en", "English"}, {"ja", "Japanese"}, {"ko", "Korean"},   {"fr", "French"},
-                {"de", "German"},  {"es", "Spanish"}, {"pt", "Portuguese"}, {"ru", "Russian"}, {"it", "Italian"}};
+  } kNames[] = {{"zh", "Chinese"}, {"en", "English"}, {"ja", "Japanese"}, {"ko", "Korean"},
+                {"fr", "French"},  {"de", "German"},  {"es", "Spanish"},  {"pt", "Portuguese"},
+                {"ru", "Russian"}, {"it", "Italian"}};
   for (auto& n : kNames)
     if (code == n.code) return n.name;
   return "English";

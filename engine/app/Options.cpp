@@ -1,11 +1,11 @@
 #include "engine/app/Options.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <vector>
-
-#include <fmt/format.h>
 
 namespace engine {
 namespace {
@@ -114,7 +114,8 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args) {
     } else if (name == "--seconds") {
       if (!takeValue()) return fail("--seconds needs a value");
       auto v = ParseDouble(value);
-      if (!v || *v <= 0.0) return fail(fmt::format("--seconds needs a number of seconds above 0, not '{}'", value));
+      if (!v || *v <= 0.0)
+        return fail(fmt::format("--seconds needs a number of seconds above 0, not '{}'", value));
       o.seconds = *v;
     } else if (name == "--frames") {
       if (!takeValue()) return fail("--frames needs a value");
@@ -124,7 +125,8 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args) {
     } else if (name == "--dt") {
       if (!takeValue()) return fail("--dt needs a value");
       auto v = ParseDouble(value);
-      if (!v || *v <= 0.0 || *v > 1.0) return fail(fmt::format("--dt needs seconds above 0 and at most 1, not '{}'", value));
+      if (!v || *v <= 0.0 || *v > 1.0)
+        return fail(fmt::format("--dt needs seconds above 0 and at most 1, not '{}'", value));
       o.dt = *v;
       o.dtGiven = true;
     } else if (name == "--seed") {
@@ -152,11 +154,13 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args) {
       if (!takeValue()) return fail("--level needs a restaurant number");
       auto v = ParseInt<int>(value);
       if (!v || *v < 1 || *v > kMaxLevel)
-        return fail(fmt::format("--level needs a restaurant number from 1 to {}, not '{}'", kMaxLevel, value));
+        return fail(
+            fmt::format("--level needs a restaurant number from 1 to {}, not '{}'", kMaxLevel, value));
       o.level = *v;
     } else if (name == "--screenshot") {
       if (!takeValue()) return fail("--screenshot needs a file name");
-      if (!EndsWithPng(value)) return fail(fmt::format("--screenshot needs a file name ending in .png, not '{}'", value));
+      if (!EndsWithPng(value))
+        return fail(fmt::format("--screenshot needs a file name ending in .png, not '{}'", value));
       o.screenshot = std::string(value);
     } else {
       return fail(fmt::format("unknown option '{}'", arg));

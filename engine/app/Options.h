@@ -16,21 +16,21 @@ inline constexpr int kMaxLevel = 8;
 
 struct AppOptions {
   Backend backend = Backend::Window;
-  std::optional<double> seconds;   // --seconds S: stop after S seconds of game time
-  std::optional<int64_t> frames;   // --frames N: stop after N frames
-  double dt = 1.0 / 60.0;          // --dt: virtual clock step (headless and offscreen)
+  std::optional<double> seconds;  // --seconds S: stop after S seconds of game time
+  std::optional<int64_t> frames;  // --frames N: stop after N frames
+  double dt = 1.0 / 60.0;         // --dt: virtual clock step (headless and offscreen)
   bool dtGiven = false;
-  std::optional<uint64_t> seed;    // --seed N
-  std::string dataDir;             // --data-dir DIR; empty: the per-user folder
-  std::string assetsDir;           // --assets DIR; empty: the build's assets folder
+  std::optional<uint64_t> seed;               // --seed N
+  std::string dataDir;                        // --data-dir DIR; empty: the per-user folder
+  std::string assetsDir;                      // --assets DIR; empty: the build's assets folder
   int windowWidth = 540, windowHeight = 960;  // --window WxH
-  std::string screenshot;          // --screenshot FILE.png
-  std::optional<int> level;        // --level N: the restaurant to play, 1 to kMaxLevel
+  std::string screenshot;                     // --screenshot FILE.png
+  std::optional<int> level;                   // --level N: the restaurant to play, 1 to kMaxLevel
   // Options the engine only carries for the game's start-up.
   bool autoplay = false;
   bool report = false;
   bool checkConfig = false;
-  bool help = false;               // --help / -h
+  bool help = false;  // --help / -h
 };
 
 struct ParseResult {

@@ -18,8 +18,9 @@ std::optional<std::filesystem::path> ResolveAssetKey(std::string_view key, const
 
 // The same check for a path relative to `root` (built-in resources). Messages name it as
 // `what` followed by `shown` (default: the path itself).
-std::optional<std::filesystem::path> ResolveRelative(std::string_view relative, const std::filesystem::path& root,
-                                                     std::string_view what, std::string_view shown = {});
+std::optional<std::filesystem::path> ResolveRelative(std::string_view relative,
+                                                     const std::filesystem::path& root, std::string_view what,
+                                                     std::string_view shown = {});
 
 // True when `file` (which must exist) lies inside `root` once every link is followed.
 bool InsideFolder(const std::filesystem::path& file, const std::filesystem::path& root);

@@ -8,9 +8,9 @@
 #include <unordered_map>
 
 #include "engine/assets/AssetKey.h"
+#include "engine/assets/SceneLoads.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
-#include "engine/assets/SceneLoads.h"
 #include "engine/loop/Time.h"
 #include "engine/scene/World.h"
 
@@ -90,7 +90,8 @@ std::shared_ptr<const SpriteAtlas> BuildAtlas(const std::string& key, const scen
         Log::Error("{}: sprite \"{}\" skipped, its image \"{}\" is missing", key, d.name, d.png);
         continue;
       }
-      if (d.rect && ((*d.rect)[0] + (*d.rect)[2] > tex->width() || (*d.rect)[1] + (*d.rect)[3] > tex->height())) {
+      if (d.rect &&
+          ((*d.rect)[0] + (*d.rect)[2] > tex->width() || (*d.rect)[1] + (*d.rect)[3] > tex->height())) {
         Log::Error("{}: sprite \"{}\" skipped, its rectangle leaves the image", key, d.name);
         continue;
       }
@@ -109,8 +110,8 @@ void Complete(const std::shared_ptr<Entry>& e) {
     e->failed = true;
   } else if (e->folder && fs::is_directory(*file, ec)) {
     std::vector<fs::path> files;
-    for (auto it = fs::recursive_directory_iterator(*file, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
+    for (auto it = fs::recursive_directory_iterator(*file, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
       if (it->is_regular_file(ec)) files.push_back(it->path());
     std::sort(files.begin(), files.end());
     for (const fs::path& f : files) {
@@ -118,7 +119,8 @@ void Complete(const std::shared_ptr<Entry>& e) {
         Log::Error("{}: \"{}\" skipped, it links outside the assets folder", e->key, f.filename().string());
         continue;
       }
-      const std::string key = e->key + (e->key.ends_with('/') ? "" : "/") + fs::relative(f, *file, ec).generic_string();
+      const std::string key =
+          e->key + (e->key.ends_with('/') ? "" : "/") + fs::relative(f, *file, ec).generic_string();
       if (auto a = AssetSystem::ReadAssetFile(key, f)) {
         e->results.push_back(a);
         for (auto& cb : e->perItem) cb(a);
@@ -184,7 +186,10 @@ std::string Asset::name() const {
 }
 
 Texture::Texture(std::string key, SDL_Surface* surface)
-    : Asset(std::move(key)), surface_(surface), width_(surface ? surface->w : 0), height_(surface ? surface->h : 0) {}
+    : Asset(std::move(key)),
+      surface_(surface),
+      width_(surface ? surface->w : 0),
+      height_(surface ? surface->h : 0) {}
 
 Texture::~Texture() { SDL_FreeSurface(surface_); }
 
@@ -258,8 +263,10 @@ HandleId AssetSystem::LoadAll(std::string_view key, std::function<void(const Ass
 void AssetSystem::OnComplete(HandleId h, std::function<void(HandleId)> callback) {
   Entry* e = Find(h);
   if (!e || !callback) return;
-  if (e->done) callback(h);
-  else e->callbacks.push_back(std::move(callback));
+  if (e->done)
+    callback(h);
+  else
+    e->callbacks.push_back(std::move(callback));
 }
 
 bool AssetSystem::IsValid(HandleId h) { return Find(h) != nullptr; }
@@ -341,7 +348,9 @@ AssetPtr AssetSystem::LoadBuiltin(std::string_view path) {
   return nullptr;
 }
 
-void AssetSystem::RegisterBuiltin(std::string path, AssetPtr asset) { S().builtins[std::move(path)] = std::move(asset); }
+void AssetSystem::RegisterBuiltin(std::string path, AssetPtr asset) {
+  S().builtins[std::move(path)] = std::move(asset);
+}
 
 void AssetSystem::Reset() {
   SceneLoads::Reset();

@@ -116,8 +116,10 @@ HandleId SceneLoads::Load(std::string_view key, LoadSceneMode mode, bool activat
 void SceneLoads::OnLoaded(HandleId h, std::function<void(HandleId)> callback) {
   SceneEntry* e = Find(h);
   if (!e || !callback) return;
-  if (e->done) callback(h);
-  else e->callbacks.push_back(std::move(callback));
+  if (e->done)
+    callback(h);
+  else
+    e->callbacks.push_back(std::move(callback));
 }
 
 bool SceneLoads::IsValid(HandleId h) { return Find(h) != nullptr; }

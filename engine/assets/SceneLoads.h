@@ -26,8 +26,8 @@ class SceneLoads {
   // Starts loading the scene file `key`. With activateOnLoad false the scene's objects are
   // built but stay inactive until Activate. `priority` orders scene builds that become
   // due in the same frame (higher first). Answers the load's handle.
-  static HandleId Load(std::string_view key, LoadSceneMode mode = LoadSceneMode::Additive, bool activateOnLoad = true,
-                       int priority = 100);
+  static HandleId Load(std::string_view key, LoadSceneMode mode = LoadSceneMode::Additive,
+                       bool activateOnLoad = true, int priority = 100);
   // Runs when the scene is built (at once if it is); a failed load runs it with the handle
   // reading Failed. Nothing runs for an invalid handle.
   static void OnLoaded(HandleId h, std::function<void(HandleId)> callback);

@@ -10,7 +10,7 @@
 namespace engine {
 
 struct HandleId {
-  uint32_t index = 0;       // slot + 1; 0 means null
+  uint32_t index = 0;  // slot + 1; 0 means null
   uint32_t generation = 0;
   constexpr bool IsNull() const { return index == 0; }
   constexpr explicit operator bool() const { return index != 0; }

@@ -20,7 +20,8 @@ struct LogState {
 LogState& State() {
   static LogState s = [] {
     LogState st;
-    st.err = std::make_shared<spdlog::logger>("diner", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
+    st.err =
+        std::make_shared<spdlog::logger>("diner", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
     st.err->set_pattern("[%l] %v");
     st.err->set_level(spdlog::level::info);
     return st;
@@ -30,9 +31,12 @@ LogState& State() {
 
 spdlog::level::level_enum ToSpd(LogLevel l) {
   switch (l) {
-    case LogLevel::Info: return spdlog::level::info;
-    case LogLevel::Warning: return spdlog::level::warn;
-    case LogLevel::Error: return spdlog::level::err;
+    case LogLevel::Info:
+      return spdlog::level::info;
+    case LogLevel::Warning:
+      return spdlog::level::warn;
+    case LogLevel::Error:
+      return spdlog::level::err;
   }
   return spdlog::level::info;
 }

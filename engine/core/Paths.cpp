@@ -28,7 +28,9 @@ State& S() {
 
 }  // namespace
 
-std::filesystem::path Paths::AssetsDir() { return S().assets.value_or(std::filesystem::path(DINER_ASSETS_DIR)); }
+std::filesystem::path Paths::AssetsDir() {
+  return S().assets.value_or(std::filesystem::path(DINER_ASSETS_DIR));
+}
 
 void Paths::SetAssetsDir(const std::filesystem::path& dir) { S().assets = dir; }
 

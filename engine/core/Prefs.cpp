@@ -1,7 +1,6 @@
 #include "engine/core/Prefs.h"
 
 #include <nlohmann/json.hpp>
-
 #include <optional>
 
 #include "engine/core/Log.h"

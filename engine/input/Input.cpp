@@ -47,10 +47,14 @@ void Release(int b, Vec2 p) {
 
 int SdlButton(uint8_t b) {
   switch (b) {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_RIGHT: return 1;
-    case SDL_BUTTON_MIDDLE: return 2;
-    default: return -1;
+    case SDL_BUTTON_LEFT:
+      return 0;
+    case SDL_BUTTON_RIGHT:
+      return 1;
+    case SDL_BUTTON_MIDDLE:
+      return 2;
+    default:
+      return -1;
   }
 }
 
@@ -101,14 +105,16 @@ void Input::HandleEvent(const SDL_Event& e, int w, int h) {
       Press(0, {e.tfinger.x * float(w), fh - e.tfinger.y * fh});
       break;
     case SDL_FINGERMOTION:
-      if (s.touching && e.tfinger.fingerId == s.finger) s.pos = {e.tfinger.x * float(w), fh - e.tfinger.y * fh};
+      if (s.touching && e.tfinger.fingerId == s.finger)
+        s.pos = {e.tfinger.x * float(w), fh - e.tfinger.y * fh};
       break;
     case SDL_FINGERUP:
       if (!s.touching || e.tfinger.fingerId != s.finger) break;
       s.touching = false;
       Release(0, {e.tfinger.x * float(w), fh - e.tfinger.y * fh});
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

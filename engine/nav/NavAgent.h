@@ -13,14 +13,17 @@ class NavAgent : public Component {
  public:
   NavAgent() = default;
   NavAgent(const NavAgent& o)
-      : Component(), speed(o.speed), angularSpeed(o.angularSpeed), stoppingDistance(o.stoppingDistance),
+      : Component(),
+        speed(o.speed),
+        angularSpeed(o.angularSpeed),
+        stoppingDistance(o.stoppingDistance),
         updateRotation(o.updateRotation) {}
 
-  float speed = 3.5f;            // world units per second
-  float angularSpeed = 720.0f;   // degrees per second
+  float speed = 3.5f;           // world units per second
+  float angularSpeed = 720.0f;  // degrees per second
   float stoppingDistance = 0.0f;
   bool updateRotation = true;
-  bool isStopped = false;        // pauses walking; the path is kept
+  bool isStopped = false;  // pauses walking; the path is kept
 
   // False (and no path) when the destination cannot be reached or there is no mesh.
   bool SetDestination(Vec3 target);

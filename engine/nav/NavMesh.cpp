@@ -54,8 +54,8 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavInput& input, const std::string
     Log::Warning("navigation of {}: no walkable floor", label);
     return nullptr;
   }
-  if (!(s.cellSize > 0.0f) || !(s.agentHeight > 0.0f) || !(s.agentRadius >= 0.0f) ||
-      !(s.maxClimb >= 0.0f) || !std::isfinite(s.cellSize + s.agentHeight + s.agentRadius + s.maxClimb)) {
+  if (!(s.cellSize > 0.0f) || !(s.agentHeight > 0.0f) || !(s.agentRadius >= 0.0f) || !(s.maxClimb >= 0.0f) ||
+      !std::isfinite(s.cellSize + s.agentHeight + s.agentRadius + s.maxClimb)) {
     Log::Error("navigation of {}: bad settings", label);
     return nullptr;
   }
@@ -112,9 +112,10 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavInput& input, const std::string
   std::fill(areas.begin(), areas.end(), RC_WALKABLE_AREA);
 
   b.hf = rcAllocHeightfield();
-  if (!b.hf || !rcCreateHeightfield(&b.ctx, *b.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch) ||
-      !rcRasterizeTriangles(&b.ctx, verts.data(), static_cast<int>(verts.size() / 3), tris.data(), areas.data(), nt,
-                            *b.hf, cfg.walkableClimb)) {
+  if (!b.hf ||
+      !rcCreateHeightfield(&b.ctx, *b.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch) ||
+      !rcRasterizeTriangles(&b.ctx, verts.data(), static_cast<int>(verts.size() / 3), tris.data(),
+                            areas.data(), nt, *b.hf, cfg.walkableClimb)) {
     Log::Error("navigation of {}: rasterising the floor failed", label);
     return nullptr;
   }
@@ -141,8 +142,8 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavInput& input, const std::string
       Log::Error("navigation of {}: obstacle with a non-finite corner skipped", label);
       continue;
     }
-    rcMarkConvexPolyArea(&b.ctx, poly, 4, o.minY - cfg.ch * 2.0f, std::max(o.maxY, o.minY + cfg.ch), RC_NULL_AREA,
-                         *b.chf);
+    rcMarkConvexPolyArea(&b.ctx, poly, 4, o.minY - cfg.ch * 2.0f, std::max(o.maxY, o.minY + cfg.ch),
+                         RC_NULL_AREA, *b.chf);
   }
   // Monotone partitioning skips the distance field, the costliest step of a build.
   if (!rcErodeWalkableArea(&b.ctx, cfg.walkableRadius, *b.chf) ||
@@ -161,8 +162,8 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavInput& input, const std::string
     return nullptr;
   }
   b.dmesh = rcAllocPolyMeshDetail();
-  if (!b.dmesh ||
-      !rcBuildPolyMeshDetail(&b.ctx, *b.pmesh, *b.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *b.dmesh)) {
+  if (!b.dmesh || !rcBuildPolyMeshDetail(&b.ctx, *b.pmesh, *b.chf, cfg.detailSampleDist,
+                                         cfg.detailSampleMaxError, *b.dmesh)) {
     Log::Error("navigation of {}: building the detail mesh failed", label);
     return nullptr;
   }
@@ -170,7 +171,8 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavInput& input, const std::string
     Log::Warning("navigation of {}: no walkable area is left after obstacles and clearance", label);
     return nullptr;
   }
-  for (int i = 0; i < b.pmesh->npolys; ++i) b.pmesh->flags[i] = b.pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+  for (int i = 0; i < b.pmesh->npolys; ++i)
+    b.pmesh->flags[i] = b.pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
 
   dtNavMeshCreateParams params{};
   params.verts = b.pmesh->verts;
@@ -268,7 +270,8 @@ bool NavMesh::FindPath(Point3 start, Point3 end, std::vector<Point3>& corners) c
       count == 0)
     return false;
   corners.reserve(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) corners.push_back({straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]});
+  for (int i = 0; i < count; ++i)
+    corners.push_back({straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]});
   return true;
 }
 

@@ -16,8 +16,8 @@ namespace engine::nav {
 struct NavSettings {
   float agentRadius = 0.3f;  // clearance kept from obstacles and floor edges
   float agentHeight = 1.8f;
-  float maxClimb = 0.2f;     // highest step an agent walks over
-  float cellSize = 0.1f;     // [Limits: > 0] grid resolution in world units
+  float maxClimb = 0.2f;  // highest step an agent walks over
+  float cellSize = 0.1f;  // [Limits: > 0] grid resolution in world units
 };
 
 // A box that blocks walking: `corners` are its four corners on the XZ plane (world space,

@@ -13,8 +13,12 @@ class Camera : public Component {
  public:
   Camera() = default;
   Camera(const Camera& o)
-      : Component(o), orthographicSize(o.orthographicSize), nearClipPlane(o.nearClipPlane),
-        farClipPlane(o.farClipPlane), backgroundColor(o.backgroundColor), depth(o.depth) {}
+      : Component(o),
+        orthographicSize(o.orthographicSize),
+        nearClipPlane(o.nearClipPlane),
+        farClipPlane(o.farClipPlane),
+        backgroundColor(o.backgroundColor),
+        depth(o.depth) {}
 
   float orthographicSize = 5.0f;
   float nearClipPlane = 0.3f;

@@ -42,7 +42,8 @@ SDL_Texture* EmojiCache::Get(SDL_Renderer* renderer, std::string_view glyph) {
   if (auto it = textures_.find(key); it != textures_.end()) return it->second;
   SDL_Texture* tex = nullptr;
   if (renderer && !key.empty() && OpenFont()) {
-    SDL_Surface* s = TTF_RenderUTF8_Blended(static_cast<TTF_Font*>(font_), key.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* s =
+        TTF_RenderUTF8_Blended(static_cast<TTF_Font*>(font_), key.c_str(), SDL_Color{255, 255, 255, 255});
     if (s) {
       tex = SDL_CreateTextureFromSurface(renderer, s);
       SDL_FreeSurface(s);

@@ -140,7 +140,8 @@ void WorldRenderer::Draw(const RenderContext& ctx) {
       it.depthKey = std::llround(p.Depth(b.center) * 1000.0f);
       if (r->data.kind == RendererKind::Solid && std::fabs(b.min().y) <= kShadowMaxBottom &&
           b.size().x <= kShadowMaxFootprint && b.size().z <= kShadowMaxFootprint)
-        shadows_.push_back({b.center.x, b.center.z, b.extents.x + kShadowMargin, b.extents.z + kShadowMargin});
+        shadows_.push_back(
+            {b.center.x, b.center.z, b.extents.x + kShadowMargin, b.extents.z + kShadowMargin});
     }
     items_.push_back(it);
   }
@@ -212,8 +213,8 @@ void WorldRenderer::Shadows(const Proj& p) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         constexpr int keep = 255 - kShadowColor.a;
         for (const FloorPatch* f : under_) {
-          SDL_SetRenderDrawColor(renderer_, uint8_t(f->color.r * keep / 255), uint8_t(f->color.g * keep / 255),
-                                 uint8_t(f->color.b * keep / 255), 255);
+          SDL_SetRenderDrawColor(renderer_, uint8_t(f->color.r * keep / 255),
+                                 uint8_t(f->color.g * keep / 255), uint8_t(f->color.b * keep / 255), 255);
           for (const SDL_Rect& band : bands) {
             SDL_Rect part;
             if (SDL_IntersectRect(&band, &f->rect, &part)) SDL_RenderFillRect(renderer_, &part);
@@ -236,10 +237,18 @@ void WorldRenderer::Shadows(const Proj& p) {
 
 void WorldRenderer::DrawItem(const Item& item, const Proj& p) {
   switch (item.r->data.kind) {
-    case RendererKind::Solid: Solid(*item.r, p); break;
-    case RendererKind::Sprite: SpriteQuad(*item.r, p); break;
-    case RendererKind::Emoji: Emoji(*item.r, p); break;
-    case RendererKind::Text: Text(*item.r, p); break;
+    case RendererKind::Solid:
+      Solid(*item.r, p);
+      break;
+    case RendererKind::Sprite:
+      SpriteQuad(*item.r, p);
+      break;
+    case RendererKind::Emoji:
+      Emoji(*item.r, p);
+      break;
+    case RendererKind::Text:
+      Text(*item.r, p);
+      break;
   }
 }
 
@@ -256,7 +265,8 @@ void WorldRenderer::Solid(const Renderer& r, const Proj& p) {
     Vec3 c[8];
     for (int i = 0; i < 8; ++i) c[i] = W({i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z});
     // Faces as corner indices, counter-clockwise seen from outside, with their normals.
-    static const int kFaces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
+    static const int kFaces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1},
+                                     {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
     static const Vec3 kNormals[6] = {{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}};
     for (int f = 0; f < 6; ++f) {
       const Vec3 n = N(kNormals[f]);
@@ -326,14 +336,16 @@ void WorldRenderer::SpriteQuad(const Renderer& r, const Proj& p) {
   const float w = d.size.x, h = d.size.y;
   if (d.billboard) {
     const Vec3 s = r.transform().lossyScale();
-    Billboard(p, r.transform().TransformPoint(ToVec3(d.offset)), w * std::fabs(s.x), h * std::fabs(s.y), tex, tint);
+    Billboard(p, r.transform().TransformPoint(ToVec3(d.offset)), w * std::fabs(s.x), h * std::fabs(s.y), tex,
+              tint);
     return;
   }
   // Flat on the local XZ plane, the sprite's top toward local -z (away from the viewer).
   const Matrix4x4 m = r.transform().localToWorldMatrix();
   const Vec3 off = ToVec3(d.offset);
-  const Vec3 c[4] = {m.MultiplyPoint(off + Vec3{-w / 2, 0, -h / 2}), m.MultiplyPoint(off + Vec3{w / 2, 0, -h / 2}),
-                     m.MultiplyPoint(off + Vec3{w / 2, 0, h / 2}), m.MultiplyPoint(off + Vec3{-w / 2, 0, h / 2})};
+  const Vec3 c[4] = {
+      m.MultiplyPoint(off + Vec3{-w / 2, 0, -h / 2}), m.MultiplyPoint(off + Vec3{w / 2, 0, -h / 2}),
+      m.MultiplyPoint(off + Vec3{w / 2, 0, h / 2}), m.MultiplyPoint(off + Vec3{-w / 2, 0, h / 2})};
   if (!tex) {
     Polygon(p, c, 4, tint);
     return;
@@ -374,14 +386,15 @@ void WorldRenderer::Text(const Renderer& r, const Proj& p) {
   if (!it->second.tex) return;
   const Vec3 s = r.transform().lossyScale();
   const float size = d.textSize * std::max(std::fabs(s.x), std::fabs(s.y));
-  Billboard(p, r.transform().TransformPoint(ToVec3(d.offset)), size * it->second.w, size * it->second.h, it->second.tex,
-            {255, 255, 255, 255});
+  Billboard(p, r.transform().TransformPoint(ToVec3(d.offset)), size * it->second.w, size * it->second.h,
+            it->second.tex, {255, 255, 255, 255});
 }
 
 void WorldRenderer::Billboard(const Proj& p, Vec3 center, float w, float h, SDL_Texture* tex, SDL_Color c) {
   const SDL_FPoint m = p.Point(center);
   const float hw = w * 0.5f * p.sx, hh = h * 0.5f * p.sy;
-  const SDL_FPoint pts[4] = {{m.x - hw, m.y - hh}, {m.x + hw, m.y - hh}, {m.x + hw, m.y + hh}, {m.x - hw, m.y + hh}};
+  const SDL_FPoint pts[4] = {
+      {m.x - hw, m.y - hh}, {m.x + hw, m.y - hh}, {m.x + hw, m.y + hh}, {m.x - hw, m.y + hh}};
   if (!tex) {
     // No picture: a round marker in the tint, so the thing still shows.
     SDL_FPoint ring[16];
@@ -405,14 +418,18 @@ void WorldRenderer::Polygon(const Proj& p, const Vec3* world, int n, SDL_Color c
     // the software renderer fills those far faster than triangles.
     const SDL_FPoint q[4] = {p.Point(world[0]), p.Point(world[1]), p.Point(world[2]), p.Point(world[3])};
     auto same = [](float a, float b) { return std::fabs(a - b) < 0.01f; };
-    const bool upright = (same(q[0].x, q[1].x) && same(q[2].x, q[3].x) && same(q[1].y, q[2].y) && same(q[3].y, q[0].y)) ||
-                         (same(q[0].y, q[1].y) && same(q[2].y, q[3].y) && same(q[1].x, q[2].x) && same(q[3].x, q[0].x));
+    const bool upright =
+        (same(q[0].x, q[1].x) && same(q[2].x, q[3].x) && same(q[1].y, q[2].y) && same(q[3].y, q[0].y)) ||
+        (same(q[0].y, q[1].y) && same(q[2].y, q[3].y) && same(q[1].x, q[2].x) && same(q[3].x, q[0].x));
     if (upright) {
       Flush();
-      const float x0 = std::min({q[0].x, q[1].x, q[2].x, q[3].x}), x1 = std::max({q[0].x, q[1].x, q[2].x, q[3].x});
-      const float y0 = std::min({q[0].y, q[1].y, q[2].y, q[3].y}), y1 = std::max({q[0].y, q[1].y, q[2].y, q[3].y});
+      const float x0 = std::min({q[0].x, q[1].x, q[2].x, q[3].x}),
+                  x1 = std::max({q[0].x, q[1].x, q[2].x, q[3].x});
+      const float y0 = std::min({q[0].y, q[1].y, q[2].y, q[3].y}),
+                  y1 = std::max({q[0].y, q[1].y, q[2].y, q[3].y});
       // Whole pixels, as the triangle rasteriser would cover them.
-      const SDL_Rect r{int(std::lround(x0)), int(std::lround(y0)), int(std::lround(x1)) - int(std::lround(x0)),
+      const SDL_Rect r{int(std::lround(x0)), int(std::lround(y0)),
+                       int(std::lround(x1)) - int(std::lround(x0)),
                        int(std::lround(y1)) - int(std::lround(y0))};
       if (r.w > 0 && r.h > 0) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -430,7 +447,10 @@ void WorldRenderer::Polygon(const Proj& p, const Vec3* world, int n, SDL_Color c
       const SDL_FPoint q = p.Point(world[i]);
       x0 = std::min(x0, q.x), y0 = std::min(y0, q.y), x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
     }
-    floor_.push_back({{int(std::floor(x0)), int(std::floor(y0)), int(std::ceil(x1 - x0)) + 1, int(std::ceil(y1 - y0)) + 1}, c, false});
+    floor_.push_back(
+        {{int(std::floor(x0)), int(std::floor(y0)), int(std::ceil(x1 - x0)) + 1, int(std::ceil(y1 - y0)) + 1},
+         c,
+         false});
   }
   UseTexture(nullptr, c.a == 255);
   const int base = int(verts_.size());
@@ -458,8 +478,10 @@ void WorldRenderer::UseTexture(SDL_Texture* tex, bool opaque) {
 
 void WorldRenderer::Flush() {
   if (!indices_.empty()) {
-    SDL_SetRenderDrawBlendMode(renderer_, batchOpaque_ && !batchTex_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    if (SDL_RenderGeometry(renderer_, batchTex_, verts_.data(), int(verts_.size()), indices_.data(), int(indices_.size())) != 0)
+    SDL_SetRenderDrawBlendMode(renderer_,
+                               batchOpaque_ && !batchTex_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (SDL_RenderGeometry(renderer_, batchTex_, verts_.data(), int(verts_.size()), indices_.data(),
+                           int(indices_.size())) != 0)
       Log::Warning("world renderer: {}", SDL_GetError());
     ++stats_.batches;
   }

@@ -36,12 +36,12 @@ class Texture;
 class WorldRenderer {
  public:
   struct Stats {
-    int drawn = 0;      // renderers drawn
-    int culled = 0;     // renderers outside the view
+    int drawn = 0;   // renderers drawn
+    int culled = 0;  // renderers outside the view
     int triangles = 0;
-    int batches = 0;    // SDL_RenderGeometry calls
-    int rects = 0;      // faces filled as upright rectangles
-    int shadows = 0;    // ground shadows
+    int batches = 0;  // SDL_RenderGeometry calls
+    int rects = 0;    // faces filled as upright rectangles
+    int shadows = 0;  // ground shadows
   };
 
   WorldRenderer();

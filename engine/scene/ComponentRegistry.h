@@ -3,10 +3,9 @@
 //
 //   engine::RegisterComponentType<Spinner>("Spinner");
 //   engine::ComponentRegistry::Create(*go, "Spinner", fields);
-#include <nlohmann/json.hpp>
-
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -30,7 +29,8 @@ class ComponentRegistry {
       copier = [](const Component& c) -> std::unique_ptr<Component> {
         return std::make_unique<T>(static_cast<const T&>(c));
       };
-    Add(std::move(name), std::type_index(typeid(T)), [] { return std::make_unique<T>(); }, std::move(copier));
+    Add(
+        std::move(name), std::type_index(typeid(T)), [] { return std::make_unique<T>(); }, std::move(copier));
   }
 
   // Makes the named component, fills its fields, then attaches it (Awake runs at once

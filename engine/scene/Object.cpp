@@ -1,8 +1,7 @@
 #include "engine/scene/Object.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
@@ -26,7 +25,8 @@ Component* ResolveComponent(HandleId id) { return ComponentTable().Get(id); }
 }  // namespace detail
 
 void AssertAlive(bool alive, const char* what) {
-  if (!alive) Assert(false, fmt::format("a {} handle was used after its target was destroyed (test it first)", what));
+  if (!alive)
+    Assert(false, fmt::format("a {} handle was used after its target was destroyed (test it first)", what));
 }
 
 ObjectRef::ObjectRef(const GameObject* go) : id_(go ? go->handleId() : HandleId{}) {}
@@ -52,9 +52,13 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
   return {r.x * SafeInv(localScale_.x), r.y * SafeInv(localScale_.y), r.z * SafeInv(localScale_.z)};
 }
 
-Vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Vec3 Transform::position() const {
+  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
 
-void Transform::SetPosition(Vec3 world) { localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world; }
+void Transform::SetPosition(Vec3 world) {
+  localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+}
 
 Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 
@@ -63,7 +67,9 @@ void Transform::SetRotation(Quat world) {
   localRotation_ = parent_ ? (parent_->rotation().Inverse() * q).Normalized() : q;
 }
 
-Vec3 Transform::lossyScale() const { return parent_ ? Vec3::Scale(parent_->lossyScale(), localScale_) : localScale_; }
+Vec3 Transform::lossyScale() const {
+  return parent_ ? Vec3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+}
 
 void Transform::LookAt(Vec3 target, Vec3 worldUp) {
   Vec3 d = target - position();
@@ -208,7 +214,9 @@ void Component::SetEnabled(bool value) {
   if (owner_ && !dead_) World::Current().RefreshLive(*this);
 }
 
-SequenceHandle Component::StartSequence(Sequence sequence) { return World::Current().StartSequence(*this, std::move(sequence)); }
+SequenceHandle Component::StartSequence(Sequence sequence) {
+  return World::Current().StartSequence(*this, std::move(sequence));
+}
 
 void Component::StopAllSequences() { World::Current().StopSequencesOf(*this); }
 
@@ -329,9 +337,10 @@ static GameObject* CopyTree(const GameObject& src, GameObject* parent) {
     const Component& comp = *c;
     auto dup = ComponentRegistry::Copy(comp);
     if (!dup) {
-      Log::Warning("Instantiate: component {} of \"{}\" is not registered as copyable; left out",
-                   ComponentRegistry::NameOf(comp).empty() ? typeid(comp).name() : ComponentRegistry::NameOf(comp),
-                   src.name());
+      Log::Warning(
+          "Instantiate: component {} of \"{}\" is not registered as copyable; left out",
+          ComponentRegistry::NameOf(comp).empty() ? typeid(comp).name() : ComponentRegistry::NameOf(comp),
+          src.name());
       continue;
     }
     copy->AddComponent(std::move(dup));

@@ -22,9 +22,8 @@
 // as none afterwards. Overrides of Update/LateUpdate/FixedUpdate should not call the base
 // versions, which do nothing (components that do not override them are dropped from the
 // per-frame lists after their first call, so they cost nothing per frame).
-#include <nlohmann/json_fwd.hpp>
-
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,8 +69,7 @@ class Ref {
   Ref() = default;
   Ref(const T* c);  // NOLINT: a pointer converts to its handle
   template <class U>
-    requires std::derived_from<U, T>
-  Ref(const Ref<U>& o) : id_(o.id()) {}  // NOLINT
+  requires std::derived_from<U, T> Ref(const Ref<U>& o) : id_(o.id()) {}  // NOLINT
   T* Get() const { return static_cast<T*>(detail::ResolveComponent(id_)); }
   explicit operator bool() const { return Get() != nullptr; }
   T* operator->() const;
@@ -108,7 +106,10 @@ class Transform {
   void SetEulerAngles(Vec3 deg) { SetRotation(Quat::Euler(deg)); }
   // Product of the scales up the chain (ignores rotation between them).
   Vec3 lossyScale() const;
-  void SetPositionAndRotation(Vec3 p, Quat q) { SetPosition(p); SetRotation(q); }
+  void SetPositionAndRotation(Vec3 p, Quat q) {
+    SetPosition(p);
+    SetRotation(q);
+  }
 
   Vec3 forward() const { return rotation() * Vec3::Forward(); }
   Vec3 right() const { return rotation() * Vec3::Right(); }
@@ -225,13 +226,13 @@ class Component {
   GameObject* owner_ = nullptr;
   HandleId id_;
   bool enabled_ = true;
-  bool live_ = false;       // enabled, awake and the object active in the hierarchy
+  bool live_ = false;  // enabled, awake and the object active in the hierarchy
   bool awoken_ = false;
   bool started_ = false;
   bool startQueued_ = false;
   bool destroying_ = false;
-  bool dead_ = false;       // removed from the world; pending deletion
-  uint8_t noPhase_ = 0;     // phases found not overridden (bit 0 fixed, 1 update, 2 late)
+  bool dead_ = false;    // removed from the world; pending deletion
+  uint8_t noPhase_ = 0;  // phases found not overridden (bit 0 fixed, 1 update, 2 late)
 };
 
 class GameObject {

@@ -146,7 +146,8 @@ std::vector<GameObject*> World::AllObjects() const {
 // ---- objects and lifecycle ----
 
 GameObject* World::NewObject(std::string name, GameObject* parent) {
-  auto go = std::unique_ptr<GameObject>(new GameObject(std::move(name), parent ? parent->sceneId_ : activeId_));
+  auto go =
+      std::unique_ptr<GameObject>(new GameObject(std::move(name), parent ? parent->sceneId_ : activeId_));
   GameObject* raw = go.get();
   raw->id_ = detail::ObjectTable().Add(raw);
   if (parent) {
@@ -200,8 +201,8 @@ void World::Activate(GameObject& go) {
   for (Transform* t : go.transform_.children_) kids.push_back(t->gameObject().Self());
   for (auto& k : kids) {
     GameObject* child = k.Get();
-    if (child && child->activeSelf_ && !child->activeInHierarchy_ && child->transform_.parent_ == &go.transform_ &&
-        go.activeInHierarchy_)
+    if (child && child->activeSelf_ && !child->activeInHierarchy_ &&
+        child->transform_.parent_ == &go.transform_ && go.activeInHierarchy_)
       Activate(*child);
   }
 }
@@ -217,7 +218,8 @@ void World::Deactivate(GameObject& go) {
   for (Transform* t : go.transform_.children_) kids.push_back(t->gameObject().Self());
   for (auto& k : kids) {
     GameObject* child = k.Get();
-    if (child && child->activeInHierarchy_ && child->transform_.parent_ == &go.transform_ && !go.activeInHierarchy_)
+    if (child && child->activeInHierarchy_ && child->transform_.parent_ == &go.transform_ &&
+        !go.activeInHierarchy_)
       Deactivate(*child);
   }
 }
@@ -377,12 +379,21 @@ void World::RunPhase(Phase phase) {
     if (!c->live_) continue;
     try {
       switch (phase) {
-        case kFixed: c->FixedUpdate(); break;
-        case kUpdate: c->Update(); break;
-        case kLate: c->LateUpdate(); break;
+        case kFixed:
+          c->FixedUpdate();
+          break;
+        case kUpdate:
+          c->Update();
+          break;
+        case kLate:
+          c->LateUpdate();
+          break;
       }
     } catch (const std::exception& e) {
-      Log::Error("{} of a component on \"{}\" threw: {}", phase == kFixed ? "FixedUpdate" : phase == kUpdate ? "Update" : "LateUpdate",
+      Log::Error("{} of a component on \"{}\" threw: {}",
+                 phase == kFixed    ? "FixedUpdate"
+                 : phase == kUpdate ? "Update"
+                                    : "LateUpdate",
                  c->owner_->name(), e.what());
     } catch (...) {
       Log::Error("a component on \"{}\" threw", c->owner_->name());
@@ -401,7 +412,8 @@ void World::SendApplicationFocus(bool hasFocus) {
     for (auto& c : o->components_)
       if (c->live_) live.push_back(ComponentRef(c.get()));
   for (auto& r : live)
-    if (Component* c = r.Get(); c && c->live_) Guarded(*c, "OnApplicationFocus", [&] { c->OnApplicationFocus(hasFocus); });
+    if (Component* c = r.Get(); c && c->live_)
+      Guarded(*c, "OnApplicationFocus", [&] { c->OnApplicationFocus(hasFocus); });
 }
 
 void World::SendApplicationQuit() {
@@ -410,7 +422,8 @@ void World::SendApplicationQuit() {
     for (auto& c : o->components_)
       if (c->live_) live.push_back(ComponentRef(c.get()));
   for (auto& r : live)
-    if (Component* c = r.Get(); c && c->live_) Guarded(*c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
+    if (Component* c = r.Get(); c && c->live_)
+      Guarded(*c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
 }
 
 // ---- sequences ----
@@ -421,7 +434,8 @@ size_t World::RunningSequenceCount() const {
 
 SequenceHandle World::StartSequence(Component& owner, Sequence seq) {
   if (owner.dead_ || owner.destroying_ || !owner.owner_->activeInHierarchy_ || owner.owner_->destroying_) {
-    Log::Warning("a sequence cannot start on \"{}\": the object is inactive or being destroyed", owner.owner_->name());
+    Log::Warning("a sequence cannot start on \"{}\": the object is inactive or being destroyed",
+                 owner.owner_->name());
     return {};
   }
   return SequenceHandle(Launch(owner.id_, std::move(seq)));
@@ -470,10 +484,14 @@ static bool Ready(detail::SequenceState& s) {
   const int64_t frame = Time::frameCount();
   switch (s.wait) {
     case WaitKind::None:
-    case WaitKind::Frame: return frame > s.suspendFrame;
-    case WaitKind::Scaled: return frame > s.suspendFrame && Time::timeAsDouble() + 1e-9 >= s.deadline;
-    case WaitKind::Real: return frame > s.suspendFrame && Time::unscaledTimeAsDouble() + 1e-9 >= s.deadline;
-    case WaitKind::Predicate: return frame > s.suspendFrame && s.predicate && s.predicate();
+    case WaitKind::Frame:
+      return frame > s.suspendFrame;
+    case WaitKind::Scaled:
+      return frame > s.suspendFrame && Time::timeAsDouble() + 1e-9 >= s.deadline;
+    case WaitKind::Real:
+      return frame > s.suspendFrame && Time::unscaledTimeAsDouble() + 1e-9 >= s.deadline;
+    case WaitKind::Predicate:
+      return frame > s.suspendFrame && s.predicate && s.predicate();
     case WaitKind::Child: {
       auto c = s.child.lock();
       return !c || c->done;

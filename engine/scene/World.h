@@ -73,8 +73,8 @@ class World {
 
   GameObject* NewObject(std::string name, GameObject* parent);
   void OnAttach(Component* c);
-  void Activate(GameObject& go);      // the subtree became active in the hierarchy
-  void Deactivate(GameObject& go);    // the subtree became inactive
+  void Activate(GameObject& go);    // the subtree became active in the hierarchy
+  void Deactivate(GameObject& go);  // the subtree became inactive
   void RefreshLive(Component& c);
   void QueueDestroy(GameObject* go);
   void QueueDestroy(Component* c);

@@ -50,7 +50,8 @@ bool BoxCollider::Raycast(const Ray& ray, float maxDistance, float& distance) co
   const Vec3 lo = ToVec3(data.center) - ToVec3(data.size) * 0.5f;
   const Vec3 hi = ToVec3(data.center) + ToVec3(data.size) * 0.5f;
   float t0 = 0.0f, t1 = 1.0f;
-  const float os[3] = {o.x, o.y, o.z}, ds[3] = {d.x, d.y, d.z}, los[3] = {lo.x, lo.y, lo.z}, his[3] = {hi.x, hi.y, hi.z};
+  const float os[3] = {o.x, o.y, o.z}, ds[3] = {d.x, d.y, d.z}, los[3] = {lo.x, lo.y, lo.z},
+              his[3] = {hi.x, hi.y, hi.z};
   for (int a = 0; a < 3; ++a) {
     if (std::fabs(ds[a]) < 1e-12f) {
       if (os[a] < los[a] || os[a] > his[a]) return false;

@@ -28,7 +28,8 @@ bool IntValue(const nlohmann::json& v) {
 void Fields::SetPlace(std::string place) { PlaceText() = place.empty() ? "code" : std::move(place); }
 const std::string& Fields::Place() { return PlaceText(); }
 
-Fields::Fields(const nlohmann::json& fields, std::string_view component) : json_(fields), component_(component) {
+Fields::Fields(const nlohmann::json& fields, std::string_view component)
+    : json_(fields), component_(component) {
   if (!json_.is_object() && !json_.is_null()) Error("fields must be an object");
 }
 
@@ -39,7 +40,9 @@ Fields::~Fields() {
       Error(fmt::format("has no field \"{}\"; ignored", it.key()));
 }
 
-void Fields::Error(std::string_view what) const { Log::Error("{}: component {}: {}", Place(), component_, what); }
+void Fields::Error(std::string_view what) const {
+  Log::Error("{}: component {}: {}", Place(), component_, what);
+}
 
 const nlohmann::json* Fields::Find(const char* name) {
   read_.emplace_back(name);
@@ -96,7 +99,8 @@ bool Fields::Read(const char* name, std::string& out) {
 bool Fields::Read(const char* name, Vec3& out) {
   const auto* v = Find(name);
   if (!v) return true;
-  if (!v->is_array() || v->size() != 3 || !FiniteFloat((*v)[0]) || !FiniteFloat((*v)[1]) || !FiniteFloat((*v)[2]))
+  if (!v->is_array() || v->size() != 3 || !FiniteFloat((*v)[0]) || !FiniteFloat((*v)[1]) ||
+      !FiniteFloat((*v)[2]))
     return Wrong(name, "an array of 3 finite numbers");
   out = {float((*v)[0].get<double>()), float((*v)[1].get<double>()), float((*v)[2].get<double>())};
   return true;
@@ -115,7 +119,8 @@ bool Fields::Read(const char* name, std::vector<std::string>& out) {
 bool Fields::Read(const char* name, std::vector<int>& out) {
   const auto* v = Find(name);
   if (!v) return true;
-  if (!v->is_array() || !std::all_of(v->begin(), v->end(), IntValue)) return Wrong(name, "an array of whole numbers");
+  if (!v->is_array() || !std::all_of(v->begin(), v->end(), IntValue))
+    return Wrong(name, "an array of whole numbers");
   out.clear();
   for (const auto& e : *v) out.push_back(static_cast<int>(e.get<std::int64_t>()));
   return true;

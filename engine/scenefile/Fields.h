@@ -9,7 +9,6 @@
 //     root = f.Node("root");
 //   }   // unknown fields are reported when `f` goes away
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <string_view>
 #include <vector>

@@ -20,7 +20,8 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance) {
       if (c->enabled() && c->Raycast(r, maxDistance, d)) hits.push_back({c, go, d, r.GetPoint(d)});
     }
   }
-  std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+  std::stable_sort(hits.begin(), hits.end(),
+                   [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
   return hits;
 }
 

@@ -123,16 +123,18 @@ const NodeDesc* MergeInstance(Build& b, const NodeDesc& inst, const std::string&
   return b.merged.back().get();
 }
 
-GameObject* BuildNode(Build& b, const NodeDesc& node, GameObject* parent, const std::shared_ptr<RefScope>& scope,
-                      const std::string& parentPath, bool forceInactive, bool* activeOut = nullptr);
+GameObject* BuildNode(Build& b, const NodeDesc& node, GameObject* parent,
+                      const std::shared_ptr<RefScope>& scope, const std::string& parentPath,
+                      bool forceInactive, bool* activeOut = nullptr);
 
 void BuildChildren(Build& b, const NodeDesc& n, GameObject& go, const std::shared_ptr<RefScope>& scope,
                    const std::string& path) {
   for (const NodeDesc& c : n.children) BuildNode(b, c, &go, scope, path, false);
 }
 
-GameObject* BuildNode(Build& b, const NodeDesc& node, GameObject* parent, const std::shared_ptr<RefScope>& scope,
-                      const std::string& parentPath, bool forceInactive, bool* activeOut) {
+GameObject* BuildNode(Build& b, const NodeDesc& node, GameObject* parent,
+                      const std::shared_ptr<RefScope>& scope, const std::string& parentPath,
+                      bool forceInactive, bool* activeOut) {
   const NodeDesc* n = &node;
   std::shared_ptr<RefScope> ownScope = scope;
   bool isInstance = false;
@@ -193,8 +195,8 @@ ObjectRef SceneBuilder::NodeRef(const json& v) {
   return ObjectRef(detail::ResolveObject(id));
 }
 
-GameObject* SceneBuilder::Instantiate(const scenefile::PrefabDoc& doc, std::string_view file, GameObject* parent,
-                                      BuildResult* result) {
+GameObject* SceneBuilder::Instantiate(const scenefile::PrefabDoc& doc, std::string_view file,
+                                      GameObject* parent, BuildResult* result) {
   Build b;
   b.file = std::string(file);
   auto scope = std::make_shared<RefScope>();
@@ -243,7 +245,9 @@ void SceneBuilder::ActivateRoots(const BuildResult& built) {
 
 nav::NavInput SceneBuilder::NavigationInput(const BuildResult& built, const scenefile::NavSettingsData& s) {
   nav::NavInput in;
-  in.settings = {.agentRadius = s.agentRadius, .agentHeight = s.agentHeight, .maxClimb = s.maxClimb,
+  in.settings = {.agentRadius = s.agentRadius,
+                 .agentHeight = s.agentHeight,
+                 .maxClimb = s.maxClimb,
                  .cellSize = s.cellSize};
   // Roots count as their document flags say (they may still be waiting for activation).
   std::vector<GameObject*> stack;
@@ -265,8 +269,8 @@ nav::NavInput SceneBuilder::NavigationInput(const BuildResult& built, const scen
       const auto lb = ren->data.LocalBounds();
       center = ToVec3(lb.center);
       size = ToVec3(lb.size);
-      round = ren->data.kind == scenefile::RendererKind::Solid && ren->data.shape != scenefile::SolidShape::Box &&
-              !ren->data.bounds;
+      round = ren->data.kind == scenefile::RendererKind::Solid &&
+              ren->data.shape != scenefile::SolidShape::Box && !ren->data.bounds;
     } else {
       Log::Warning("navigation: \"{}\" is marked but has no collider or renderer", go->name());
       continue;
@@ -281,8 +285,10 @@ nav::NavInput SceneBuilder::NavigationInput(const BuildResult& built, const scen
         for (int i = 0; i < kSides; ++i) {
           const float a0 = 2 * kPi * i / kSides, a1 = 2 * kPi * (i + 1) / kSides;
           in.floorTriangles.push_back(mid);
-          in.floorTriangles.push_back(m.MultiplyPoint({center.x + h.x * std::cos(a0), y, center.z + h.z * std::sin(a0)}));
-          in.floorTriangles.push_back(m.MultiplyPoint({center.x + h.x * std::cos(a1), y, center.z + h.z * std::sin(a1)}));
+          in.floorTriangles.push_back(
+              m.MultiplyPoint({center.x + h.x * std::cos(a0), y, center.z + h.z * std::sin(a0)}));
+          in.floorTriangles.push_back(
+              m.MultiplyPoint({center.x + h.x * std::cos(a1), y, center.z + h.z * std::sin(a1)}));
         }
       } else {
         const Vec3 a = m.MultiplyPoint({center.x - h.x, y, center.z - h.z});

@@ -25,7 +25,8 @@ struct Reader {
   void Error(std::string_view what) const { Log::Error("{}: {}", Where(), what); }
   void Warn(std::string_view what) const { Log::Warning("{}: {}", Where(), what); }
 
-  void WarnUnknown(const json& obj, std::initializer_list<std::string_view> known, std::string_view what) const {
+  void WarnUnknown(const json& obj, std::initializer_list<std::string_view> known,
+                   std::string_view what) const {
     for (auto it = obj.begin(); it != obj.end(); ++it) {
       bool found = false;
       for (auto k : known) found = found || it.key() == k;
@@ -52,7 +53,8 @@ struct Reader {
     if (it == obj.end()) return true;
     if (it->is_number_integer()) {
       const auto v = it->get<std::int64_t>();
-      if (it->is_number_unsigned() ? it->get<std::uint64_t>() <= 0x7fffffffu : v >= INT32_MIN && v <= INT32_MAX) {
+      if (it->is_number_unsigned() ? it->get<std::uint64_t>() <= 0x7fffffffu
+                                   : v >= INT32_MIN && v <= INT32_MAX) {
         out = static_cast<int>(v);
         return true;
       }
@@ -141,8 +143,9 @@ std::optional<RendererData> ReadRenderer(const Reader& r, const json& j) {
     r.Error("renderer.kind must be \"solid\", \"sprite\", \"emoji\" or \"text\"; renderer skipped");
     return std::nullopt;
   }
-  r.WarnUnknown(j, {"kind", "color", "offset", "order", "enabled", "bounds", "shape", "size", "radius", "height",
-                    "atlas", "sprite", "billboard", "glyph", "text"},
+  r.WarnUnknown(j,
+                {"kind", "color", "offset", "order", "enabled", "bounds", "shape", "size", "radius", "height",
+                 "atlas", "sprite", "billboard", "glyph", "text"},
                 "renderer");
   r.Color(j, "color", d.color, "renderer");
   r.Vec(j, "offset", d.offset, "renderer");
@@ -159,10 +162,14 @@ std::optional<RendererData> ReadRenderer(const Reader& r, const json& j) {
     d.kind = RendererKind::Solid;
     std::string shape = "box";
     r.String(j, "shape", shape, "renderer");
-    if (shape == "box") d.shape = SolidShape::Box;
-    else if (shape == "cylinder") d.shape = SolidShape::Cylinder;
-    else if (shape == "disc") d.shape = SolidShape::Disc;
-    else r.Error("renderer.shape must be \"box\", \"cylinder\" or \"disc\"; a box is drawn");
+    if (shape == "box")
+      d.shape = SolidShape::Box;
+    else if (shape == "cylinder")
+      d.shape = SolidShape::Cylinder;
+    else if (shape == "disc")
+      d.shape = SolidShape::Disc;
+    else
+      r.Error("renderer.shape must be \"box\", \"cylinder\" or \"disc\"; a box is drawn");
     r.Vec(j, "size", d.size, "renderer");
     r.Float(j, "radius", d.radius, "renderer");
     r.Float(j, "height", d.height, "renderer");
@@ -203,7 +210,8 @@ AnimatorData ReadAnimator(const Reader& r, const json& j) {
   AnimatorData a;
   r.WarnUnknown(j, {"states", "default", "parameters"}, "animator");
   if (auto it = j.find("states"); it != j.end()) {
-    if (!it->is_array()) r.Error("animator.states must be an array");
+    if (!it->is_array())
+      r.Error("animator.states must be an array");
     else
       for (const json& s : *it) {
         AnimStateData st;
@@ -214,8 +222,10 @@ AnimatorData ReadAnimator(const Reader& r, const json& j) {
         r.WarnUnknown(s, {"name", "length", "loop"}, "animator state");
         float len = st.length;
         if (r.Float(s, "length", len, "animator state")) {
-          if (len > 0.0f) st.length = len;
-          else r.Error(fmt::format("animator state \"{}\": length must be above 0", st.name));
+          if (len > 0.0f)
+            st.length = len;
+          else
+            r.Error(fmt::format("animator state \"{}\": length must be above 0", st.name));
         }
         r.Bool(s, "loop", st.loop, "animator state");
         a.states.push_back(std::move(st));
@@ -231,7 +241,8 @@ AnimatorData ReadAnimator(const Reader& r, const json& j) {
     }
   }
   if (auto it = j.find("parameters"); it != j.end()) {
-    if (!it->is_array()) r.Error("animator.parameters must be an array");
+    if (!it->is_array())
+      r.Error("animator.parameters must be an array");
     else
       for (const json& p : *it) {
         AnimParamData pd;
@@ -242,15 +253,23 @@ AnimatorData ReadAnimator(const Reader& r, const json& j) {
         r.WarnUnknown(p, {"name", "type", "value"}, "animator parameter");
         std::string type = "float";
         r.String(p, "type", type, "animator parameter");
-        if (type == "float") pd.type = AnimParamType::Float;
-        else if (type == "int") pd.type = AnimParamType::Int;
-        else if (type == "bool") pd.type = AnimParamType::Bool;
-        else if (type == "trigger") pd.type = AnimParamType::Trigger;
-        else r.Error(fmt::format("animator parameter \"{}\": unknown type \"{}\", float used", pd.name, type));
+        if (type == "float")
+          pd.type = AnimParamType::Float;
+        else if (type == "int")
+          pd.type = AnimParamType::Int;
+        else if (type == "bool")
+          pd.type = AnimParamType::Bool;
+        else if (type == "trigger")
+          pd.type = AnimParamType::Trigger;
+        else
+          r.Error(fmt::format("animator parameter \"{}\": unknown type \"{}\", float used", pd.name, type));
         if (auto v = p.find("value"); v != p.end()) {
-          if (v->is_boolean()) pd.value = v->get<bool>() ? 1.0 : 0.0;
-          else if (v->is_number() && std::isfinite(v->get<double>())) pd.value = v->get<double>();
-          else r.Error(fmt::format("animator parameter \"{}\": value must be a number or true/false", pd.name));
+          if (v->is_boolean())
+            pd.value = v->get<bool>() ? 1.0 : 0.0;
+          else if (v->is_number() && std::isfinite(v->get<double>()))
+            pd.value = v->get<double>();
+          else
+            r.Error(fmt::format("animator parameter \"{}\": value must be a number or true/false", pd.name));
         }
         a.parameters.push_back(std::move(pd));
       }
@@ -263,9 +282,7 @@ bool ValidName(const std::string& n) { return !n.empty() && n.find('/') == std::
 // Reads one node into `out`; false when the node itself is unusable (then it is skipped).
 bool ReadNode(Reader& r, const json& j, NodeDesc& out, int depth, size_t index) {
   const std::string parentPath = r.path;
-  auto label = [&](const std::string& name) {
-    return parentPath.empty() ? name : parentPath + "/" + name;
-  };
+  auto label = [&](const std::string& name) { return parentPath.empty() ? name : parentPath + "/" + name; };
   if (!j.is_object()) {
     r.path = label(fmt::format("#{}", index));
     r.Error("node must be an object; skipped");
@@ -292,8 +309,9 @@ bool ReadNode(Reader& r, const json& j, NodeDesc& out, int depth, size_t index) 
     r.path = parentPath;
     return false;
   }
-  r.WarnUnknown(j, {"name", "tag", "active", "transform", "renderer", "collider", "animator", "nav", "components",
-                    "children", "prefab"},
+  r.WarnUnknown(j,
+                {"name", "tag", "active", "transform", "renderer", "collider", "animator", "nav",
+                 "components", "children", "prefab"},
                 "node");
   n.hasTag = j.contains("tag") && r.String(j, "tag", n.tag, "node");
   n.hasActive = j.contains("active") && r.Bool(j, "active", n.active, "node");
@@ -314,31 +332,39 @@ bool ReadNode(Reader& r, const json& j, NodeDesc& out, int depth, size_t index) 
   if (r.Object(j, "animator", "animator")) n.animator = ReadAnimator(r, j["animator"]);
   if (auto it = j.find("nav"); it != j.end()) {
     const std::string v = it->is_string() ? it->get<std::string>() : "";
-    if (v == "floor") n.nav = NavMark::Floor;
-    else if (v == "obstacle") n.nav = NavMark::Obstacle;
-    else if (v != "none") r.Error("nav must be \"floor\", \"obstacle\" or \"none\"; none used");
+    if (v == "floor")
+      n.nav = NavMark::Floor;
+    else if (v == "obstacle")
+      n.nav = NavMark::Obstacle;
+    else if (v != "none")
+      r.Error("nav must be \"floor\", \"obstacle\" or \"none\"; none used");
     n.hasNav = true;
   }
   if (auto it = j.find("components"); it != j.end()) {
-    if (!it->is_array()) r.Error("components must be an array");
+    if (!it->is_array())
+      r.Error("components must be an array");
     else
       for (const json& c : *it) {
         ComponentDesc cd;
-        if (!c.is_object() || !c.contains("type") || !c["type"].is_string() || c["type"].get<std::string>().empty()) {
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string() ||
+            c["type"].get<std::string>().empty()) {
           r.Error("component without a type name skipped");
           continue;
         }
         cd.type = c["type"].get<std::string>();
         r.WarnUnknown(c, {"type", "fields"}, fmt::format("component {}", cd.type));
         if (auto f = c.find("fields"); f != c.end()) {
-          if (f->is_object()) cd.fields = *f;
-          else r.Error(fmt::format("component {}: fields must be an object", cd.type));
+          if (f->is_object())
+            cd.fields = *f;
+          else
+            r.Error(fmt::format("component {}: fields must be an object", cd.type));
         }
         n.components.push_back(std::move(cd));
       }
   }
   if (auto it = j.find("children"); it != j.end()) {
-    if (!it->is_array()) r.Error("children must be an array");
+    if (!it->is_array())
+      r.Error("children must be an array");
     else
       for (size_t i = 0; i < it->size(); ++i) {
         NodeDesc child;
@@ -351,7 +377,8 @@ bool ReadNode(Reader& r, const json& j, NodeDesc& out, int depth, size_t index) 
 }
 
 // Parses and checks the envelope shared by every document.
-std::optional<json> ReadEnvelope(std::string_view text, std::string_view file, std::string_view kind, int& version) {
+std::optional<json> ReadEnvelope(std::string_view text, std::string_view file, std::string_view kind,
+                                 int& version) {
   json j = json::parse(text.begin(), text.end(), nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
     Log::Error("{}: not a JSON object", file);
@@ -381,15 +408,20 @@ BoundsData RendererData::LocalBounds() const {
   switch (kind) {
     case RendererKind::Solid:
       switch (shape) {
-        case SolidShape::Box: return {offset, size};
-        case SolidShape::Cylinder: return {offset, {2 * radius, height, 2 * radius}};
-        case SolidShape::Disc: return {offset, {2 * radius, 0.0f, 2 * radius}};
+        case SolidShape::Box:
+          return {offset, size};
+        case SolidShape::Cylinder:
+          return {offset, {2 * radius, height, 2 * radius}};
+        case SolidShape::Disc:
+          return {offset, {2 * radius, 0.0f, 2 * radius}};
       }
       break;
     case RendererKind::Sprite:
       return {offset, billboard ? Float3{size.x, size.y, 0.0f} : Float3{size.x, 0.0f, size.y}};
-    case RendererKind::Emoji: return {offset, {emojiSize, emojiSize, emojiSize}};
-    case RendererKind::Text: return {offset, {TextWidth(), textSize, 0.0f}};
+    case RendererKind::Emoji:
+      return {offset, {emojiSize, emojiSize, emojiSize}};
+    case RendererKind::Text:
+      return {offset, {TextWidth(), textSize, 0.0f}};
   }
   return {offset, size};
 }
@@ -398,8 +430,10 @@ float RendererData::TextWidth() const {
   // Counts code points (lead bytes): ASCII about 0.6 of the height, wider scripts 1.0.
   float em = 0.0f;
   for (unsigned char c : text) {
-    if (c < 0x80) em += 0.6f;
-    else if (c >= 0xC0) em += 1.0f;
+    if (c < 0x80)
+      em += 0.6f;
+    else if (c >= 0xC0)
+      em += 1.0f;
   }
   return em * textSize;
 }
@@ -434,7 +468,8 @@ std::optional<SceneDoc> ReadScene(std::string_view text, std::string_view file) 
   Reader r{file, {}};
   r.WarnUnknown(*j, {"kind", "version", "name", "navigation", "nodes"}, "scene");
   if (!r.String(*j, "name", doc.name, "scene") || doc.name.empty()) {
-    std::string_view base = file.substr(file.find_last_of('/') == std::string_view::npos ? 0 : file.find_last_of('/') + 1);
+    std::string_view base =
+        file.substr(file.find_last_of('/') == std::string_view::npos ? 0 : file.find_last_of('/') + 1);
     doc.name = std::string(base.substr(0, base.find('.')));
   }
   if (r.Object(*j, "navigation", "navigation")) {
@@ -508,8 +543,10 @@ std::optional<AtlasDoc> ReadAtlas(std::string_view text, std::string_view file) 
       continue;
     }
     const std::string what = fmt::format("sprite \"{}\"", d.name);
-    r.WarnUnknown(s, {"name", "png", "rect", "emoji", "shape", "color", "size", "radius", "thickness", "pivot", "border"},
-                  what);
+    r.WarnUnknown(
+        s,
+        {"name", "png", "rect", "emoji", "shape", "color", "size", "radius", "thickness", "pivot", "border"},
+        what);
     const int sources = int(s.contains("png")) + int(s.contains("emoji")) + int(s.contains("shape"));
     if (sources != 1) {
       r.Error(fmt::format("{} needs exactly one of png, emoji or shape; skipped", what));
@@ -521,8 +558,8 @@ std::optional<AtlasDoc> ReadAtlas(std::string_view text, std::string_view file) 
       ok = r.String(s, "png", d.png, what) && !d.png.empty();
       if (s.contains("rect")) {
         std::array<float, 4> rc{};
-        if (r.Floats(s, "rect", rc, what) && rc[0] >= 0 && rc[1] >= 0 && rc[2] > 0 && rc[3] > 0 && rc[0] < 1e6f &&
-            rc[1] < 1e6f && rc[2] < 1e6f && rc[3] < 1e6f)
+        if (r.Floats(s, "rect", rc, what) && rc[0] >= 0 && rc[1] >= 0 && rc[2] > 0 && rc[3] > 0 &&
+            rc[0] < 1e6f && rc[1] < 1e6f && rc[2] < 1e6f && rc[3] < 1e6f)
           d.rect = std::array<int, 4>{int(rc[0]), int(rc[1]), int(rc[2]), int(rc[3])};
         else
           ok = false;
@@ -534,11 +571,16 @@ std::optional<AtlasDoc> ReadAtlas(std::string_view text, std::string_view file) 
       d.source = SpriteSource::Shape;
       std::string shape;
       r.String(s, "shape", shape, what);
-      if (shape == "rect") d.shape = SpriteShape::Rect;
-      else if (shape == "roundrect") d.shape = SpriteShape::RoundRect;
-      else if (shape == "circle") d.shape = SpriteShape::Circle;
-      else if (shape == "ring") d.shape = SpriteShape::Ring;
-      else ok = false;
+      if (shape == "rect")
+        d.shape = SpriteShape::Rect;
+      else if (shape == "roundrect")
+        d.shape = SpriteShape::RoundRect;
+      else if (shape == "circle")
+        d.shape = SpriteShape::Circle;
+      else if (shape == "ring")
+        d.shape = SpriteShape::Ring;
+      else
+        ok = false;
     }
     if (!ok) {
       r.Error(fmt::format("{} has a bad source; skipped", what));
@@ -576,12 +618,15 @@ nlohmann::json NodeToJson(const NodeDesc& n) {
                       {"scale", Vec(n.transform.scale)}};
   if (n.renderer) {
     const RendererData& d = *n.renderer;
-    json rj = {{"color", ColorText(d.color)}, {"offset", Vec(d.offset)}, {"order", d.order}, {"enabled", d.enabled}};
+    json rj = {
+        {"color", ColorText(d.color)}, {"offset", Vec(d.offset)}, {"order", d.order}, {"enabled", d.enabled}};
     if (d.bounds) rj["bounds"] = {{"center", Vec(d.bounds->center)}, {"size", Vec(d.bounds->size)}};
     switch (d.kind) {
       case RendererKind::Solid:
         rj["kind"] = "solid";
-        rj["shape"] = d.shape == SolidShape::Box ? "box" : d.shape == SolidShape::Cylinder ? "cylinder" : "disc";
+        rj["shape"] = d.shape == SolidShape::Box        ? "box"
+                      : d.shape == SolidShape::Cylinder ? "cylinder"
+                                                        : "disc";
         rj["size"] = Vec(d.size);
         rj["radius"] = d.radius;
         rj["height"] = d.height;
@@ -613,10 +658,12 @@ nlohmann::json NodeToJson(const NodeDesc& n) {
                      {"enabled", n.collider->enabled}};
   if (n.animator) {
     json states = json::array(), params = json::array();
-    for (const auto& s : n.animator->states) states.push_back({{"name", s.name}, {"length", s.length}, {"loop", s.loop}});
+    for (const auto& s : n.animator->states)
+      states.push_back({{"name", s.name}, {"length", s.length}, {"loop", s.loop}});
     static const char* kTypes[] = {"float", "int", "bool", "trigger"};
     for (const auto& p : n.animator->parameters) {
-      json v = p.type == AnimParamType::Bool || p.type == AnimParamType::Trigger ? json(p.value != 0.0) : json(p.value);
+      json v = p.type == AnimParamType::Bool || p.type == AnimParamType::Trigger ? json(p.value != 0.0)
+                                                                                 : json(p.value);
       params.push_back({{"name", p.name}, {"type", kTypes[static_cast<int>(p.type)]}, {"value", v}});
     }
     j["animator"] = {{"states", states}, {"parameters", params}};

@@ -2,10 +2,9 @@
 // Scene, prefab and sprite-atlas documents as plain data (FORMAT.md beside this file).
 // The readers fill these structs from JSON text and the writers turn them back into it;
 // building scene objects from them is the asset system's job.
-#include <nlohmann/json.hpp>
-
 #include <array>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -155,7 +154,7 @@ enum class SpriteShape { Rect, RoundRect, Circle, Ring };
 struct SpriteDesc {
   std::string name;
   SpriteSource source = SpriteSource::Shape;
-  std::string png;  // asset key of the image
+  std::string png;                         // asset key of the image
   std::optional<std::array<int, 4>> rect;  // x, y, w, h in pixels; none: the whole image
   std::string emoji;
   SpriteShape shape = SpriteShape::Rect;

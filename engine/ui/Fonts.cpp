@@ -265,7 +265,8 @@ SDL_Surface* RenderEmoji(std::string_view glyph, int w, int h) {
     // Keep the glyph's aspect, centred.
     float k = std::min(float(w) / float(src->w), float(h) / float(src->h));
     SDL_Rect dst{int(std::lround((float(w) - float(src->w) * k) * 0.5f)),
-                 int(std::lround((float(h) - float(src->h) * k) * 0.5f)), std::max(1, int(std::lround(float(src->w) * k))),
+                 int(std::lround((float(h) - float(src->h) * k) * 0.5f)),
+                 std::max(1, int(std::lround(float(src->w) * k))),
                  std::max(1, int(std::lround(float(src->h) * k)))};
     SDL_FillRect(out, nullptr, 0);
     SDL_SoftStretchLinear(src, nullptr, out, &dst);
@@ -302,7 +303,8 @@ SDL_Surface* RenderText(const TextLayout& layout, int pixelSize, Color color, fl
           int eh = int(std::lround(layout.lineHeight * 0.85f));
           SDL_Surface* g = RenderEmoji(tokens[k].text, int(std::lround(ew)), eh);
           if (g) {
-            SDL_Rect dst{int(std::lround(x)), int(std::lround(y + (layout.lineHeight - float(eh)) * 0.5f)), g->w, g->h};
+            SDL_Rect dst{int(std::lround(x)), int(std::lround(y + (layout.lineHeight - float(eh)) * 0.5f)),
+                         g->w, g->h};
             SDL_SetSurfaceBlendMode(g, SDL_BLENDMODE_BLEND);
             SDL_BlitSurface(g, nullptr, out, &dst);
             SDL_FreeSurface(g);

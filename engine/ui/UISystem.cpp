@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <typeinfo>
@@ -160,8 +160,10 @@ void LayoutNode(GameObject& go, const Rect& parent, Affine m, bool root, std::ve
         if (auto* k = First<RectTransform>(c->gameObject(), kRect, false)) kids.push_back(k);
     Vec2 need = lg->Arrange(r, kids);
     if (lg->fitContent && rt && !root) {
-      if (lg->FlowAxis() == 1) rt->sizeDelta.y = need.y - parent.height * (rt->anchorMax.y - rt->anchorMin.y);
-      else rt->sizeDelta.x = need.x - parent.width * (rt->anchorMax.x - rt->anchorMin.x);
+      if (lg->FlowAxis() == 1)
+        rt->sizeDelta.y = need.y - parent.height * (rt->anchorMax.y - rt->anchorMin.y);
+      else
+        rt->sizeDelta.x = need.x - parent.width * (rt->anchorMax.x - rt->anchorMin.x);
       r = rt->Compute(parent);
     }
   }
@@ -207,8 +209,8 @@ struct Item {
   uint16_t kind;
 };
 
-void Collect(GameObject& go, Rect rect, std::optional<Rect> clip, float alpha, bool blocks, float scale, float screenH,
-             std::vector<Item>& out) {
+void Collect(GameObject& go, Rect rect, std::optional<Rect> clip, float alpha, bool blocks, float scale,
+             float screenH, std::vector<Item>& out) {
   if (!go.activeInHierarchy()) return;
   bool rectSeen = false, masked = false;
   for (const auto& c : go.components()) {
@@ -228,7 +230,8 @@ void Collect(GameObject& go, Rect rect, std::optional<Rect> clip, float alpha, b
   for (const auto& c : go.components())
     if (const uint16_t k = KindOf(*c); (k & kGraphic) && c->enabled())
       out.push_back({static_cast<Graphic*>(c.get()), rect, clip, alpha, blocks, scale, k});
-  for (Transform* c : go.transform().children()) Collect(c->gameObject(), rect, clip, alpha, blocks, scale, screenH, out);
+  for (Transform* c : go.transform().children())
+    Collect(c->gameObject(), rect, clip, alpha, blocks, scale, screenH, out);
 }
 
 std::vector<Item> Items() {
@@ -260,9 +263,7 @@ ScrollRect* ScrollTarget(Graphic* g) {
 
 // ---- drawing
 
-SDL_Color ToSdl(Color c, float alpha) {
-  return {c.R8(), c.G8(), c.B8(), Color(0, 0, 0, c.a * alpha).A8()};
-}
+SDL_Color ToSdl(Color c, float alpha) { return {c.R8(), c.G8(), c.B8(), Color(0, 0, 0, c.a * alpha).A8()}; }
 
 SDL_Surface* RasterShape(const scenefile::SpriteDesc& d) {
   int w = std::max(1, int(std::lround(d.size[0]))), h = std::max(1, int(std::lround(d.size[1])));
@@ -275,14 +276,18 @@ SDL_Surface* RasterShape(const scenefile::SpriteDesc& d) {
       float px = float(x) + 0.5f - hw, py = float(y) + 0.5f - hh;
       float sdf = -1.0f;  // distance outside the shape, negative inside
       switch (d.shape) {
-        case scenefile::SpriteShape::Rect: sdf = -1.0f; break;
+        case scenefile::SpriteShape::Rect:
+          sdf = -1.0f;
+          break;
         case scenefile::SpriteShape::RoundRect: {
           float r = std::clamp(d.radius, 0.0f, radius);
           float qx = std::max(std::fabs(px) - (hw - r), 0.0f), qy = std::max(std::fabs(py) - (hh - r), 0.0f);
           sdf = std::sqrt(qx * qx + qy * qy) - r;
           break;
         }
-        case scenefile::SpriteShape::Circle: sdf = std::sqrt(px * px + py * py) - radius; break;
+        case scenefile::SpriteShape::Circle:
+          sdf = std::sqrt(px * px + py * py) - radius;
+          break;
         case scenefile::SpriteShape::Ring: {
           float t = std::clamp(d.thickness, 0.0f, radius);
           sdf = std::fabs(std::sqrt(px * px + py * py) - (radius - t * 0.5f)) - t * 0.5f;
@@ -370,8 +375,8 @@ void DrawImage(SDL_Renderer* r, Image& img, const Item& it) {
     if (img.fillMethod == Image::FillMethod::Horizontal) {
       bool fromRight = img.fillOrigin == 1;
       float a = fromRight ? 1.0f - f : 0.0f, b = fromRight ? 1.0f : f;
-      Quad(v, idx, lerp(q.x, q.xMax(), a), q.y, lerp(q.x, q.xMax(), b), q.yMax(), lerp(u0, u1, a), v0, lerp(u0, u1, b),
-           v1, c);
+      Quad(v, idx, lerp(q.x, q.xMax(), a), q.y, lerp(q.x, q.xMax(), b), q.yMax(), lerp(u0, u1, a), v0,
+           lerp(u0, u1, b), v1, c);
     } else if (img.fillMethod == Image::FillMethod::Vertical) {
       bool fromTop = img.fillOrigin == 1;
       // Window y grows down: the bottom of the rectangle is its yMax.
@@ -386,14 +391,16 @@ void DrawImage(SDL_Renderer* r, Image& img, const Item& it) {
       int steps = std::max(2, int(std::ceil(f * 64.0f)));
       float cx = q.x + q.width * 0.5f, cy = q.y + q.height * 0.5f;
       auto uv = [&](float x, float y) {
-        return SDL_FPoint{lerp(u0, u1, (x - q.x) / std::max(q.width, 1e-6f)), lerp(v0, v1, (y - q.y) / std::max(q.height, 1e-6f))};
+        return SDL_FPoint{lerp(u0, u1, (x - q.x) / std::max(q.width, 1e-6f)),
+                          lerp(v0, v1, (y - q.y) / std::max(q.height, 1e-6f))};
       };
       v.push_back({{cx, cy}, c, uv(cx, cy)});
       for (int i = 0; i <= steps; ++i) {
         float deg = a0 + sweep * float(i) / float(steps);  // window y down: growing angles turn clockwise
         float rad = deg * 3.14159265f / 180.0f;
         float dx = std::cos(rad), dy = std::sin(rad);
-        float k = 1.0f / std::max(std::fabs(dx) / std::max(q.width * 0.5f, 1e-6f), std::fabs(dy) / std::max(q.height * 0.5f, 1e-6f));
+        float k = 1.0f / std::max(std::fabs(dx) / std::max(q.width * 0.5f, 1e-6f),
+                                  std::fabs(dy) / std::max(q.height * 0.5f, 1e-6f));
         float x = cx + dx * k, y = cy + dy * k;
         v.push_back({{x, y}, c, uv(x, y)});
         if (i > 0)
@@ -528,7 +535,8 @@ Rect UISystem::ScreenRect(const GameObject& go) {
   Vec2 screen = ScreenSize();
   for (const Transform* t = &go.transform(); t; t = t->parent()) {
     if (&t->gameObject() == &c->gameObject()) return {0, 0, screen.x, screen.y};
-    if (auto* rt = t->gameObject().GetComponent<RectTransform>()) return ToScreen(rt->rect(), c->ScaleFor(screen), screen.y);
+    if (auto* rt = t->gameObject().GetComponent<RectTransform>())
+      return ToScreen(rt->rect(), c->ScaleFor(screen), screen.y);
   }
   return {0, 0, screen.x, screen.y};
 }
@@ -636,7 +644,8 @@ void UISystem::HandleEvent(const SDL_Event& e) {
       }
       break;
     case SDL_FINGERMOTION:
-      if (S().pointer.finger == e.tfinger.fingerId) PointerMove({e.tfinger.x * screen.x, e.tfinger.y * screen.y});
+      if (S().pointer.finger == e.tfinger.fingerId)
+        PointerMove({e.tfinger.x * screen.x, e.tfinger.y * screen.y});
       break;
     case SDL_FINGERUP:
       if (S().pointer.finger == e.tfinger.fingerId) {
@@ -645,9 +654,11 @@ void UISystem::HandleEvent(const SDL_Event& e) {
       }
       break;
     case SDL_MOUSEWHEEL:
-      if (ScrollRect* s = ScrollTarget(HitTest(S().pointer.pos))) s->Scroll({0.0f, -float(e.wheel.y) * 80.0f});
+      if (ScrollRect* s = ScrollTarget(HitTest(S().pointer.pos)))
+        s->Scroll({0.0f, -float(e.wheel.y) * 80.0f});
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -722,8 +733,10 @@ void UISystem::Draw(const RenderContext& ctx) {
       }
     }
     if (clip && (clip->width <= 0 || clip->height <= 0)) continue;
-    if (it.kind & kImage) DrawImage(ctx.renderer, *static_cast<Image*>(it.graphic), it);
-    else if (it.kind & kText) TextDrawer::Draw(ctx.renderer, *static_cast<Text*>(it.graphic), it.rect, it.alpha, it.scale);
+    if (it.kind & kImage)
+      DrawImage(ctx.renderer, *static_cast<Image*>(it.graphic), it);
+    else if (it.kind & kText)
+      TextDrawer::Draw(ctx.renderer, *static_cast<Text*>(it.graphic), it.rect, it.alpha, it.scale);
   }
   SDL_RenderSetClipRect(ctx.renderer, nullptr);
 }

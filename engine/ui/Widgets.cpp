@@ -46,30 +46,41 @@ void Wrong(const char* type, const std::string& key, const char* expected) {
 bool Finite(const nlohmann::json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
 
 void Get(const char* type, const std::string& key, const nlohmann::json& v, float& out) {
-  if (Finite(v)) out = float(v.get<double>());
-  else Wrong(type, key, "a number");
+  if (Finite(v))
+    out = float(v.get<double>());
+  else
+    Wrong(type, key, "a number");
 }
 void Get(const char* type, const std::string& key, const nlohmann::json& v, bool& out) {
-  if (v.is_boolean()) out = v.get<bool>();
-  else Wrong(type, key, "true or false");
+  if (v.is_boolean())
+    out = v.get<bool>();
+  else
+    Wrong(type, key, "true or false");
 }
 void Get(const char* type, const std::string& key, const nlohmann::json& v, int& out) {
-  if (v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX) out = v.get<int>();
-  else Wrong(type, key, "a whole number");
+  if (v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX)
+    out = v.get<int>();
+  else
+    Wrong(type, key, "a whole number");
 }
 void Get(const char* type, const std::string& key, const nlohmann::json& v, std::string& out) {
-  if (v.is_string()) out = v.get<std::string>();
-  else Wrong(type, key, "a text");
+  if (v.is_string())
+    out = v.get<std::string>();
+  else
+    Wrong(type, key, "a text");
 }
 void Get(const char* type, const std::string& key, const nlohmann::json& v, Vec2& out) {
   if (v.is_array() && v.size() == 2 && Finite(v[0]) && Finite(v[1]))
     out = {float(v[0].get<double>()), float(v[1].get<double>())};
-  else Wrong(type, key, "an array of 2 numbers");
+  else
+    Wrong(type, key, "an array of 2 numbers");
 }
 void Get(const char* type, const std::string& key, const nlohmann::json& v, Color& out) {
   auto c = v.is_string() ? scenefile::ParseColor(v.get<std::string>()) : std::nullopt;
-  if (c) out = Color::FromBytes(c->r, c->g, c->b, c->a);
-  else Wrong(type, key, "a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+  if (c)
+    out = Color::FromBytes(c->r, c->g, c->b, c->a);
+  else
+    Wrong(type, key, "a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
 }
 template <class E, size_t N>
 void GetEnum(const char* type, const std::string& key, const nlohmann::json& v, E& out,
@@ -82,7 +93,8 @@ void GetEnum(const char* type, const std::string& key, const nlohmann::json& v, 
       }
   std::string all;
   for (const char* n : names) all += std::string(all.empty() ? "" : ", ") + "\"" + n + "\"";
-  Log::Error("{}: component {}: field \"{}\" must be one of {}; default kept", Fields::Place(), type, key, all);
+  Log::Error("{}: component {}: field \"{}\" must be one of {}; default kept", Fields::Place(), type, key,
+             all);
 }
 // A {"node": path} reference of the document being built.
 ObjectRef Node(const char* type, const std::string& key, const nlohmann::json& v) {
@@ -110,7 +122,8 @@ std::vector<Canvas*> LiveCanvases() {
   auto& list = Canvases();
   std::erase_if(list, [](const Ref<Canvas>& c) { return !c; });
   for (auto& c : list) out.push_back(c.Get());
-  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  std::stable_sort(out.begin(), out.end(),
+                   [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   return out;
 }
 
@@ -119,16 +132,22 @@ std::vector<Canvas*> LiveCanvases() {
 void RectTransform::ReadFields(const nlohmann::json& fields) {
   Reader r(fields, "RectTransform");
   r.Each([&](const std::string& k, const nlohmann::json& v) {
-    if (k == "anchorMin") Get(r.type(), k, v, anchorMin);
-    else if (k == "anchorMax") Get(r.type(), k, v, anchorMax);
-    else if (k == "pivot") Get(r.type(), k, v, pivot);
-    else if (k == "anchoredPosition") Get(r.type(), k, v, anchoredPosition);
-    else if (k == "sizeDelta") Get(r.type(), k, v, sizeDelta);
+    if (k == "anchorMin")
+      Get(r.type(), k, v, anchorMin);
+    else if (k == "anchorMax")
+      Get(r.type(), k, v, anchorMax);
+    else if (k == "pivot")
+      Get(r.type(), k, v, pivot);
+    else if (k == "anchoredPosition")
+      Get(r.type(), k, v, anchoredPosition);
+    else if (k == "sizeDelta")
+      Get(r.type(), k, v, sizeDelta);
     else if (k == "stretch") {
       bool s = false;
       Get(r.type(), k, v, s);
       if (s) SetStretch();
-    } else return false;
+    } else
+      return false;
     return true;
   });
 }
@@ -147,10 +166,14 @@ Rect RectTransform::Compute(const Rect& parent) const {
 void Canvas::ReadFields(const nlohmann::json& fields) {
   Reader r(fields, "Canvas");
   r.Each([&](const std::string& k, const nlohmann::json& v) {
-    if (k == "sortingOrder") Get(r.type(), k, v, sortingOrder);
-    else if (k == "referenceResolution") Get(r.type(), k, v, referenceResolution);
-    else if (k == "matchWidthOrHeight") Get(r.type(), k, v, matchWidthOrHeight);
-    else return false;
+    if (k == "sortingOrder")
+      Get(r.type(), k, v, sortingOrder);
+    else if (k == "referenceResolution")
+      Get(r.type(), k, v, referenceResolution);
+    else if (k == "matchWidthOrHeight")
+      Get(r.type(), k, v, matchWidthOrHeight);
+    else
+      return false;
     return true;
   });
 }
@@ -171,10 +194,14 @@ float Canvas::ScaleFor(Vec2 screen) const {
 void CanvasGroup::ReadFields(const nlohmann::json& fields) {
   Reader r(fields, "CanvasGroup");
   r.Each([&](const std::string& k, const nlohmann::json& v) {
-    if (k == "alpha") Get(r.type(), k, v, alpha);
-    else if (k == "blocksRaycasts") Get(r.type(), k, v, blocksRaycasts);
-    else if (k == "interactable") Get(r.type(), k, v, interactable);
-    else return false;
+    if (k == "alpha")
+      Get(r.type(), k, v, alpha);
+    else if (k == "blocksRaycasts")
+      Get(r.type(), k, v, blocksRaycasts);
+    else if (k == "interactable")
+      Get(r.type(), k, v, interactable);
+    else
+      return false;
     return true;
   });
 }
@@ -187,9 +214,12 @@ void Mask::ReadFields(const nlohmann::json& fields) {
 // ---- Graphic, Image, Text
 
 bool Graphic::ReadGraphicField(const std::string& k, const nlohmann::json& v) {
-  if (k == "color") Get("Graphic", k, v, color);
-  else if (k == "raycastTarget") Get("Graphic", k, v, raycastTarget);
-  else return false;
+  if (k == "color")
+    Get("Graphic", k, v, color);
+  else if (k == "raycastTarget")
+    Get("Graphic", k, v, raycastTarget);
+  else
+    return false;
   return true;
 }
 
@@ -198,18 +228,27 @@ void Image::ReadFields(const nlohmann::json& fields) {
   std::string atlas, name;
   r.Each([&](const std::string& k, const nlohmann::json& v) {
     if (ReadGraphicField(k, v)) return true;
-    if (k == "atlas") Get(r.type(), k, v, atlas);
-    else if (k == "sprite") Get(r.type(), k, v, name);
-    else if (k == "type") GetEnum(r.type(), k, v, type, std::array{"simple", "sliced", "filled"});
-    else if (k == "fillMethod") GetEnum(r.type(), k, v, fillMethod, std::array{"horizontal", "vertical", "radial360"});
-    else if (k == "fillAmount") Get(r.type(), k, v, fillAmount);
-    else if (k == "fillOrigin") Get(r.type(), k, v, fillOrigin);
-    else if (k == "fillClockwise") Get(r.type(), k, v, fillClockwise);
-    else return false;
+    if (k == "atlas")
+      Get(r.type(), k, v, atlas);
+    else if (k == "sprite")
+      Get(r.type(), k, v, name);
+    else if (k == "type")
+      GetEnum(r.type(), k, v, type, std::array{"simple", "sliced", "filled"});
+    else if (k == "fillMethod")
+      GetEnum(r.type(), k, v, fillMethod, std::array{"horizontal", "vertical", "radial360"});
+    else if (k == "fillAmount")
+      Get(r.type(), k, v, fillAmount);
+    else if (k == "fillOrigin")
+      Get(r.type(), k, v, fillOrigin);
+    else if (k == "fillClockwise")
+      Get(r.type(), k, v, fillClockwise);
+    else
+      return false;
     return true;
   });
   fillAmount = std::clamp(fillAmount, 0.0f, 1.0f);
-  if (!atlas.empty() && !name.empty()) SetSprite(atlas, name);
+  if (!atlas.empty() && !name.empty())
+    SetSprite(atlas, name);
   else if (!atlas.empty() || !name.empty())
     Log::Error("{}: component Image: \"atlas\" and \"sprite\" go together; no sprite set", Fields::Place());
 }
@@ -264,15 +303,20 @@ void Text::ReadFields(const nlohmann::json& fields) {
   Reader r(fields, "Text");
   r.Each([&](const std::string& k, const nlohmann::json& v) {
     if (ReadGraphicField(k, v)) return true;
-    if (k == "text") Get(r.type(), k, v, text);
-    else if (k == "fontSize") Get(r.type(), k, v, fontSize);
+    if (k == "text")
+      Get(r.type(), k, v, text);
+    else if (k == "fontSize")
+      Get(r.type(), k, v, fontSize);
     else if (k == "alignment")
       GetEnum(r.type(), k, v, alignment,
-              std::array{"upperLeft", "upperCenter", "upperRight", "middleLeft", "middleCenter", "middleRight",
-                         "lowerLeft", "lowerCenter", "lowerRight"});
-    else if (k == "wrap") Get(r.type(), k, v, wrap);
-    else if (k == "lineSpacing") Get(r.type(), k, v, lineSpacing);
-    else return false;
+              std::array{"upperLeft", "upperCenter", "upperRight", "middleLeft", "middleCenter",
+                         "middleRight", "lowerLeft", "lowerCenter", "lowerRight"});
+    else if (k == "wrap")
+      Get(r.type(), k, v, wrap);
+    else if (k == "lineSpacing")
+      Get(r.type(), k, v, lineSpacing);
+    else
+      return false;
     return true;
   });
 }
@@ -291,12 +335,18 @@ Vec2 Text::PreferredSize() const {
 // ---- Selectable, Button
 
 bool Selectable::ReadSelectableField(const std::string& k, const nlohmann::json& v) {
-  if (k == "interactable") Get("Selectable", k, v, interactable);
-  else if (k == "normalColor") Get("Selectable", k, v, normalColor);
-  else if (k == "pressedColor") Get("Selectable", k, v, pressedColor);
-  else if (k == "disabledColor") Get("Selectable", k, v, disabledColor);
-  else if (k == "targetGraphic") targetNode_ = Node("Selectable", k, v);
-  else return false;
+  if (k == "interactable")
+    Get("Selectable", k, v, interactable);
+  else if (k == "normalColor")
+    Get("Selectable", k, v, normalColor);
+  else if (k == "pressedColor")
+    Get("Selectable", k, v, pressedColor);
+  else if (k == "disabledColor")
+    Get("Selectable", k, v, disabledColor);
+  else if (k == "targetGraphic")
+    targetNode_ = Node("Selectable", k, v);
+  else
+    return false;
   return true;
 }
 
@@ -315,7 +365,8 @@ Graphic* Selectable::target() {
 }
 
 void Selectable::ApplyTint() {
-  if (Graphic* g = target()) g->tint = !IsInteractable() ? disabledColor : isPressed() ? pressedColor : normalColor;
+  if (Graphic* g = target())
+    g->tint = !IsInteractable() ? disabledColor : isPressed() ? pressedColor : normalColor;
 }
 
 void Selectable::LateUpdate() { ApplyTint(); }
@@ -335,10 +386,14 @@ void Toggle::ReadFields(const nlohmann::json& fields) {
   Reader r(fields, "Toggle");
   r.Each([&](const std::string& k, const nlohmann::json& v) {
     if (ReadSelectableField(k, v)) return true;
-    if (k == "isOn") Get(r.type(), k, v, isOn_);
-    else if (k == "graphic") graphicNode_ = Node(r.type(), k, v);
-    else if (k == "group") groupNode_ = Node(r.type(), k, v);
-    else return false;
+    if (k == "isOn")
+      Get(r.type(), k, v, isOn_);
+    else if (k == "graphic")
+      graphicNode_ = Node(r.type(), k, v);
+    else if (k == "group")
+      groupNode_ = Node(r.type(), k, v);
+    else
+      return false;
     return true;
   });
 }
@@ -403,8 +458,10 @@ void Toggle::Apply(bool on, bool notify) {
 void ToggleGroup::ReadFields(const nlohmann::json& fields) {
   Reader r(fields, "ToggleGroup");
   r.Each([&](const std::string& k, const nlohmann::json& v) {
-    if (k == "allowSwitchOff") Get(r.type(), k, v, allowSwitchOff);
-    else return false;
+    if (k == "allowSwitchOff")
+      Get(r.type(), k, v, allowSwitchOff);
+    else
+      return false;
     return true;
   });
 }
@@ -445,10 +502,14 @@ void ToggleGroup::SetAllTogglesOff(bool notify) {
 void ScrollRect::ReadFields(const nlohmann::json& fields) {
   Reader r(fields, "ScrollRect");
   r.Each([&](const std::string& k, const nlohmann::json& v) {
-    if (k == "content") contentNode_ = Node(r.type(), k, v);
-    else if (k == "horizontal") Get(r.type(), k, v, horizontal);
-    else if (k == "vertical") Get(r.type(), k, v, vertical);
-    else return false;
+    if (k == "content")
+      contentNode_ = Node(r.type(), k, v);
+    else if (k == "horizontal")
+      Get(r.type(), k, v, horizontal);
+    else if (k == "vertical")
+      Get(r.type(), k, v, vertical);
+    else
+      return false;
     return true;
   });
 }
@@ -470,12 +531,16 @@ void ScrollRect::Clamp() {
   Rect v = self->rect(), r = c->rect();
   Vec2 d{};
   if (vertical) {
-    if (r.height <= v.height || r.yMax() < v.yMax()) d.y = v.yMax() - r.yMax();
-    else if (r.yMin() > v.yMin()) d.y = v.yMin() - r.yMin();
+    if (r.height <= v.height || r.yMax() < v.yMax())
+      d.y = v.yMax() - r.yMax();
+    else if (r.yMin() > v.yMin())
+      d.y = v.yMin() - r.yMin();
   }
   if (horizontal) {
-    if (r.width <= v.width || r.xMin() > v.xMin()) d.x = v.xMin() - r.xMin();
-    else if (r.xMax() < v.xMax()) d.x = v.xMax() - r.xMax();
+    if (r.width <= v.width || r.xMin() > v.xMin())
+      d.x = v.xMin() - r.xMin();
+    else if (r.xMax() < v.xMax())
+      d.x = v.xMax() - r.xMax();
   }
   if (d.x != 0.0f || d.y != 0.0f) Shift(d);
 }
@@ -527,12 +592,18 @@ void ScrollRect::SetHorizontalNormalizedPosition(float t) {
 // ---- Layout groups
 
 bool LayoutGroup::ReadLayoutField(const std::string& k, const nlohmann::json& v) {
-  if (k == "paddingLeft") Get("LayoutGroup", k, v, paddingLeft);
-  else if (k == "paddingRight") Get("LayoutGroup", k, v, paddingRight);
-  else if (k == "paddingTop") Get("LayoutGroup", k, v, paddingTop);
-  else if (k == "paddingBottom") Get("LayoutGroup", k, v, paddingBottom);
-  else if (k == "fitContent") Get("LayoutGroup", k, v, fitContent);
-  else return false;
+  if (k == "paddingLeft")
+    Get("LayoutGroup", k, v, paddingLeft);
+  else if (k == "paddingRight")
+    Get("LayoutGroup", k, v, paddingRight);
+  else if (k == "paddingTop")
+    Get("LayoutGroup", k, v, paddingTop);
+  else if (k == "paddingBottom")
+    Get("LayoutGroup", k, v, paddingBottom);
+  else if (k == "fitContent")
+    Get("LayoutGroup", k, v, fitContent);
+  else
+    return false;
   return true;
 }
 
@@ -540,12 +611,16 @@ void GridLayoutGroup::ReadFields(const nlohmann::json& fields) {
   Reader r(fields, "GridLayoutGroup");
   r.Each([&](const std::string& k, const nlohmann::json& v) {
     if (ReadLayoutField(k, v)) return true;
-    if (k == "cellSize") Get(r.type(), k, v, cellSize);
-    else if (k == "spacing") Get(r.type(), k, v, spacing);
+    if (k == "cellSize")
+      Get(r.type(), k, v, cellSize);
+    else if (k == "spacing")
+      Get(r.type(), k, v, spacing);
     else if (k == "constraint")
       GetEnum(r.type(), k, v, constraint, std::array{"flexible", "fixedColumnCount", "fixedRowCount"});
-    else if (k == "constraintCount") Get(r.type(), k, v, constraintCount);
-    else return false;
+    else if (k == "constraintCount")
+      Get(r.type(), k, v, constraintCount);
+    else
+      return false;
     return true;
   });
   constraintCount = std::max(1, constraintCount);
@@ -553,9 +628,12 @@ void GridLayoutGroup::ReadFields(const nlohmann::json& fields) {
 
 int GridLayoutGroup::Columns(float width, int count) const {
   switch (constraint) {
-    case Constraint::FixedColumnCount: return std::max(1, constraintCount);
-    case Constraint::FixedRowCount: return std::max(1, (count + std::max(1, constraintCount) - 1) / std::max(1, constraintCount));
-    case Constraint::Flexible: break;
+    case Constraint::FixedColumnCount:
+      return std::max(1, constraintCount);
+    case Constraint::FixedRowCount:
+      return std::max(1, (count + std::max(1, constraintCount) - 1) / std::max(1, constraintCount));
+    case Constraint::Flexible:
+      break;
   }
   float step = cellSize.x + spacing.x;
   if (step <= 0.0f) return std::max(1, count);
@@ -571,11 +649,13 @@ Vec2 GridLayoutGroup::Arrange(const Rect& self, const std::vector<RectTransform*
     int col = i % cols, row = i / cols;
     c->anchorMin = c->anchorMax = {0.0f, 1.0f};
     c->sizeDelta = cellSize;
-    c->anchoredPosition = {paddingLeft + float(col) * (cellSize.x + spacing.x) + cellSize.x * c->pivot.x,
-                           -(paddingTop + float(row) * (cellSize.y + spacing.y) + cellSize.y * (1.0f - c->pivot.y))};
+    c->anchoredPosition = {
+        paddingLeft + float(col) * (cellSize.x + spacing.x) + cellSize.x * c->pivot.x,
+        -(paddingTop + float(row) * (cellSize.y + spacing.y) + cellSize.y * (1.0f - c->pivot.y))};
   }
   int usedCols = std::min(cols, n);
-  return {paddingLeft + paddingRight + float(usedCols) * cellSize.x + float(std::max(0, usedCols - 1)) * spacing.x,
+  return {paddingLeft + paddingRight + float(usedCols) * cellSize.x +
+              float(std::max(0, usedCols - 1)) * spacing.x,
           paddingTop + paddingBottom + float(rows) * cellSize.y + float(std::max(0, rows - 1)) * spacing.y};
 }
 
@@ -583,9 +663,12 @@ void LinearLayoutGroup::ReadLinear(const nlohmann::json& fields, const char* typ
   Reader r(fields, type);
   r.Each([&](const std::string& k, const nlohmann::json& v) {
     if (ReadLayoutField(k, v)) return true;
-    if (k == "spacing") Get(r.type(), k, v, spacing);
-    else if (k == "controlCrossSize") Get(r.type(), k, v, controlCrossSize);
-    else return false;
+    if (k == "spacing")
+      Get(r.type(), k, v, spacing);
+    else if (k == "controlCrossSize")
+      Get(r.type(), k, v, controlCrossSize);
+    else
+      return false;
     return true;
   });
 }
@@ -635,7 +718,8 @@ Vec2 LinearLayoutGroup::ArrangeLinear(const Rect& self, const std::vector<RectTr
   }
   if (!children.empty()) cursor -= spacing;
   float flow = cursor + (vertical ? paddingBottom : paddingRight);
-  return vertical ? Vec2{cross + paddingLeft + paddingRight, flow} : Vec2{flow, cross + paddingTop + paddingBottom};
+  return vertical ? Vec2{cross + paddingLeft + paddingRight, flow}
+                  : Vec2{flow, cross + paddingTop + paddingBottom};
 }
 
 void RegisterUIComponents() {

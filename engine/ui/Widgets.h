@@ -55,8 +55,12 @@ class RectTransform : public Component {
  public:
   RectTransform() = default;
   RectTransform(const RectTransform& o)
-      : Component(o), anchorMin(o.anchorMin), anchorMax(o.anchorMax), pivot(o.pivot),
-        anchoredPosition(o.anchoredPosition), sizeDelta(o.sizeDelta) {}
+      : Component(o),
+        anchorMin(o.anchorMin),
+        anchorMax(o.anchorMax),
+        pivot(o.pivot),
+        anchoredPosition(o.anchoredPosition),
+        sizeDelta(o.sizeDelta) {}
   void ReadFields(const nlohmann::json& fields) override;
 
   Vec2 anchorMin{0.5f, 0.5f};
@@ -66,7 +70,12 @@ class RectTransform : public Component {
   Vec2 sizeDelta{100.0f, 100.0f};
 
   // Stretches to the whole parent rectangle.
-  void SetStretch() { anchorMin = {0, 0}; anchorMax = {1, 1}; sizeDelta = {0, 0}; anchoredPosition = {}; }
+  void SetStretch() {
+    anchorMin = {0, 0};
+    anchorMax = {1, 1};
+    sizeDelta = {0, 0};
+    anchoredPosition = {};
+  }
 
   // The rectangle of the last layout, in canvas units. Layout runs before every hit test
   // and every drawn frame (UISystem::Layout).
@@ -87,7 +96,9 @@ class Canvas : public Component {
  public:
   Canvas() = default;
   Canvas(const Canvas& o)
-      : Component(o), sortingOrder(o.sortingOrder), referenceResolution(o.referenceResolution),
+      : Component(o),
+        sortingOrder(o.sortingOrder),
+        referenceResolution(o.referenceResolution),
         matchWidthOrHeight(o.matchWidthOrHeight) {}
   void ReadFields(const nlohmann::json& fields) override;
   void OnEnable() override;
@@ -148,8 +159,14 @@ class Image : public Graphic {
   enum class FillMethod { Horizontal, Vertical, Radial360 };
   Image() = default;
   Image(const Image& o)
-      : Graphic(o), sprite(o.sprite), type(o.type), fillMethod(o.fillMethod), fillAmount(o.fillAmount),
-        fillOrigin(o.fillOrigin), fillClockwise(o.fillClockwise), pendingSprite_(o.pendingSprite_) {}
+      : Graphic(o),
+        sprite(o.sprite),
+        type(o.type),
+        fillMethod(o.fillMethod),
+        fillAmount(o.fillAmount),
+        fillOrigin(o.fillOrigin),
+        fillClockwise(o.fillClockwise),
+        pendingSprite_(o.pendingSprite_) {}
   void ReadFields(const nlohmann::json& fields) override;
   void Awake() override;
 
@@ -179,11 +196,24 @@ class TextDrawer;
 
 class Text : public Graphic {
  public:
-  enum class Align { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,
-                     LowerLeft, LowerCenter, LowerRight };
+  enum class Align {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+  };
   Text() = default;
   Text(const Text& o)
-      : Graphic(o), text(o.text), fontSize(o.fontSize), alignment(o.alignment), wrap(o.wrap),
+      : Graphic(o),
+        text(o.text),
+        fontSize(o.fontSize),
+        alignment(o.alignment),
+        wrap(o.wrap),
         lineSpacing(o.lineSpacing) {
     raycastTarget = o.raycastTarget;
   }
@@ -191,7 +221,7 @@ class Text : public Graphic {
   void ReadFields(const nlohmann::json& fields) override;
   void OnDestroy() override;
 
-  std::string text;  // UTF-8; Chinese, English and colour emoji
+  std::string text;        // UTF-8; Chinese, English and colour emoji
   float fontSize = 36.0f;  // canvas units
   Align alignment = Align::UpperLeft;
   bool wrap = true;  // break lines at the rectangle's width
@@ -215,8 +245,12 @@ class Selectable : public Component {
  public:
   Selectable() = default;
   Selectable(const Selectable& o)
-      : Component(o), interactable(o.interactable), normalColor(o.normalColor), pressedColor(o.pressedColor),
-        disabledColor(o.disabledColor), targetGraphic(o.targetGraphic) {}
+      : Component(o),
+        interactable(o.interactable),
+        normalColor(o.normalColor),
+        pressedColor(o.pressedColor),
+        disabledColor(o.disabledColor),
+        targetGraphic(o.targetGraphic) {}
   bool interactable = true;
   Color normalColor = Color::White();
   Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
@@ -258,7 +292,11 @@ class Toggle : public Selectable {
  public:
   Toggle() = default;
   Toggle(const Toggle& o)
-      : Selectable(o), graphic(o.graphic), group_(o.group_), graphicNode_(o.graphicNode_), groupNode_(o.groupNode_),
+      : Selectable(o),
+        graphic(o.graphic),
+        group_(o.group_),
+        graphicNode_(o.graphicNode_),
+        groupNode_(o.groupNode_),
         isOn_(o.isOn_) {}
   void ReadFields(const nlohmann::json& fields) override;
   void Awake() override;
@@ -317,7 +355,11 @@ class ScrollRect : public Component {
  public:
   ScrollRect() = default;
   ScrollRect(const ScrollRect& o)
-      : Component(o), content(o.content), horizontal(o.horizontal), vertical(o.vertical), contentNode_(o.contentNode_) {}
+      : Component(o),
+        content(o.content),
+        horizontal(o.horizontal),
+        vertical(o.vertical),
+        contentNode_(o.contentNode_) {}
   void ReadFields(const nlohmann::json& fields) override;
 
   Ref<RectTransform> content;
@@ -349,8 +391,12 @@ class LayoutGroup : public Component {
  public:
   LayoutGroup() = default;
   LayoutGroup(const LayoutGroup& o)
-      : Component(o), paddingLeft(o.paddingLeft), paddingRight(o.paddingRight), paddingTop(o.paddingTop),
-        paddingBottom(o.paddingBottom), fitContent(o.fitContent) {}
+      : Component(o),
+        paddingLeft(o.paddingLeft),
+        paddingRight(o.paddingRight),
+        paddingTop(o.paddingTop),
+        paddingBottom(o.paddingBottom),
+        fitContent(o.fitContent) {}
   float paddingLeft = 0, paddingRight = 0, paddingTop = 0, paddingBottom = 0;
   bool fitContent = false;
 
@@ -369,7 +415,10 @@ class GridLayoutGroup : public LayoutGroup {
   enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
   GridLayoutGroup() = default;
   GridLayoutGroup(const GridLayoutGroup& o)
-      : LayoutGroup(o), cellSize(o.cellSize), spacing(o.spacing), constraint(o.constraint),
+      : LayoutGroup(o),
+        cellSize(o.cellSize),
+        spacing(o.spacing),
+        constraint(o.constraint),
         constraintCount(o.constraintCount) {}
   void ReadFields(const nlohmann::json& fields) override;
   Vec2 cellSize{100.0f, 100.0f};

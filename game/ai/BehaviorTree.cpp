@@ -4,10 +4,14 @@ namespace Vantor {
 
 std::string_view BehaviorNode::GetColor(BehaviourStatus status) {
   switch (status) {
-    case BehaviourStatus::Ready: return "#FFFFFF";
-    case BehaviourStatus::Running: return "#FFFF00";
-    case BehaviourStatus::Succeeded: return "#00FF00";
-    case BehaviourStatus::Failed: return "#FF0000";
+    case BehaviourStatus::Ready:
+      return "#FFFFFF";
+    case BehaviourStatus::Running:
+      return "#FFFF00";
+    case BehaviourStatus::Succeeded:
+      return "#00FF00";
+    case BehaviourStatus::Failed:
+      return "#FF0000";
   }
   return "#FFFFFF";
 }

@@ -115,7 +115,8 @@ class BehaviorAction : public BehaviorNode {
   // Back to Ready without calling OnExit, even mid-run.
   void Reset() override { curState = BehaviourStatus::Ready; }
   std::string ToString(std::string_view prefix) const override {
-    return fmt::format("<color={0}>{1}{2} {3}</color>", GetColor(curState), prefix, context->ToString(), "\n");
+    return fmt::format("<color={0}>{1}{2} {3}</color>", GetColor(curState), prefix, context->ToString(),
+                       "\n");
   }
   BehaviourStatus CurState() const { return curState; }
   const std::shared_ptr<ActionContext<T>>& Context() const { return context; }

@@ -85,10 +85,12 @@ class StateMachine {
   // logged, since it could never be evaluated.]
   void AddForceTransition(State* fromState, State* toState, std::function<bool()> condition) {
     if (!condition) {
-      engine::Log::Error("StateMachine: force transition {} -> {} has no condition", Name(fromState), Name(toState));
+      engine::Log::Error("StateMachine: force transition {} -> {} has no condition", Name(fromState),
+                         Name(toState));
       return;
     }
-    state2ForceTransitions[fromState].push_back(Transition<T>{fromState, toState, std::move(condition), 0.0f});
+    state2ForceTransitions[fromState].push_back(
+        Transition<T>{fromState, toState, std::move(condition), 0.0f});
   }
 
   // One step; the owner calls it once per frame.

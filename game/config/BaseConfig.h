@@ -22,6 +22,6 @@ class BaseConfig {
 };
 
 // Declares the name a row class reports itself under.
-#define DINER_CONFIG_ROW(Type)                                          \
-  static constexpr std::string_view kTypeName = #Type;                  \
+#define DINER_CONFIG_ROW(Type)                         \
+  static constexpr std::string_view kTypeName = #Type; \
   std::string_view ToString() const override { return kTypeName; }

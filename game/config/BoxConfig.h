@@ -13,8 +13,8 @@ class BoxConfig : public BaseConfig {
   std::string Name;
   std::string Spine;  // opening animation
   std::string Icon;
-  std::string Elements;  // equipId,weight|equipId,weight...
-  int Quantity = 0;      // items one opening gives
+  std::string Elements;     // equipId,weight|equipId,weight...
+  int Quantity = 0;         // items one opening gives
   std::string Probability;  // a,percent|a,percent..., one entry per quality in order
 
   std::vector<std::pair<int, int>> _Probability;

@@ -8,9 +8,12 @@ namespace {
 
 const char* LevelName(engine::LogLevel level) {
   switch (level) {
-    case engine::LogLevel::Info: return "info";
-    case engine::LogLevel::Warning: return "warning";
-    case engine::LogLevel::Error: return "error";
+    case engine::LogLevel::Info:
+      return "info";
+    case engine::LogLevel::Warning:
+      return "warning";
+    case engine::LogLevel::Error:
+      return "error";
   }
   return "info";
 }
@@ -31,7 +34,8 @@ int RunCheckConfig(const std::filesystem::path& assetsDir, std::ostream& out) {
     failure = e.what();
   }
   size_t errors = capture.Count(engine::LogLevel::Error);
-  for (const engine::LogEntry& entry : capture.Entries()) out << "[" << LevelName(entry.level) << "] " << entry.text << '\n';
+  for (const engine::LogEntry& entry : capture.Entries())
+    out << "[" << LevelName(entry.level) << "] " << entry.text << '\n';
   if (!failure.empty()) {
     out << failure << '\n';
     return 1;

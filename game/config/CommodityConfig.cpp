@@ -1,10 +1,9 @@
 #include "game/config/CommodityConfig.h"
 
+#include <fmt/format.h>
 #include <gmpxx.h>
 
 #include <algorithm>
-
-#include <fmt/format.h>
 
 #include "engine/core/Log.h"
 #include "game/config/ConfigError.h"
@@ -28,7 +27,8 @@ CommodityConfig::Factor MakeFactor(float f) {
   return out;
 }
 
-void ParseBands(const std::string& cell, const char* column, std::vector<int>& levels, std::vector<float>& args) {
+void ParseBands(const std::string& cell, const char* column, std::vector<int>& levels,
+                std::vector<float>& args) {
   std::vector<std::string_view> parts = StringExtend::Split(cell, "|");
   if (parts.size() < 2) throw ConfigFormatError(fmt::format("{} \"{}\" has no \"|\"", column, cell));
   levels = StringExtend::GetIntArray(parts[0], ",");
@@ -119,7 +119,8 @@ const std::vector<std::pair<ItemData, int>>* CommodityConfig::GetRandomPools() c
   }
   std::vector<std::pair<ItemData, int>> pools;
   for (size_t i = 0; i < nums.size(); ++i)
-    pools.emplace_back(ItemData{Id, StringExtend::ParseIntStrict(nums[i])}, StringExtend::ParseIntStrict(weights[i]));
+    pools.emplace_back(ItemData{Id, StringExtend::ParseIntStrict(nums[i])},
+                       StringExtend::ParseIntStrict(weights[i]));
   randomPools = std::move(pools);
   _poolsBuilt = true;
   return &*randomPools;

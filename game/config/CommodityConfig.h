@@ -80,8 +80,8 @@ class CommodityConfig : public BaseConfig {
   };
 
  private:
-  static BigDecimal PriceByLevel(int defaultPrice, const std::vector<int>& levels, const std::vector<Factor>& factors,
-                                 int level);
+  static BigDecimal PriceByLevel(int defaultPrice, const std::vector<int>& levels,
+                                 const std::vector<Factor>& factors, int level);
 
   std::vector<Factor> _upFactors;
   std::vector<Factor> _sellFactors;

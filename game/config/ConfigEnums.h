@@ -37,8 +37,23 @@ enum class MoneyType : int32_t { Gold = 1, Diamond = 2 };
 // The type name a conversion report prints for an enumeration column.
 template <class E>
 struct EnumTypeName;
-template <> struct EnumTypeName<CustomerType> { static constexpr const char* value = "CustomerType"; };
-template <> struct EnumTypeName<SpecialType> { static constexpr const char* value = "SpecialType"; };
-template <> struct EnumTypeName<ModelType> { static constexpr const char* value = "ModelType"; };
-template <> struct EnumTypeName<GoodsType> { static constexpr const char* value = "GoodsType"; };
-template <> struct EnumTypeName<GoodsLayoutType> { static constexpr const char* value = "GoodsLayoutType"; };
+template <>
+struct EnumTypeName<CustomerType> {
+  static constexpr const char* value = "CustomerType";
+};
+template <>
+struct EnumTypeName<SpecialType> {
+  static constexpr const char* value = "SpecialType";
+};
+template <>
+struct EnumTypeName<ModelType> {
+  static constexpr const char* value = "ModelType";
+};
+template <>
+struct EnumTypeName<GoodsType> {
+  static constexpr const char* value = "GoodsType";
+};
+template <>
+struct EnumTypeName<GoodsLayoutType> {
+  static constexpr const char* value = "GoodsLayoutType";
+};

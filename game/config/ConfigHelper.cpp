@@ -1,11 +1,11 @@
 #include "game/config/ConfigHelper.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <limits>
-#include <stdexcept>
-
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "engine/core/Log.h"
 #include "game/config/StringExtend.h"
@@ -44,7 +44,8 @@ int32_t ToInt32(const json& cell) {
     double d = cell.get<double>();
     // rint rounds halves to even under the default rounding mode.
     double r = std::rint(d);
-    if (!std::isfinite(r) || r < std::numeric_limits<int32_t>::min() || r > std::numeric_limits<int32_t>::max())
+    if (!std::isfinite(r) || r < std::numeric_limits<int32_t>::min() ||
+        r > std::numeric_limits<int32_t>::max())
       throw std::out_of_range("Value was either too large or too small for an Int32.");
     return static_cast<int32_t>(r);
   }
@@ -103,8 +104,8 @@ BigDecimal ToBigDecimal(const json& cell) {
   }
   if (cell.is_number_integer() || cell.is_number_unsigned()) return BigDecimal(cell.dump());
   // A binary fraction is not the decimal the author wrote: such cells must be text.
-  throw std::invalid_argument(fmt::format("Cannot convert {} to BigDecimal; write the number as a string.",
-                                          CellText(cell)));
+  throw std::invalid_argument(
+      fmt::format("Cannot convert {} to BigDecimal; write the number as a string.", CellText(cell)));
 }
 
 }  // namespace
@@ -120,7 +121,8 @@ const json* ConfigHelper::CellReader::Find(const json& row, const char* name) {
 void ConfigHelper::CellReader::ReportFailure(const char* name, const char* typeName, const json& cell,
                                              const std::exception& e) {
   if (style_ == ReportStyle::Standard) {
-    engine::Log::Error(fmt::format("配置表解析错误:{0}-{1}\n{2}\n{3}", typeName_, name, CellText(cell), e.what()));
+    engine::Log::Error(
+        fmt::format("配置表解析错误:{0}-{1}\n{2}\n{3}", typeName_, name, CellText(cell), e.what()));
   } else {
     engine::Log::Info(CellText(cell));
     engine::Log::Info(typeName);
@@ -164,11 +166,13 @@ void ConfigHelper::CellReader::Read(const json& row, const char* name, BigDecima
   }
 }
 
-bool ConfigHelper::CellReader::ReadEnum(const json& row, const char* name, const char* typeName, int32_t& out) {
+bool ConfigHelper::CellReader::ReadEnum(const json& row, const char* name, const char* typeName,
+                                        int32_t& out) {
   const json* cell = Find(row, name);
   if (cell == nullptr) return false;
   try {
-    if (cell->is_number_float()) throw std::invalid_argument(fmt::format("{} is not a member number.", CellText(*cell)));
+    if (cell->is_number_float())
+      throw std::invalid_argument(fmt::format("{} is not a member number.", CellText(*cell)));
     out = ToInt32(*cell);
     return true;
   } catch (const std::exception& e) {
@@ -183,11 +187,13 @@ bool ConfigHelper::ReadTable(std::string_view text, std::string_view typeName, R
   bool ok = true;
   try {
     json doc = json::parse(text.begin(), text.end());
-    if (!doc.is_array()) throw std::invalid_argument(fmt::format("the table is a JSON {}, not an array", doc.type_name()));
+    if (!doc.is_array())
+      throw std::invalid_argument(fmt::format("the table is a JSON {}, not an array", doc.type_name()));
     size_t index = 0;
     for (const json& element : doc) {
       if (!element.is_object())
-        throw std::invalid_argument(fmt::format("row {} is a JSON {}, not an object", index, element.type_name()));
+        throw std::invalid_argument(
+            fmt::format("row {} is a JSON {}, not an object", index, element.type_name()));
       addRow(element, reader, context);
       ++index;
     }

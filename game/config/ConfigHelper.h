@@ -15,12 +15,11 @@
 // A text that is not a JSON array, or an element that is not an object, logs "解析错误:"
 // with the table text and the failure; the rows read before it stay.
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "game/config/ConfigEnums.h"
 
@@ -51,7 +50,7 @@ class ConfigHelper {
     void Read(const nlohmann::ordered_json& row, const char* name, std::string& out);
     void Read(const nlohmann::ordered_json& row, const char* name, BigDecimal& out);
     template <class E>
-      requires std::is_enum_v<E>
+    requires std::is_enum_v<E>
     void Read(const nlohmann::ordered_json& row, const char* name, E& out) {
       int32_t v = static_cast<int32_t>(out);
       if (ReadEnum(row, name, EnumTypeName<E>::value, v)) out = static_cast<E>(v);
@@ -62,7 +61,8 @@ class ConfigHelper {
     bool ReadEnum(const nlohmann::ordered_json& row, const char* name, const char* typeName, int32_t& out);
     // The cell under `name`, or null after adding the missing-column line.
     const nlohmann::ordered_json* Find(const nlohmann::ordered_json& row, const char* name);
-    void ReportFailure(const char* name, const char* typeName, const nlohmann::ordered_json& cell, const std::exception& e);
+    void ReportFailure(const char* name, const char* typeName, const nlohmann::ordered_json& cell,
+                       const std::exception& e);
 
     std::string_view typeName_;
     ReportStyle style_;

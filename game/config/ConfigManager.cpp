@@ -27,8 +27,9 @@ bool ConfigManager::loaded = false;
 std::vector<std::string> ConfigManager::unreadableTables;
 
 const std::vector<std::string>& ConfigManager::TableNames() {
-  static const std::vector<std::string> names = {"config", "commodity", "level", "star",  "upgrade", "model",
-                                                 "treasure", "equip",   "store", "box",   "effect",  "signin"};
+  static const std::vector<std::string> names = {"config",  "commodity", "level",    "star",
+                                                 "upgrade", "model",     "treasure", "equip",
+                                                 "store",   "box",       "effect",   "signin"};
   return names;
 }
 
@@ -91,8 +92,9 @@ void ConfigManager::Init(const std::filesystem::path& assetsDir) {
   for (const std::string& name : TableNames()) {
     std::optional<std::string> text = ConfigSource::ReadTableText(assetsDir, name);
     if (!text)
-      throw ConfigLoadError(fmt::format("config table \"Assets/GameAssets/Config/{}\" is missing: cannot read {}", name,
-                                        ConfigSource::TablePath(assetsDir, name).string()));
+      throw ConfigLoadError(
+          fmt::format("config table \"Assets/GameAssets/Config/{}\" is missing: cannot read {}", name,
+                      ConfigSource::TablePath(assetsDir, name).string()));
     texts.emplace(name, std::move(*text));
   }
   LoadTables(texts);
@@ -207,10 +209,14 @@ const EquipmentConfig* ConfigManager::GetEquipmentConfig(int equipId) {
 
 const std::string& ConfigManager::GetEquipFrameByQuality(int quality) {
   switch (quality) {
-    case 1: return GameConst::EquipFrame_White();
-    case 2: return GameConst::EquipFrame_Green();
-    case 3: return GameConst::EquipFrame_Purple();
-    case 4: return GameConst::EquipFrame_Orange();
+    case 1:
+      return GameConst::EquipFrame_White();
+    case 2:
+      return GameConst::EquipFrame_Green();
+    case 3:
+      return GameConst::EquipFrame_Purple();
+    case 4:
+      return GameConst::EquipFrame_Orange();
     default:
       engine::Log::Error("错误的品质:{}", quality);
       return GameConst::EquipFrame_White();
@@ -219,10 +225,14 @@ const std::string& ConfigManager::GetEquipFrameByQuality(int quality) {
 
 const std::string& ConfigManager::GetUnknownEquipFrameByQuality(int quality) {
   switch (quality) {
-    case 1: return GameConst::EquipFrame_WhiteUnknown();
-    case 2: return GameConst::EquipFrame_GreenUnknown();
-    case 3: return GameConst::EquipFrame_PurpleUnknown();
-    case 4: return GameConst::EquipFrame_OrangeUnknown();
+    case 1:
+      return GameConst::EquipFrame_WhiteUnknown();
+    case 2:
+      return GameConst::EquipFrame_GreenUnknown();
+    case 3:
+      return GameConst::EquipFrame_PurpleUnknown();
+    case 4:
+      return GameConst::EquipFrame_OrangeUnknown();
     default:
       engine::Log::Error("错误的品质:{}", quality);
       return GameConst::EquipFrame_White();
@@ -231,10 +241,14 @@ const std::string& ConfigManager::GetUnknownEquipFrameByQuality(int quality) {
 
 std::string ConfigManager::GetEquipQualityName(int quality) {
   switch (quality) {
-    case 1: return "Common";
-    case 2: return "Rare";
-    case 3: return "Eqic";
-    case 4: return "Legendary";
+    case 1:
+      return "Common";
+    case 2:
+      return "Rare";
+    case 3:
+      return "Eqic";
+    case 4:
+      return "Legendary";
     default:
       engine::Log::Error("错误的品质:{}", quality);
       return "Common";
@@ -243,8 +257,10 @@ std::string ConfigManager::GetEquipQualityName(int quality) {
 
 std::string ConfigManager::GetMoneyIconString(MoneyType moneyType) {
   switch (moneyType) {
-    case MoneyType::Gold: return "gold_1";
-    case MoneyType::Diamond: return "gold_2";
+    case MoneyType::Gold:
+      return "gold_1";
+    case MoneyType::Diamond:
+      return "gold_2";
   }
   engine::Log::Error("未处理的货币");
   return "gold_1";
@@ -254,7 +270,8 @@ int ConfigManager::GetModelPregab(int Level) {
   for (const auto& row : modelConfigs) {
     if (row->Type != ModelType::Customer || row->Level != Level) continue;
     std::vector<std::string_view> pieces = StringExtend::Split(row->ModelPrefab, ",");
-    std::string_view piece = pieces[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(pieces.size())))];
+    std::string_view piece =
+        pieces[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(pieces.size())))];
     int model = 0;
     if (StringExtend::TryParseInt(piece, model)) return model;
     engine::Log::Error("model row {0}: \"{1}\" is not a model number", row->Id, row->ModelPrefab);

@@ -77,7 +77,9 @@ class ConfigManager {
   // "未找到关卡{0}对应的模型配置数据") when there is none.
   static int GetModelPregab(int Level);
   static const EquipmentConfig* GetEquipmentConfig(int equipId);
-  static const std::vector<std::shared_ptr<EquipmentConfig>>& allEquipmentConfig() { return equipmentConfigs; }
+  static const std::vector<std::shared_ptr<EquipmentConfig>>& allEquipmentConfig() {
+    return equipmentConfigs;
+  }
   static const std::string& GetEquipFrameByQuality(int quality);
   static const std::string& GetUnknownEquipFrameByQuality(int quality);
   static std::string GetEquipQualityName(int quality);

@@ -1,9 +1,9 @@
 #include "game/config/GameConst.h"
 
+#include <fmt/format.h>
+
 #include <string_view>
 #include <variant>
-
-#include <fmt/format.h>
 
 #include "engine/core/Log.h"
 #include "game/config/GameConstConfig.h"

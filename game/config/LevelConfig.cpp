@@ -12,7 +12,8 @@ void LevelConfig::OnLoad() {
   }
 }
 
-const StarConfig* LevelConfig::GetNextStarConfig(int level, const StarConfig*& curStarConfig, int& index) const {
+const StarConfig* LevelConfig::GetNextStarConfig(int level, const StarConfig*& curStarConfig,
+                                                 int& index) const {
   curStarConfig = nullptr;
   for (size_t i = 0; i < starConfigs.size(); ++i) {
     if (starConfigs[i]->Level > level) {

@@ -2,14 +2,14 @@
 // Splitting and number parsing for list cells: "|" between entries, "," between the
 // parts of one entry. Lenient parses read a bad piece as 0; strict ones throw
 // ConfigFormatError.
+#include <fmt/format.h>
+
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include <fmt/format.h>
 
 class StringExtend {
  public:
@@ -33,7 +33,8 @@ class StringExtend {
   // The entries of `map`, each formatted with `format` ({0} key, {1} value), joined by
   // `separator`.
   template <class K, class V>
-  static std::string GetString(const std::map<K, V>& map, std::string_view format, std::string_view separator) {
+  static std::string GetString(const std::map<K, V>& map, std::string_view format,
+                               std::string_view separator) {
     std::string out;
     bool first = true;
     for (const auto& [k, v] : map) {

@@ -11,6 +11,7 @@ AttributeType UpgradeConfig::GetEffectType() const {
 
 int UpgradeConfig::GetFirstValue() const {
   std::vector<std::string_view> parts = StringExtend::Split(Effect, ",");
-  if (parts.size() < 2) throw ConfigFormatError(fmt::format("upgrade {} Effect \"{}\" has no value", Id, Effect));
+  if (parts.size() < 2)
+    throw ConfigFormatError(fmt::format("upgrade {} Effect \"{}\" has no value", Id, Effect));
   return StringExtend::ParseIntStrict(parts[1]);
 }

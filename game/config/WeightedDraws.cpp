@@ -9,8 +9,9 @@ int LevelConfig::GetOrderMaxNum() const {
   std::vector<std::pair<int, int>> pairs;
   for (std::string_view entry : StringExtend::Split(Order_Max, "|")) {
     std::vector<std::string_view> parts = StringExtend::Split(entry, ",");
-    if (parts.size() < 2) throw ConfigFormatError("level " + std::to_string(Id) + " Order_Max \"" + Order_Max +
-                                                  "\": an entry has no weight");
+    if (parts.size() < 2)
+      throw ConfigFormatError("level " + std::to_string(Id) + " Order_Max \"" + Order_Max +
+                              "\": an entry has no weight");
     pairs.emplace_back(StringExtend::ParseIntStrict(parts[0]), StringExtend::ParseIntStrict(parts[1]));
   }
   return Ostrel::MathTools::GetRandomIndex(pairs);

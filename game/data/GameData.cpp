@@ -31,7 +31,9 @@ std::function<void(int32_t)> GameData::onCommodityFactorChanged;
 
 namespace {
 
-bool Contains(const std::vector<int32_t>& v, int32_t x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+bool Contains(const std::vector<int32_t>& v, int32_t x) {
+  return std::find(v.begin(), v.end(), x) != v.end();
+}
 
 // A version-4 GUID in its 36-character lower-case form, from the game's seeded generator.
 std::string NewGuid() {
@@ -153,9 +155,18 @@ void GameData::DelGold(const BigDecimal& v) {
 }
 
 int32_t GameData::diamond() { return Data().diamond; }
-void GameData::SetDiamond(int32_t n) { Data().diamond = n; GoldOrDiamondChanged(); }
-void GameData::AddDiamond(int32_t n) { Data().diamond += n; GoldOrDiamondChanged(); }
-void GameData::DelDiamond(int32_t n) { Data().diamond -= n; GoldOrDiamondChanged(); }
+void GameData::SetDiamond(int32_t n) {
+  Data().diamond = n;
+  GoldOrDiamondChanged();
+}
+void GameData::AddDiamond(int32_t n) {
+  Data().diamond += n;
+  GoldOrDiamondChanged();
+}
+void GameData::DelDiamond(int32_t n) {
+  Data().diamond -= n;
+  GoldOrDiamondChanged();
+}
 
 // ---- restaurant level ----
 
@@ -200,7 +211,10 @@ void GameData::InitLevelData() {
 }
 
 bool GameData::IsfirstEnter() { return Data().IsfirstEnter; }
-void GameData::OpenFirstEnter() { Data().IsfirstEnter = false; Save(); }
+void GameData::OpenFirstEnter() {
+  Data().IsfirstEnter = false;
+  Save();
+}
 void GameData::ClosureFirstEnter() { Data().IsfirstEnter = true; }
 
 void GameData::InitLevelPlayerData(const std::vector<int32_t>& commodityIds) {
@@ -209,17 +223,30 @@ void GameData::InitLevelPlayerData(const std::vector<int32_t>& commodityIds) {
   d.RoleDatas.clear();
   d.buildMonoDatas.clear();
   d.MagAllPrice = 1.0f;
-  for (int32_t id : commodityIds) d.buildMonoDatas.push_back({.ID = id, .MagmakeTime = 1.0f, .MagDefaultSellPrice = 1.0f});
+  for (int32_t id : commodityIds)
+    d.buildMonoDatas.push_back({.ID = id, .MagmakeTime = 1.0f, .MagDefaultSellPrice = 1.0f});
   Save();
 }
 
 int64_t GameData::levelStartTime() { return Data().levelStartTime; }
-void GameData::SetLevelStartTime(int64_t t) { Data().levelStartTime = t; Save(); }
+void GameData::SetLevelStartTime(int64_t t) {
+  Data().levelStartTime = t;
+  Save();
+}
 const std::vector<int32_t>& GameData::upGradeDatas() { return Data().upGradeDatas; }
-void GameData::AddGradeData(int32_t id) { Data().upGradeDatas.push_back(id); Save(); }
-void GameData::CloseUpGradeDatas() { Data().upGradeDatas.clear(); Save(); }
+void GameData::AddGradeData(int32_t id) {
+  Data().upGradeDatas.push_back(id);
+  Save();
+}
+void GameData::CloseUpGradeDatas() {
+  Data().upGradeDatas.clear();
+  Save();
+}
 int32_t GameData::MaxCustonmerNum() { return Data().MaxCustomerNum; }
-void GameData::SetMaxCurstomNum() { Data().MaxCustomerNum += 1; Save(); }
+void GameData::SetMaxCurstomNum() {
+  Data().MaxCustomerNum += 1;
+  Save();
+}
 
 // ---- tutorial ----
 
@@ -319,9 +346,18 @@ int64_t GameData::GetOfflineTime() {
 bool GameData::isSound() { return Data().isSound; }
 bool GameData::isMusic() { return Data().isMusic; }
 bool GameData::isVibrations() { return Data().isVibrations; }
-void GameData::SetSoundState(bool b) { Data().isSound = b; Save(); }
-void GameData::SetMusicState(bool b) { Data().isMusic = b; Save(); }
-void GameData::SetVibrations(bool b) { Data().isVibrations = b; Save(); }
+void GameData::SetSoundState(bool b) {
+  Data().isSound = b;
+  Save();
+}
+void GameData::SetMusicState(bool b) {
+  Data().isMusic = b;
+  Save();
+}
+void GameData::SetVibrations(bool b) {
+  Data().isVibrations = b;
+  Save();
+}
 
 // ---- per-commodity factors ----
 
@@ -375,7 +411,10 @@ void GameData::SetSinglePrice(int32_t id, float factor) {
 }
 
 float GameData::MagAllPrice() { return Data().MagAllPrice; }
-void GameData::SetAllSinglePrice(float factor) { Data().MagAllPrice *= factor; Save(); }
+void GameData::SetAllSinglePrice(float factor) {
+  Data().MagAllPrice *= factor;
+  Save();
+}
 
 // ---- active skill ----
 
@@ -406,14 +445,19 @@ RoleData GameData::AddRole(ModelType modelType, bool isunlock) {
   } else {
     const ModelConfig* row = nullptr;
     for (const auto& m : ConfigManager::modelConfigs)
-      if (m->Level == d.level && m->Type == modelType) { row = m.get(); break; }
+      if (m->Level == d.level && m->Type == modelType) {
+        row = m.get();
+        break;
+      }
     if (!row) {
       engine::Log::Error("未找到关卡{0}对应的模型配置数据", d.level);
     } else {
       const std::string piece = row->RandomModel();
       int v = 0;
-      if (std::from_chars(piece.data(), piece.data() + piece.size(), v).ec == std::errc()) role.PreID = v;
-      else engine::Log::Error("模型配置错误:{0}", row->ModelPrefab);
+      if (std::from_chars(piece.data(), piece.data() + piece.size(), v).ec == std::errc())
+        role.PreID = v;
+      else
+        engine::Log::Error("模型配置错误:{0}", row->ModelPrefab);
     }
   }
   d.RoleDatas.push_back(role);
@@ -445,9 +489,12 @@ void GameData::RemoveRoleLockData(ModelType, int32_t) {}
 std::optional<std::string>& GameData::Slot(EquipmentType type) {
   PlayerData& d = Data();
   switch (type) {
-    case EquipmentType::HEAD: return d.headGuid;
-    case EquipmentType::BODY: return d.bodyGuid;
-    case EquipmentType::HAND: return d.handGuid;
+    case EquipmentType::HEAD:
+      return d.headGuid;
+    case EquipmentType::BODY:
+      return d.bodyGuid;
+    case EquipmentType::HAND:
+      return d.handGuid;
   }
   static std::optional<std::string> none;
   none.reset();
@@ -536,7 +583,8 @@ std::vector<EquipmentData> GameData::GetOwnedEquipmentWithSequence(EquipmentType
     e.Quality = row->Quality;
     out.push_back(e);
   }
-  std::stable_sort(out.begin(), out.end(), [](const EquipmentData& a, const EquipmentData& b) { return a.Quality > b.Quality; });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const EquipmentData& a, const EquipmentData& b) { return a.Quality > b.Quality; });
   if (wearing) {
     if (const EquipmentConfig* row = ConfigManager::GetEquipmentConfig(worn.ID)) worn.Quality = row->Quality;
     out.insert(out.begin(), worn);
@@ -576,23 +624,35 @@ const std::vector<EquipmentData>& GameData::ownedEquipment() { return Data().own
 
 std::string GameData::GetQualityName(int32_t quality) {
   switch (quality) {
-    case 1: return "Common";
-    case 2: return "Rare";
-    case 3: return "Epic";
-    case 4: return "Legendary";
-    case 5: return "Ultimate";
-    default: return "";
+    case 1:
+      return "Common";
+    case 2:
+      return "Rare";
+    case 3:
+      return "Epic";
+    case 4:
+      return "Legendary";
+    case 5:
+      return "Ultimate";
+    default:
+      return "";
   }
 }
 
 engine::Color GameData::GetQualityColor(int32_t quality) {
   switch (quality) {
-    case 1: return engine::Color::FromBytes(171, 171, 171);
-    case 2: return engine::Color::FromBytes(102, 181, 72);
-    case 3: return engine::Color::FromBytes(191, 104, 246);
-    case 4: return engine::Color::FromBytes(227, 162, 81);
-    case 5: return engine::Color::FromBytes(235, 77, 60);
-    default: return engine::Color::White();
+    case 1:
+      return engine::Color::FromBytes(171, 171, 171);
+    case 2:
+      return engine::Color::FromBytes(102, 181, 72);
+    case 3:
+      return engine::Color::FromBytes(191, 104, 246);
+    case 4:
+      return engine::Color::FromBytes(227, 162, 81);
+    case 5:
+      return engine::Color::FromBytes(235, 77, 60);
+    default:
+      return engine::Color::White();
   }
 }
 
@@ -707,7 +767,8 @@ const BuildData* GameData::GetBuildData(int32_t index) {
 
 void GameData::SetBuildData(const BuildData& buildData) {
   auto& list = Data().buildDatas;
-  auto it = std::find_if(list.begin(), list.end(), [&](const BuildData& b) { return b.index == buildData.index; });
+  auto it =
+      std::find_if(list.begin(), list.end(), [&](const BuildData& b) { return b.index == buildData.index; });
   if (it != list.end()) list.erase(it);
   list.push_back(buildData);
   Save();

@@ -1,12 +1,11 @@
 #include "game/data/PlayerData.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 BigDecimal PlayerData::gold() const { return BigDecimal(_gold).GetIntPart(); }
 
@@ -28,8 +27,14 @@ class Writer {
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;
 
-  void Begin() { Put('{'); first_ = true; }
-  void End() { Put('}'); first_ = false; }
+  void Begin() {
+    Put('{');
+    first_ = true;
+  }
+  void End() {
+    Put('}');
+    first_ = false;
+  }
 
   void Key(std::string_view key) {
     // keys are plain identifiers
@@ -72,13 +77,27 @@ class Writer {
       }
       *p++ = '\\';
       switch (c) {
-        case '"': *p++ = '"'; break;
-        case '\\': *p++ = '\\'; break;
-        case '\n': *p++ = 'n'; break;
-        case '\r': *p++ = 'r'; break;
-        case '\t': *p++ = 't'; break;
-        case '\b': *p++ = 'b'; break;
-        case '\f': *p++ = 'f'; break;
+        case '"':
+          *p++ = '"';
+          break;
+        case '\\':
+          *p++ = '\\';
+          break;
+        case '\n':
+          *p++ = 'n';
+          break;
+        case '\r':
+          *p++ = 'r';
+          break;
+        case '\t':
+          *p++ = 't';
+          break;
+        case '\b':
+          *p++ = 'b';
+          break;
+        case '\f':
+          *p++ = 'f';
+          break;
         default: {
           static const char* hex = "0123456789abcdef";
           *p++ = 'u';
@@ -93,8 +112,10 @@ class Writer {
     len_ = size_t(p - out_.data());
   }
   void OptString(const std::optional<std::string>& s) {
-    if (s) String(*s);
-    else Raw("null");
+    if (s)
+      String(*s);
+    else
+      Raw("null");
   }
   void Ints(const std::vector<int32_t>& v) {
     Put('[');
@@ -122,7 +143,10 @@ class Writer {
     if (len_ + n > out_.size()) out_.resize(std::max({out_.capacity(), out_.size() * 2, len_ + n + 256}));
     return out_.data() + len_;
   }
-  void Put(char c) { *Room(1) = c; ++len_; }
+  void Put(char c) {
+    *Room(1) = c;
+    ++len_;
+  }
   void Raw(std::string_view s) {
     std::memcpy(Room(s.size()), s.data(), s.size());
     len_ += s.size();
@@ -138,79 +162,128 @@ class Writer {
 void AppendJson(std::string& out, const PlayerData& d) {
   Writer w(out);
   w.Begin();
-  w.Key("lastOfflineTime"); w.Int(d.lastOfflineTime);
-  w.Key("isSound"); w.Bool(d.isSound);
-  w.Key("isMusic"); w.Bool(d.isMusic);
-  w.Key("isVibrations"); w.Bool(d.isVibrations);
-  w.Key("levelStartTime"); w.Int(d.levelStartTime);
-  w.Key("_gold"); w.String(d._gold);
-  w.Key("diamond"); w.Int(d.diamond);
-  w.Key("level"); w.Int(d.level);
-  w.Key("IsfirstEnter"); w.Bool(d.IsfirstEnter);
+  w.Key("lastOfflineTime");
+  w.Int(d.lastOfflineTime);
+  w.Key("isSound");
+  w.Bool(d.isSound);
+  w.Key("isMusic");
+  w.Bool(d.isMusic);
+  w.Key("isVibrations");
+  w.Bool(d.isVibrations);
+  w.Key("levelStartTime");
+  w.Int(d.levelStartTime);
+  w.Key("_gold");
+  w.String(d._gold);
+  w.Key("diamond");
+  w.Int(d.diamond);
+  w.Key("level");
+  w.Int(d.level);
+  w.Key("IsfirstEnter");
+  w.Bool(d.IsfirstEnter);
   w.Key("buildDatas");
   w.Objects(d.buildDatas, [&](const BuildData& b) {
-    w.Key("index"); w.Int(b.index);
-    w.Key("isUnlock"); w.Bool(b.isUnlock);
-    w.Key("lv"); w.Int(b.lv);
-    w.Key("curProductionCount"); w.Int(b.curProductionCount);
-    w.Key("unlockProductionMonos"); w.Ints(b.unlockProductionMonos);
+    w.Key("index");
+    w.Int(b.index);
+    w.Key("isUnlock");
+    w.Bool(b.isUnlock);
+    w.Key("lv");
+    w.Int(b.lv);
+    w.Key("curProductionCount");
+    w.Int(b.curProductionCount);
+    w.Key("unlockProductionMonos");
+    w.Ints(b.unlockProductionMonos);
   });
-  w.Key("upGradeDatas"); w.Ints(d.upGradeDatas);
+  w.Key("upGradeDatas");
+  w.Ints(d.upGradeDatas);
   w.Key("RoleDatas");
   w.Objects(d.RoleDatas, [&](const RoleData& r) {
-    w.Key("PreID"); w.Int(r.PreID);
-    w.Key("index"); w.Int(r.index);
-    w.Key("isUnlock"); w.Bool(r.isUnlock);
-    w.Key("modelType"); w.Int(static_cast<int32_t>(r.modelType));
+    w.Key("PreID");
+    w.Int(r.PreID);
+    w.Key("index");
+    w.Int(r.index);
+    w.Key("isUnlock");
+    w.Bool(r.isUnlock);
+    w.Key("modelType");
+    w.Int(static_cast<int32_t>(r.modelType));
   });
   w.Key("buildMonoDatas");
   w.Objects(d.buildMonoDatas, [&](const BuildMonoData& m) {
-    w.Key("ID"); w.Int(m.ID);
-    w.Key("MagmakeTime"); w.Float(m.MagmakeTime);
-    w.Key("MagDefaultSellPrice"); w.Float(m.MagDefaultSellPrice);
+    w.Key("ID");
+    w.Int(m.ID);
+    w.Key("MagmakeTime");
+    w.Float(m.MagmakeTime);
+    w.Key("MagDefaultSellPrice");
+    w.Float(m.MagDefaultSellPrice);
   });
-  w.Key("MagAllPrice"); w.Float(d.MagAllPrice);
+  w.Key("MagAllPrice");
+  w.Float(d.MagAllPrice);
   w.Key("treasureDatas");
   w.Objects(d.treasureDatas, [&](const TreasureData& t) {
-    w.Key("id"); w.Int(t.id);
-    w.Key("lv"); w.Int(t.lv);
+    w.Key("id");
+    w.Int(t.id);
+    w.Key("lv");
+    w.Int(t.lv);
   });
-  w.Key("MaxCustomerNum"); w.Int(d.MaxCustomerNum);
+  w.Key("MaxCustomerNum");
+  w.Int(d.MaxCustomerNum);
   w.Key("activeSkillData");
   w.Begin();
-  w.Key("ConfigId"); w.Int(d.activeSkillData.ConfigId);
-  w.Key("OpenTime"); w.Int(d.activeSkillData.OpenTime);
-  w.Key("CdTime"); w.Int(d.activeSkillData.CdTime);
+  w.Key("ConfigId");
+  w.Int(d.activeSkillData.ConfigId);
+  w.Key("OpenTime");
+  w.Int(d.activeSkillData.OpenTime);
+  w.Key("CdTime");
+  w.Int(d.activeSkillData.CdTime);
   w.End();
-  w.Key("guides"); w.Ints(d.guides);
-  w.Key("guideForceds"); w.Ints(d.guideForceds);
-  w.Key("headGuid"); w.OptString(d.headGuid);
-  w.Key("bodyGuid"); w.OptString(d.bodyGuid);
-  w.Key("handGuid"); w.OptString(d.handGuid);
+  w.Key("guides");
+  w.Ints(d.guides);
+  w.Key("guideForceds");
+  w.Ints(d.guideForceds);
+  w.Key("headGuid");
+  w.OptString(d.headGuid);
+  w.Key("bodyGuid");
+  w.OptString(d.bodyGuid);
+  w.Key("handGuid");
+  w.OptString(d.handGuid);
   w.Key("ownedEquipment");
   w.Objects(d.ownedEquipment, [&](const EquipmentData& e) {
-    w.Key("guid"); w.String(e.guid);
-    w.Key("ID"); w.Int(e.ID);
-    w.Key("LV"); w.Int(e.LV);
-    w.Key("Previewed"); w.Bool(e.Previewed);
-    w.Key("Quality"); w.Int(e.Quality);
+    w.Key("guid");
+    w.String(e.guid);
+    w.Key("ID");
+    w.Int(e.ID);
+    w.Key("LV");
+    w.Int(e.LV);
+    w.Key("Previewed");
+    w.Bool(e.Previewed);
+    w.Key("Quality");
+    w.Int(e.Quality);
   });
-  w.Key("boostRemainTime"); w.Float(d.boostRemainTime);
+  w.Key("boostRemainTime");
+  w.Float(d.boostRemainTime);
   w.Key("goodsDatas");
   w.Objects(d.goodsDatas, [&](const GoodsData& g) {
-    w.Key("id"); w.Int(g.id);
-    w.Key("buyCount"); w.Int(g.buyCount);
-    w.Key("buyTime"); w.Int(g.buyTime);
-    w.Key("lastRefreshTime"); w.Int(g.lastRefreshTime);
+    w.Key("id");
+    w.Int(g.id);
+    w.Key("buyCount");
+    w.Int(g.buyCount);
+    w.Key("buyTime");
+    w.Int(g.buyTime);
+    w.Key("lastRefreshTime");
+    w.Int(g.lastRefreshTime);
   });
   w.Key("boxDatas");
   w.Objects(d.boxDatas, [&](const BoxData& b) {
-    w.Key("id"); w.Int(b.id);
-    w.Key("count"); w.Int(b.count);
+    w.Key("id");
+    w.Int(b.id);
+    w.Key("count");
+    w.Int(b.count);
   });
-  w.Key("sevenDayData"); w.Ints(d.sevenDayData);
-  w.Key("sevenDayIndex"); w.Int(d.sevenDayIndex);
-  w.Key("isOpenEventDayPage"); w.Bool(d.isOpenEventDayPage);
+  w.Key("sevenDayData");
+  w.Ints(d.sevenDayData);
+  w.Key("sevenDayIndex");
+  w.Int(d.sevenDayIndex);
+  w.Key("isOpenEventDayPage");
+  w.Bool(d.isOpenEventDayPage);
   w.End();
 }
 
@@ -247,10 +320,16 @@ void ReadInt(const Json& j, std::string_view key, I& out) {
   if (j.is_number_integer()) {
     if (j.is_number_unsigned()) {
       auto v = j.get<uint64_t>();
-      if (v <= uint64_t(std::numeric_limits<I>::max())) { out = I(v); return; }
+      if (v <= uint64_t(std::numeric_limits<I>::max())) {
+        out = I(v);
+        return;
+      }
     } else {
       auto v = j.get<int64_t>();
-      if (v >= std::numeric_limits<I>::min() && v <= std::numeric_limits<I>::max()) { out = I(v); return; }
+      if (v >= std::numeric_limits<I>::min() && v <= std::numeric_limits<I>::max()) {
+        out = I(v);
+        return;
+      }
     }
   }
   Bad(key, "an integer in range");
@@ -274,7 +353,10 @@ void ReadString(const Json& j, std::string_view key, std::string& out) {
 }
 
 void ReadOptString(const Json& j, std::string_view key, std::optional<std::string>& out) {
-  if (j.is_null()) { out.reset(); return; }
+  if (j.is_null()) {
+    out.reset();
+    return;
+  }
   if (!j.is_string()) Bad(key, "a string or null");
   out = j.get<std::string>();
 }
@@ -422,12 +504,16 @@ std::optional<PlayerData> PlayerDataFromJson(std::string_view text, std::string*
     Field(j, "diamond", d.diamond, ReadInt<int32_t>);
     Field(j, "level", d.level, ReadInt<int32_t>);
     Field(j, "IsfirstEnter", d.IsfirstEnter, ReadBool);
-    Field(j, "buildDatas", d.buildDatas, [](const Json& v, std::string_view k, auto& out) { ReadObjects(v, k, out, ReadBuild); });
+    Field(j, "buildDatas", d.buildDatas,
+          [](const Json& v, std::string_view k, auto& out) { ReadObjects(v, k, out, ReadBuild); });
     Field(j, "upGradeDatas", d.upGradeDatas, ReadInts);
-    Field(j, "RoleDatas", d.RoleDatas, [](const Json& v, std::string_view k, auto& out) { ReadObjects(v, k, out, ReadRole); });
-    Field(j, "buildMonoDatas", d.buildMonoDatas, [](const Json& v, std::string_view k, auto& out) { ReadObjects(v, k, out, ReadBuildMono); });
+    Field(j, "RoleDatas", d.RoleDatas,
+          [](const Json& v, std::string_view k, auto& out) { ReadObjects(v, k, out, ReadRole); });
+    Field(j, "buildMonoDatas", d.buildMonoDatas,
+          [](const Json& v, std::string_view k, auto& out) { ReadObjects(v, k, out, ReadBuildMono); });
     Field(j, "MagAllPrice", d.MagAllPrice, ReadFloat);
-    Field(j, "treasureDatas", d.treasureDatas, [](const Json& v, std::string_view k, auto& out) { ReadObjects(v, k, out, ReadTreasure); });
+    Field(j, "treasureDatas", d.treasureDatas,
+          [](const Json& v, std::string_view k, auto& out) { ReadObjects(v, k, out, ReadTreasure); });
     Field(j, "MaxCustomerNum", d.MaxCustomerNum, ReadInt<int32_t>);
     Field(j, "activeSkillData", d.activeSkillData, ReadSkill);
     Field(j, "guides", d.guides, ReadIntSet);
@@ -435,10 +521,13 @@ std::optional<PlayerData> PlayerDataFromJson(std::string_view text, std::string*
     Field(j, "headGuid", d.headGuid, ReadOptString);
     Field(j, "bodyGuid", d.bodyGuid, ReadOptString);
     Field(j, "handGuid", d.handGuid, ReadOptString);
-    Field(j, "ownedEquipment", d.ownedEquipment, [](const Json& v, std::string_view k, auto& out) { ReadObjects(v, k, out, ReadEquipment); });
+    Field(j, "ownedEquipment", d.ownedEquipment,
+          [](const Json& v, std::string_view k, auto& out) { ReadObjects(v, k, out, ReadEquipment); });
     Field(j, "boostRemainTime", d.boostRemainTime, ReadFloat);
-    Field(j, "goodsDatas", d.goodsDatas, [](const Json& v, std::string_view k, auto& out) { ReadObjects(v, k, out, ReadGoods); });
-    Field(j, "boxDatas", d.boxDatas, [](const Json& v, std::string_view k, auto& out) { ReadObjects(v, k, out, ReadBox); });
+    Field(j, "goodsDatas", d.goodsDatas,
+          [](const Json& v, std::string_view k, auto& out) { ReadObjects(v, k, out, ReadGoods); });
+    Field(j, "boxDatas", d.boxDatas,
+          [](const Json& v, std::string_view k, auto& out) { ReadObjects(v, k, out, ReadBox); });
     Field(j, "sevenDayData", d.sevenDayData, ReadInts);
     Field(j, "sevenDayIndex", d.sevenDayIndex, ReadInt<int32_t>);
     Field(j, "isOpenEventDayPage", d.isOpenEventDayPage, ReadBool);

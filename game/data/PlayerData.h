@@ -97,8 +97,8 @@ struct PlayerData {
   std::vector<TreasureData> treasureDatas;
   int32_t MaxCustomerNum = 1;
   ActiveSkillData activeSkillData;
-  std::vector<int32_t> guides;        // a set, in insertion order
-  std::vector<int32_t> guideForceds;  // a set, in insertion order
+  std::vector<int32_t> guides;          // a set, in insertion order
+  std::vector<int32_t> guideForceds;    // a set, in insertion order
   std::optional<std::string> headGuid;  // none is written as null
   std::optional<std::string> bodyGuid;
   std::optional<std::string> handGuid;

@@ -130,7 +130,8 @@ bool SaveFile::Write(std::string_view text, bool sync) {
   // second name of the save itself: writing into it would tear the save in place. Start a
   // fresh file then (unlinking drops only that second name).
   struct stat tempSt {};
-  if (fd >= 0 && haveMain && ::fstat(fd, &tempSt) == 0 && tempSt.st_dev == st.st_dev && tempSt.st_ino == st.st_ino) {
+  if (fd >= 0 && haveMain && ::fstat(fd, &tempSt) == 0 && tempSt.st_dev == st.st_dev &&
+      tempSt.st_ino == st.st_ino) {
     ::close(fd);
     ::unlink(temp_.c_str());
     fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);

@@ -107,13 +107,15 @@ std::shared_ptr<PreloadWait> AssetLoader::PreloadAssetAsync() {
 }
 
 namespace {
-GameObject* Build(const engine::AssetPtr& asset, const std::string& key, const ObjectRef& parent, bool hadParent) {
+GameObject* Build(const engine::AssetPtr& asset, const std::string& key, const ObjectRef& parent,
+                  bool hadParent) {
   auto prefab = engine::AssetAs<engine::Prefab>(asset);
   if (!prefab) {
     if (asset) engine::Log::Error("{}: not a prefab, nothing to instantiate", key);
     return nullptr;
   }
-  if (hadParent && !parent) engine::Log::Warning("{}: its parent went away before it arrived; made at the root", key);
+  if (hadParent && !parent)
+    engine::Log::Warning("{}: its parent went away before it arrived; made at the root", key);
   return engine::SceneBuilder::Instantiate(prefab->doc(), key, parent.Get());
 }
 }  // namespace
@@ -250,25 +252,26 @@ void AssetManager::GetSpriteByAtlasAsync(const std::string& name, const std::str
       refGo);
 }
 
-void AssetManager::LoadSceneAsync(const std::string& key, std::function<void()> callback, engine::LoadSceneMode mode,
-                                  bool activateOnLoad, int priority) {
+void AssetManager::LoadSceneAsync(const std::string& key, std::function<void()> callback,
+                                  engine::LoadSceneMode mode, bool activateOnLoad, int priority) {
   SceneLoader& l = GetSceneLoader(key);
   if (engine::SceneLoads::IsValid(l.handle)) return;
   l.handle = engine::SceneLoads::Load(key, mode, activateOnLoad, priority);
-  engine::SceneLoads::OnLoaded(l.handle, [&l, activateOnLoad, callback = std::move(callback)](engine::HandleId h) {
-    if (engine::SceneLoads::Failed(h)) {
-      // Reported by the asset system; the key may be asked for again.
-      engine::SceneLoads::Unload(h, nullptr);
-      l.handle = {};
-      return;
-    }
-    l.sceneInstance = engine::SceneLoads::GetScene(h);
-    if (!activateOnLoad) {
-      if (callback) callback();
-      return;
-    }
-    engine::SceneLoads::Activate(h, callback);
-  });
+  engine::SceneLoads::OnLoaded(l.handle,
+                               [&l, activateOnLoad, callback = std::move(callback)](engine::HandleId h) {
+                                 if (engine::SceneLoads::Failed(h)) {
+                                   // Reported by the asset system; the key may be asked for again.
+                                   engine::SceneLoads::Unload(h, nullptr);
+                                   l.handle = {};
+                                   return;
+                                 }
+                                 l.sceneInstance = engine::SceneLoads::GetScene(h);
+                                 if (!activateOnLoad) {
+                                   if (callback) callback();
+                                   return;
+                                 }
+                                 engine::SceneLoads::Activate(h, callback);
+                               });
 }
 
 void AssetManager::LoadSceneAsync(const std::string& key, std::function<void(engine::Scene)> callback,

@@ -58,7 +58,9 @@ class AssetLoader final : public BaseAssetLoader {
 
 struct PreloadWait {
   engine::HandleId handle;
-  bool IsComplete() const { return !engine::AssetSystem::IsValid(handle) || engine::AssetSystem::IsDone(handle); }
+  bool IsComplete() const {
+    return !engine::AssetSystem::IsValid(handle) || engine::AssetSystem::IsDone(handle);
+  }
 };
 
 class SceneLoader {
@@ -82,7 +84,8 @@ class AssetManager {
         refGo);
   }
   template <class T>
-  static void LoadAssetsAsync(const std::string& key, std::function<void(std::vector<std::shared_ptr<const T>>)> callback,
+  static void LoadAssetsAsync(const std::string& key,
+                              std::function<void(std::vector<std::shared_ptr<const T>>)> callback,
                               engine::GameObject* refGo = nullptr) {
     GetAssetLoader(key).LoadAssetsAsync(
         [callback = std::move(callback)](const engine::AssetList& list) {
@@ -95,7 +98,8 @@ class AssetManager {
   }
   static void InstantiateAsync(const std::string& key, std::function<void(engine::GameObject*)> callback,
                                engine::GameObject* parent);
-  static void InstantiateAsyncByPool(const std::string& key, std::function<void(engine::GameObject*)> callback,
+  static void InstantiateAsyncByPool(const std::string& key,
+                                     std::function<void(engine::GameObject*)> callback,
                                      engine::GameObject* parent);
   // Hands an object back: pooled instances are parked after `time` seconds, other
   // objects destroyed after `time` seconds.
@@ -115,8 +119,8 @@ class AssetManager {
 
   // Ignored (callback never called) while the key's scene is loaded or loading.
   static void LoadSceneAsync(const std::string& key, std::function<void()> callback,
-                             engine::LoadSceneMode mode = engine::LoadSceneMode::Additive, bool activateOnLoad = true,
-                             int priority = 100);
+                             engine::LoadSceneMode mode = engine::LoadSceneMode::Additive,
+                             bool activateOnLoad = true, int priority = 100);
   static void LoadSceneAsync(const std::string& key, std::function<void(engine::Scene)> callback,
                              engine::LoadSceneMode mode, bool activateOnLoad, int priority);
   // Ignored (callback never called) when no scene of the key is recorded.

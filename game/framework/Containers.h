@@ -54,7 +54,8 @@ class SerializableDictionaryBase : public std::unordered_map<TKey, TValue> {
   void OnAfterDeserialize() {
     if (m_keys && m_values && m_keys->size() == m_values->size()) {
       Map::clear();
-      for (size_t i = 0; i < m_keys->size(); ++i) Map::insert_or_assign((*m_keys)[i], FromStorage((*m_values)[i]));
+      for (size_t i = 0; i < m_keys->size(); ++i)
+        Map::insert_or_assign((*m_keys)[i], FromStorage((*m_values)[i]));
       m_keys.reset();
       m_values.reset();
     }
@@ -62,7 +63,8 @@ class SerializableDictionaryBase : public std::unordered_map<TKey, TValue> {
 
  private:
   static TStorage ToStorage(const TValue& v) {
-    if constexpr (std::is_same_v<TStorage, TValue>) return v;
+    if constexpr (std::is_same_v<TStorage, TValue>)
+      return v;
     else {
       TStorage s{};
       s.data = v;
@@ -70,8 +72,10 @@ class SerializableDictionaryBase : public std::unordered_map<TKey, TValue> {
     }
   }
   static TValue FromStorage(const TStorage& s) {
-    if constexpr (std::is_same_v<TStorage, TValue>) return s;
-    else return s.data;
+    if constexpr (std::is_same_v<TStorage, TValue>)
+      return s;
+    else
+      return s.data;
   }
 };
 
@@ -120,9 +124,12 @@ namespace detail {
 // Text of an item or slot for the error lines: its own text where it has one.
 template <class V>
 std::string Describe(const V& v) {
-  if constexpr (fmt::is_formattable<V>::value) return fmt::format("{}", v);
-  else if constexpr (requires { v.ToString(); }) return v.ToString();
-  else return fmt::format("{}", static_cast<const void*>(std::addressof(v)));
+  if constexpr (fmt::is_formattable<V>::value)
+    return fmt::format("{}", v);
+  else if constexpr (requires { v.ToString(); })
+    return v.ToString();
+  else
+    return fmt::format("{}", static_cast<const void*>(std::addressof(v)));
 }
 template <class Item>
 std::string Describe(const std::shared_ptr<Item>& p) {

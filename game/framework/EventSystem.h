@@ -8,8 +8,8 @@
 // The bus keeps the owner's address only: an owner must remove its handlers (through the
 // RemoveAction it got, or RemoveEvent) before it dies. Main thread only; no locking.
 //
-//   auto remove = EventSystem::RegistEvent(GameEventCode::SetTopPageActive, this, &TopPage::SetTopPageActive);
-//   EventSystem::CallEvent<bool>(GameEventCode::SetTopPageActive, false);
+//   auto remove = EventSystem::RegistEvent(GameEventCode::SetTopPageActive, this,
+//   &TopPage::SetTopPageActive); EventSystem::CallEvent<bool>(GameEventCode::SetTopPageActive, false);
 //   remove();
 //
 // A raise calls the handlers of the list as it stood when the raise began, in registration
@@ -37,17 +37,20 @@ template <class... Args>
 class EventHandler {
  public:
   template <class C, class... P>
-  requires(std::is_same_v<std::decay_t<P>, Args> && ...)
-  EventHandler(C* owner, void (C::*member)(P...))
-      : owner_(owner), type_(typeid(member)), call_([owner, member](const Args&... a) { (owner->*member)(a...); }) {
+  requires(std::is_same_v<std::decay_t<P>, Args>&&...) EventHandler(C* owner, void (C::*member)(P...))
+      : owner_(owner),
+        type_(typeid(member)),
+        call_([owner, member](const Args&... a) { (owner->*member)(a...); }) {
     key_.resize(sizeof(member));
     std::memcpy(key_.data(), &member, sizeof(member));
   }
 
   template <class C, class... P>
-  requires(std::is_same_v<std::decay_t<P>, Args> && ...)
-  EventHandler(const C* owner, void (C::*member)(P...) const)
-      : owner_(owner), type_(typeid(member)), call_([owner, member](const Args&... a) { (owner->*member)(a...); }) {
+  requires(std::is_same_v<std::decay_t<P>, Args>&&...)
+      EventHandler(const C* owner, void (C::*member)(P...) const)
+      : owner_(owner),
+        type_(typeid(member)),
+        call_([owner, member](const Args&... a) { (owner->*member)(a...); }) {
     key_.resize(sizeof(member));
     std::memcpy(key_.data(), &member, sizeof(member));
   }
@@ -95,7 +98,8 @@ class EventTable {
 
   static void Add(int32_t opcode, Handler h) {
     List& list = Map()[opcode];
-    auto next = list ? std::make_shared<std::vector<Handler>>(*list) : std::make_shared<std::vector<Handler>>();
+    auto next =
+        list ? std::make_shared<std::vector<Handler>>(*list) : std::make_shared<std::vector<Handler>>();
     next->push_back(std::move(h));
     list = std::move(next);
   }

@@ -40,8 +40,10 @@ class LoadHandle : public std::enable_shared_from_this<LoadHandle<T>> {
 
   // Runs `callback` with the result at once when there is one; else queues it.
   void Wait(std::function<void(T)> callback) {
-    if (HasResult()) callback(Result());
-    else callback_.push_back(std::move(callback));
+    if (HasResult())
+      callback(Result());
+    else
+      callback_.push_back(std::move(callback));
   }
 
   // The first call marks it released and hands the result back; later calls do nothing.
@@ -52,8 +54,10 @@ class LoadHandle : public std::enable_shared_from_this<LoadHandle<T>> {
   }
 
   T Result() const {
-    if constexpr (kIsObject) return stored_.Get();
-    else return stored_;
+    if constexpr (kIsObject)
+      return stored_.Get();
+    else
+      return stored_;
   }
   bool IsComplete() const { return isComplete_; }
   bool isRelease = false;
@@ -62,9 +66,12 @@ class LoadHandle : public std::enable_shared_from_this<LoadHandle<T>> {
   LoadHandle() = default;
 
   bool HasResult() const {
-    if constexpr (kIsObject) return bool(stored_);
-    else if constexpr (requires { stored_.IsValid(); }) return stored_.IsValid();
-    else return static_cast<bool>(stored_);
+    if constexpr (kIsObject)
+      return bool(stored_);
+    else if constexpr (requires { stored_.IsValid(); })
+      return stored_.IsValid();
+    else
+      return static_cast<bool>(stored_);
   }
   void Complete(T o) {
     stored_ = Stored(o);

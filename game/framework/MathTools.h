@@ -47,7 +47,7 @@ class MathTools {
   // Items carrying their own integer weight: r is drawn from [0, sum), 0 when the sum is 0.
   // Empty references are skipped.
   template <class P>
-    requires IsWeightRef<P>
+  requires IsWeightRef<P>
   static P GetRandomIndex(const std::vector<P>& list) {
     int64_t sum = 0;
     for (const P& p : list)
@@ -67,7 +67,7 @@ class MathTools {
   }
 
   template <class P>
-    requires IsWeightRef<P>
+  requires IsWeightRef<P>
   static P PickAt(const std::vector<P>& list, int64_t r) {
     int64_t lower = 0;
     for (const P& p : list) {

@@ -97,8 +97,8 @@ void ObjectPool::HandOut(GameObject* go, GameObject* parent) {
   go->transform().SetParent(parent ? &parent->transform() : nullptr, false);
 }
 
-void ObjectPool::GetObjectAsync(const std::string& key, const std::function<void(GameObject*, AddPool)>& action,
-                                GameObject* parent) {
+void ObjectPool::GetObjectAsync(const std::string& key,
+                                const std::function<void(GameObject*, AddPool)>& action, GameObject* parent) {
   if (GameObject* go = Take(key)) {
     Record(go, key);
     HandOut(go, parent);

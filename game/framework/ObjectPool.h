@@ -16,7 +16,7 @@
 namespace Ostrel {
 
 struct AssetAgent {
-  std::string path;       // the key the object belongs to
+  std::string path;  // the key the object belongs to
   engine::ObjectRef asset;
 };
 
@@ -75,12 +75,15 @@ class ObjectPool {
 };
 
 template <class T>
-T* ObjectPool::GetObject(const std::string& key, const std::function<T*()>& factory, engine::GameObject* parent) {
+T* ObjectPool::GetObject(const std::string& key, const std::function<T*()>& factory,
+                         engine::GameObject* parent) {
   engine::GameObject* go = Take(key);
   T* result = nullptr;
   if (go) {
-    if constexpr (std::is_same_v<T, engine::GameObject>) result = go;
-    else result = go->GetComponent<T>();
+    if constexpr (std::is_same_v<T, engine::GameObject>)
+      result = go;
+    else
+      result = go->GetComponent<T>();
     if (!result) {
       // Not a T: it counts as none and goes back to its shelf.
       Lists()[key].cache.push_front({key, go});
@@ -90,8 +93,10 @@ T* ObjectPool::GetObject(const std::string& key, const std::function<T*()>& fact
   if (!result) {
     result = factory ? factory() : nullptr;
     if (!result) return nullptr;
-    if constexpr (std::is_same_v<T, engine::GameObject>) go = result;
-    else go = &result->gameObject();
+    if constexpr (std::is_same_v<T, engine::GameObject>)
+      go = result;
+    else
+      go = &result->gameObject();
   }
   Record(go, key);
   HandOut(go, parent);

@@ -10,7 +10,8 @@ namespace Ostrel {
 // A tiny unkeyed pool for list rows: free objects are reused before new ones are made.
 class SimpleObjectPool {
  public:
-  explicit SimpleObjectPool(std::function<engine::GameObject*()> factory) : instanceFunc(std::move(factory)) {}
+  explicit SimpleObjectPool(std::function<engine::GameObject*()> factory)
+      : instanceFunc(std::move(factory)) {}
   // A free or new object: under `parent` (world position kept), last among its siblings,
   // active.
   engine::GameObject* Create(engine::GameObject* parent);

@@ -84,7 +84,8 @@ bool AutoPlayer::LevelUpBest() {
     const CommodityConfig& config = *b->commodityConfig;
     // The next level's price counts the star it may reach.
     const bool reachesStar = b->nextStarConfig && b->lv + 1 >= b->nextStarConfig->Level;
-    const float nextIncome = reachesStar ? static_cast<float>(b->nextStarConfig->CommodityIncome) : b->starCommodityIncome;
+    const float nextIncome =
+        reachesStar ? static_cast<float>(b->nextStarConfig->CommodityIncome) : b->starCommodityIncome;
     const auto price = [&](int lv, float income) {
       return GameCommon::GetBuildPrice(lv, config, false, ModelType::Customer, false, income).toDouble();
     };

@@ -45,7 +45,8 @@ void GameApp::SetFrame() {
   try {
     // Vsync stays on at or below 60 Hz (a 50 Hz screen would tear without it); the target
     // frame rate caps faster screens.
-    engine::Application::SetVSyncCount(engine::FramePacer::VSyncCountFor(engine::Application::screenRefreshRate(), 60));
+    engine::Application::SetVSyncCount(
+        engine::FramePacer::VSyncCountFor(engine::Application::screenRefreshRate(), 60));
     engine::Application::SetTargetFrameRate(60);
   } catch (const std::exception& e) {
     engine::Log::Error("{}", e.what());

@@ -8,30 +8,29 @@
 // start-up through the hooks below; a hook left empty is a step with nothing to open.
 #include <cstdint>
 #include <functional>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/loop/Sequence.h"
 #include "game/framework/MonoSingleton.h"
 
 class GameApp : public Ostrel::MonoSingleton<GameApp> {
  public:
-  engine::ObjectRef sdkGo;             // activated during start-up
-  float sceneOpenFxShowTime = 1.5f;    // the opening effect's life, and the wait after it
-  const float duration = 5.0f;         // seconds between re-stamps of the save record
+  engine::ObjectRef sdkGo;           // activated during start-up
+  float sceneOpenFxShowTime = 1.5f;  // the opening effect's life, and the wait after it
+  const float duration = 5.0f;       // seconds between re-stamps of the save record
   int64_t nowSeconds = 0;
-  bool hasOfflineReward = false;       // while true the last-seen stamp stays where it is
+  bool hasOfflineReward = false;  // while true the last-seen stamp stays where it is
   int64_t dur = 0;
   bool isLoadNextLevel = false;
 
   // Openers of the start-up screens. Each starts a page load through UIManager; start-up
   // then waits for the page manager to finish loading.
   struct Screens {
-    std::function<void()> setConstPage;     // the main screen
-    std::function<void()> setTopPage;       // the top bar
-    std::function<void()> openSignInPage;   // the seven-day page
-    std::function<bool()> signInOpened;     // the sign-in page opened already in this run
+    std::function<void()> setConstPage;    // the main screen
+    std::function<void()> setTopPage;      // the top bar
+    std::function<void()> openSignInPage;  // the seven-day page
+    std::function<bool()> signInOpened;    // the sign-in page opened already in this run
     std::function<void()> openOfflinePage;
     std::function<bool()> offlinePageOpen;
   };

@@ -1,35 +1,35 @@
 #include "game/screens/MainPage.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include <fmt/format.h>
-
+#include "engine/loop/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/Widgets.h"
-#include "engine/loop/Time.h"
 #include "game/config/BoxConfig.h"
 #include "game/config/CommodityConfig.h"
+#include "game/config/ConfigEnums.h"
 #include "game/config/ConfigManager.h"
+#include "game/config/GameConst.h"
 #include "game/config/LevelConfig.h"
+#include "game/config/StarConfig.h"
 #include "game/config/StringExtend.h"
 #include "game/config/UpgradeConfig.h"
-#include "game/config/GameConst.h"
-#include "game/config/ConfigEnums.h"
-#include "game/config/StarConfig.h"
 #include "game/data/GameData.h"
 #include "game/framework/EventSystem.h"
 #include "game/framework/GameEventCode.h"
 #include "game/framework/RedManager.h"
 #include "game/shell/GameAsset.h"
 #include "game/sim/BuildManager.h"
-#include "game/sim/PlayerActions.h"
 #include "game/sim/BuildMono.h"
 #include "game/sim/GameCommon.h"
+#include "game/sim/PlayerActions.h"
 #include "game/ui/ActiveList.h"
 #include "game/ui/ItemList.h"
 #include "game/ui/PageArgs.h"
@@ -57,7 +57,9 @@ void MainPage::Register() {
   engine::RegisterComponentType<MainPage>(PageName);
 }
 
-engine::GameObject* MainPage::Under(engine::ObjectRef root, const char* path) { return GetChild(root.Get(), path); }
+engine::GameObject* MainPage::Under(engine::ObjectRef root, const char* path) {
+  return GetChild(root.Get(), path);
+}
 
 void MainPage::Find(const char* path, engine::ObjectRef& into) {
   if (engine::GameObject* go = GetChild(&gameObject(), path)) into = go->Self();
@@ -101,7 +103,8 @@ void MainPage::OnFocus() {
 }
 
 void MainPage::InitActiveSkill() {
-  for (auto* layer : {&activeSkill_unSelect, &activeSkill_select, &activeSkill_select_icon, &activeSkill_mask})
+  for (auto* layer :
+       {&activeSkill_unSelect, &activeSkill_select, &activeSkill_select_icon, &activeSkill_mask})
     SetShown(layer->Get(), false);
   switch (GameData::GetCurPopularState()) {
     case PopularState::UnSelect:
@@ -127,7 +130,8 @@ void MainPage::InitBox() {
   const BoxData& first = boxes.front();
   if (const BoxConfig* cfg = ConfigManager::GetConfig<BoxConfig>(first.id)) {
     engine::GameObject* icon = GetChild(page, "box/btnBox/icon");
-    if (auto* image = icon ? icon->GetComponent<engine::ui::Image>() : nullptr) image->SetSprite("GameFlowAtlas", cfg->Icon);
+    if (auto* image = icon ? icon->GetComponent<engine::ui::Image>() : nullptr)
+      image->SetSprite("GameFlowAtlas", cfg->Icon);
   }
   SetTextContent(GetChild(page, "box/btnBox/icon/txtCount"), std::to_string(first.count));
   SetButtonAction(GetChild(page, "box/btnBox"), [this] { OnClickBox(); });
@@ -253,7 +257,8 @@ std::vector<Ostrel::RemoveAction> MainPage::GetEvents() {
       EventSystem::RegistEvent(GameEventCode::OnSelectBuildMono, this, &MainPage::OnSelectBuildMono),
       EventSystem::RegistEvent(GameEventCode::OnClickUnlockTip, this, &MainPage::OnClickUnlockTip),
       EventSystem::RegistEvent(GameEventCode::OnGoldOrDiamondChange, this, &MainPage::OnGoldOrDiamondChange),
-      EventSystem::RegistEvent(GameEventCode::OnMainPageAdDoubleReward, this, &MainPage::OnMainPageAdDoubleReward),
+      EventSystem::RegistEvent(GameEventCode::OnMainPageAdDoubleReward, this,
+                               &MainPage::OnMainPageAdDoubleReward),
   };
 }
 
@@ -308,7 +313,8 @@ void MainPage::RefreshBuildInfo() {
   const float makeTime = b->GetMakeTime(true, ModelType::None, false);
   SetTextContent(Under(buildInfo, "content/time/txtValue"), fmt::format("{}s", std::lround(makeTime)));
   SetTextContent(Under(buildInfo, "content/txtLv"), fmt::format("Level {0}", b->lv));
-  SetTextContent(Under(buildInfo, "content/txtName"), b->commodityConfig ? b->commodityConfig->Commodity_Name : "");
+  SetTextContent(Under(buildInfo, "content/txtName"),
+                 b->commodityConfig ? b->commodityConfig->Commodity_Name : "");
   ShowStars(*b);
 
   engine::GameObject* bar = Under(buildInfo, "content/expProgress/value");
@@ -332,7 +338,8 @@ void MainPage::RefreshBuildInfo() {
   SetShown(Under(buildInfo, "content/btnUp/bg1"), can);
   SetShown(Under(buildInfo, "content/btnUp/bg2"), !can);
   const BigDecimal price = b->GetCurUpPrice();
-  SetGoldText(Under(buildInfo, "content/btnUp/Emptyvector/txtGold"), price, GameData::gold() >= price ? kWhite : kRed);
+  SetGoldText(Under(buildInfo, "content/btnUp/Emptyvector/txtGold"), price,
+              GameData::gold() >= price ? kWhite : kRed);
 }
 
 void MainPage::ShowStars(BuildMono& b) {
@@ -361,7 +368,8 @@ void MainPage::OnClickLevelUp() {
     if (auto* tips = list ? list->GetComponent<ActiveList>() : nullptr)
       for (std::string_view piece : StringExtend::Split(star->Text, "|")) {
         const std::string text(piece);
-        tips->AddItem([this, text](engine::GameObject* row) { SetTextContent(GetChild(row, "txtDes"), text); });
+        tips->AddItem(
+            [this, text](engine::GameObject* row) { SetTextContent(GetChild(row, "txtDes"), text); });
       }
   }
   RefreshBuildInfo();
@@ -385,7 +393,8 @@ void MainPage::ShowBoostGuide() {
     guide->SetActive(true);
     boostGuide = guide->Self();
     engine::GameObject* btn = page->GetChild(guide, "btnBoostNew");
-    page->SetTextContent(page->GetChild(btn, "Layout/lblReward"), fmt::format("Boost x{0}", GameConst::AdDouble()));
+    page->SetTextContent(page->GetChild(btn, "Layout/lblReward"),
+                         fmt::format("Boost x{0}", GameConst::AdDouble()));
     page->SetTextContent(page->GetChild(btn, "Layout/txtTime"),
                          fmt::format("+{0} min", GameConst::AdDouble_duration() / 60));
     // The first boost is a gift: no advert.

@@ -40,7 +40,8 @@ nlohmann::ordered_json RunReport::Build() {
     for (const engine::Ref<BuildMono>& ref : manager->buildMonos) {
       const BuildMono* b = ref.Get();
       if (!b) continue;
-      stations.push_back({{"index", b->buildIndex}, {"unlocked", b->IsUnLock()}, {"level", b->lv}, {"stars", b->curStar}});
+      stations.push_back(
+          {{"index", b->buildIndex}, {"unlocked", b->IsUnLock()}, {"level", b->lv}, {"stars", b->curStar}});
     }
   }
   out["stations"] = std::move(stations);

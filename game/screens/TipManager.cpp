@@ -127,7 +127,8 @@ void TipManager::Refresh() {
       PlaceAt(*marker, *s);
       if (engine::Transform* t = marker->transform().Find("up")) t->gameObject().SetActive(s->IsCanUnlock());
       if (engine::Transform* t = marker->transform().Find("txtPrice"); t && s->commodityConfig)
-        engine::SetWorldText(&t->gameObject(), BasePage::GetGameGoldText(BigDecimal(s->commodityConfig->UnlockPrice)));
+        engine::SetWorldText(&t->gameObject(),
+                             BasePage::GetGameGoldText(BigDecimal(s->commodityConfig->UnlockPrice)));
       if (auto* click = marker->GetComponent<ColliderMono>())
         click->SetClickEvent([ref] {
           if (ref) EventSystem::CallEvent<engine::Ref<BuildMono>>(GameEventCode::OnClickUnlockTip, ref);

@@ -1,10 +1,10 @@
 #include "game/screens/TopPage.h"
 
+#include <fmt/format.h>
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
-
-#include <fmt/format.h>
 
 #include "engine/core/Log.h"
 #include "engine/loop/Time.h"
@@ -60,15 +60,18 @@ void TopPage::OnOpen() {
 
 void TopPage::InitTop() {
   engine::GameObject* root = &gameObject();
-  if (auto* g = GetChild(root, "GoldCollect")) goldCollect = engine::Ref<UICurrencyCollect>(g->GetComponent<UICurrencyCollect>());
+  if (auto* g = GetChild(root, "GoldCollect"))
+    goldCollect = engine::Ref<UICurrencyCollect>(g->GetComponent<UICurrencyCollect>());
   if (auto* d = GetChild(root, "DiamondCollect"))
     diamondCollect = engine::Ref<UICurrencyCollect>(d->GetComponent<UICurrencyCollect>());
   ShowMoney(txtGold, GameData::gold());
   ShowMoney(txtDiamond, BigDecimal(GameData::diamond()));
   SetButtonAction(GetChild(root, "top/gold/btnAdd"), [] { engine::Log::Error("TODO"); });
   const auto shop = [] {
-    if (openShopPage) openShopPage();
-    else UIManager::OpenPageAsync("ShopPage");
+    if (openShopPage)
+      openShopPage();
+    else
+      UIManager::OpenPageAsync("ShopPage");
   };
   if (auto* b = GetChild(root, "top/diamond/btnAdd")) {
     btnAddDiamond = b->Self();
@@ -81,8 +84,10 @@ void TopPage::InitTop() {
   if (auto* b = GetChild(root, "top/btnSet")) {
     btnSet = b->Self();
     SetButtonAction(b, [] {
-      if (openSetPage) openSetPage();
-      else UIManager::OpenPageAsync("SetPage");  // registered as a dialog
+      if (openSetPage)
+        openSetPage();
+      else
+        UIManager::OpenPageAsync("SetPage");  // registered as a dialog
     });
   }
   RefreshShopButtons();
@@ -99,7 +104,8 @@ std::vector<Ostrel::RemoveAction> TopPage::GetEvents() {
       EventSystem::RegistEvent(GameEventCode::OnCompleteUpEquipGuid, this, &TopPage::RefreshShopButtons),
       EventSystem::RegistEvent(GameEventCode::OnGoldOrDiamondChange, this, &TopPage::OnGoldOrDiamondChange),
       EventSystem::RegistEvent(GameEventCode::OnTopPageHideSetButton, this, &TopPage::OnTopPageHideSetButton),
-      EventSystem::RegistEvent(GameEventCode::OnTopPageHideShopButton, this, &TopPage::OnTopPageHideShopButton),
+      EventSystem::RegistEvent(GameEventCode::OnTopPageHideShopButton, this,
+                               &TopPage::OnTopPageHideShopButton),
       EventSystem::RegistEvent(GameEventCode::SetTopPageActive, this, &TopPage::SetTopPageActive),
       EventSystem::RegistEvent(GameEventCode::PlayCoinFly, this, &TopPage::PlayCoinFly),
       EventSystem::RegistEvent(GameEventCode::PlayDiamondFly, this, &TopPage::PlayDiamondFly),
@@ -142,7 +148,8 @@ void TopPage::ShowMoney(engine::ObjectRef target, const BigDecimal& value) {
   if (engine::GameObject* go = target.Get()) SetTextContent(go, GetGameGoldText(value));
 }
 
-void TopPage::UpdateCounter(engine::ObjectRef target, BigDecimal& remembered, const BigDecimal& now, bool gold) {
+void TopPage::UpdateCounter(engine::ObjectRef target, BigDecimal& remembered, const BigDecimal& now,
+                            bool gold) {
   if (now <= remembered) {
     remembered = now;
     ShowMoney(target, now);
@@ -171,7 +178,8 @@ std::string TopPage::CountText(float value, const std::string& suffix) {
   return fmt::format("{}{}", rounded, suffix);
 }
 
-engine::Sequence TopPage::CountUp(engine::ObjectRef target, float from, float to, std::string suffix, bool gold) {
+engine::Sequence TopPage::CountUp(engine::ObjectRef target, float from, float to, std::string suffix,
+                                  bool gold) {
   float t = 0.0f;
   while (true) {
     t += engine::Time::deltaTime();

@@ -35,7 +35,8 @@ void UICurrencyCollect::Start() {
 }
 
 int UICurrencyCollect::IconCount(int count) const {
-  const int n = maxCurrency > 0 ? int(std::floor(float(count) / float(maxCurrency) * float(maxIcon))) : maxIcon;
+  const int n =
+      maxCurrency > 0 ? int(std::floor(float(count) / float(maxCurrency) * float(maxIcon))) : maxIcon;
   return std::clamp(n, minIcon, std::max(minIcon, maxIcon));
 }
 
@@ -91,7 +92,8 @@ engine::Sequence UICurrencyCollect::Fly(int n, engine::Vec2 to) {
     const float k = timeToCollect > 0 ? std::clamp(t / timeToCollect, 0.0f, 1.0f) : 1.0f;
     for (size_t i = 0; i < currencyObj.size(); ++i)
       if (engine::GameObject* go = currencyObj[i].Get())
-        if (auto* rt = go->GetComponent<RectTransform>()) rt->anchoredPosition = flyFromPos[i] + (to - flyFromPos[i]) * k;
+        if (auto* rt = go->GetComponent<RectTransform>())
+          rt->anchoredPosition = flyFromPos[i] + (to - flyFromPos[i]) * k;
     if (t >= timeToCollect) break;
     co_await engine::NextFrame{};
   }

@@ -71,12 +71,14 @@ void CameraManager::Update() {
   // must not jump the view when the finger slides off it.
   if (dragging_ && InputExtend::GetMouseButton(0)) {
     Vec3 now, before;
-    const bool a = RayExtend::GetIntersectionOfRayAndFace(c->ScreenPointToRay(pointer), Vec3::Up(), Vec3::Zero(), now);
-    const bool b =
-        RayExtend::GetIntersectionOfRayAndFace(c->ScreenPointToRay(lastMousePosition), Vec3::Up(), Vec3::Zero(), before);
+    const bool a =
+        RayExtend::GetIntersectionOfRayAndFace(c->ScreenPointToRay(pointer), Vec3::Up(), Vec3::Zero(), now);
+    const bool b = RayExtend::GetIntersectionOfRayAndFace(c->ScreenPointToRay(lastMousePosition), Vec3::Up(),
+                                                          Vec3::Zero(), before);
     if (a && b) {
       targetPosition.z -= now.z - before.z;
-      targetPosition.z = std::clamp(targetPosition.z, level->CameraMin, std::max(level->CameraMin, level->CameraMax));
+      targetPosition.z =
+          std::clamp(targetPosition.z, level->CameraMin, std::max(level->CameraMin, level->CameraMax));
     }
     lastMousePosition = pointer;
   }

@@ -11,7 +11,8 @@ std::string GameAsset::curLevelKey;
 std::shared_ptr<LoadHandle<void>> GameAsset::LoadLevelScene(const std::string& key) {
   auto handle = LoadHandle<void>::Make();
   curLevelKey = key;
-  AssetManager::LoadSceneAsync(SceneKey(key), handle->Completion(), engine::LoadSceneMode::Additive, true, 100);
+  AssetManager::LoadSceneAsync(SceneKey(key), handle->Completion(), engine::LoadSceneMode::Additive, true,
+                               100);
   return handle;
 }
 
@@ -95,12 +96,14 @@ GameAsset::ObjectHandle GameAsset::LoadCHModel(int ID) {
   return Pooled(fmt::format("Assets/GameAssets/Prefab/ch/ch{0}.prefab", ID), nullptr, false, false, -1.0f);
 }
 
-GameAsset::ObjectHandle GameAsset::LoadProductModel(const std::string& name, GameObject* parent, bool isSetInitValue) {
-  return Pooled("Assets/GameAssets/Prefab/product/" + name + ".prefab", parent, !isSetInitValue, !isSetInitValue,
-                -1.0f);
+GameAsset::ObjectHandle GameAsset::LoadProductModel(const std::string& name, GameObject* parent,
+                                                    bool isSetInitValue) {
+  return Pooled("Assets/GameAssets/Prefab/product/" + name + ".prefab", parent, !isSetInitValue,
+                !isSetInitValue, -1.0f);
 }
 
-GameAsset::ObjectHandle GameAsset::LoadEquipment(EquipmentType /*type*/, const std::string& name, GameObject* parent) {
+GameAsset::ObjectHandle GameAsset::LoadEquipment(EquipmentType /*type*/, const std::string& name,
+                                                 GameObject* parent) {
   return Pooled("Assets/GameAssets/equipment/" + name + ".prefab", parent, false, false, -1.0f);
 }
 

@@ -28,7 +28,9 @@ class GameAsset {
   static constexpr const char* SceneExtension = ".scene";
   static std::string curLevelKey;
 
-  static std::string SceneKey(const std::string& key) { return "Assets/GameAssets/Scene/" + key + SceneExtension; }
+  static std::string SceneKey(const std::string& key) {
+    return "Assets/GameAssets/Scene/" + key + SceneExtension;
+  }
 
   // Additive, activated on load, priority 100; sets curLevelKey.
   static std::shared_ptr<Ostrel::LoadHandle<void>> LoadLevelScene(const std::string& key);
@@ -56,7 +58,8 @@ class GameAsset {
   static ObjectHandle LoadNPCCarModel();
   static ObjectHandle LoadCHModel(int ID);
   // Unless isSetInitValue, placed at the parent's origin, scale 1, no rotation on arrival.
-  static ObjectHandle LoadProductModel(const std::string& name, engine::GameObject* parent, bool isSetInitValue);
+  static ObjectHandle LoadProductModel(const std::string& name, engine::GameObject* parent,
+                                       bool isSetInitValue);
   // The slot type does not enter the key.
   static ObjectHandle LoadEquipment(EquipmentType type, const std::string& name, engine::GameObject* parent);
   static ObjectHandle LoadBoostGuide();
@@ -95,13 +98,14 @@ GameAsset::SpriteHandle GameAsset::SetSprite(Image* image, const std::string& ke
   image->SetEnabled(false);
   const engine::Ref<Image> ref(image);
   auto done = handle->Completion();
-  LoadAtlasSprite(key, &image->gameObject(), [ref, done, isSetNativeSize](std::shared_ptr<const engine::Sprite> s) {
-    if (Image* img = ref.Get()) {
-      img->SetSprite(s);
-      if (isSetNativeSize) img->SetNativeSize();
-      img->SetEnabled(true);
-    }
-    done(s);
-  });
+  LoadAtlasSprite(key, &image->gameObject(),
+                  [ref, done, isSetNativeSize](std::shared_ptr<const engine::Sprite> s) {
+                    if (Image* img = ref.Get()) {
+                      img->SetSprite(s);
+                      if (isSetNativeSize) img->SetNativeSize();
+                      img->SetEnabled(true);
+                    }
+                    done(s);
+                  });
   return handle;
 }

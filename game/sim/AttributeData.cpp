@@ -24,7 +24,8 @@ float Neutral(const EffectConfig& row) {
 }
 
 template <class K>
-void CombineInto(std::map<K, AttributeData::EffectValue>& into, const std::map<K, AttributeData::EffectValue>& from) {
+void CombineInto(std::map<K, AttributeData::EffectValue>& into,
+                 const std::map<K, AttributeData::EffectValue>& from) {
   for (const auto& [key, v] : from) {
     auto it = into.find(key);
     if (it == into.end())
@@ -35,7 +36,8 @@ void CombineInto(std::map<K, AttributeData::EffectValue>& into, const std::map<K
 }
 
 std::string_view Part(const std::vector<std::string_view>& parts, size_t i, std::string_view entry) {
-  if (i >= parts.size()) throw ConfigFormatError(fmt::format("effect entry \"{0}\" lacks part {1}", entry, i));
+  if (i >= parts.size())
+    throw ConfigFormatError(fmt::format("effect entry \"{0}\" lacks part {1}", entry, i));
   return parts[i];
 }
 
@@ -48,7 +50,8 @@ float AttributeData::EffectValue::GetValue() const {
   return value;
 }
 
-AttributeData::EffectValue operator+(const AttributeData::EffectValue& a, const AttributeData::EffectValue& b) {
+AttributeData::EffectValue operator+(const AttributeData::EffectValue& a,
+                                     const AttributeData::EffectValue& b) {
   if (!a.config) return b;
   if (!b.config) return a;
   if (a.config != b.config) throw AttributeError("错误的相加对象");
@@ -67,7 +70,8 @@ AttributeData::AttributeValue& AttributeData::AttributeValue::operator+=(const A
   return *this;
 }
 
-AttributeData::AttributeValue operator+(const AttributeData::AttributeValue& a, const AttributeData::AttributeValue& b) {
+AttributeData::AttributeValue operator+(const AttributeData::AttributeValue& a,
+                                        const AttributeData::AttributeValue& b) {
   AttributeData::AttributeValue out = a;
   out += b;
   return out;
@@ -90,12 +94,14 @@ AttributeData::AttributeData(std::string_view args) {
     AttributeValue& slot = attributeDataDic[static_cast<AttributeType>(attr)];
     auto record = [&](auto& map, auto key) {
       if (!map.emplace(key, EffectValue{}).second)
-        throw AttributeError(fmt::format("effect list repeats key {0} of attribute {1}", static_cast<int>(key), attr));
+        throw AttributeError(
+            fmt::format("effect list repeats key {0} of attribute {1}", static_cast<int>(key), attr));
     };
     switch (row.Type) {
       case 1:
         slot.config = &row;
-        slot.value = EffectValue{.value = StringExtend::ParseFloatStrict(Part(parts, 1, entry)), .config = &row};
+        slot.value =
+            EffectValue{.value = StringExtend::ParseFloatStrict(Part(parts, 1, entry)), .config = &row};
         break;
       case 2:
       case 3: {

@@ -67,7 +67,9 @@ bool BuildManager::IsMeetUpCondition() const {
   return true;
 }
 
-BuildMono* BuildManager::GetFirstBuild() const { return buildMonos.empty() ? nullptr : buildMonos.front().Get(); }
+BuildMono* BuildManager::GetFirstBuild() const {
+  return buildMonos.empty() ? nullptr : buildMonos.front().Get();
+}
 
 int BuildManager::GetFirstBuildLv() const {
   const BuildMono* b = GetFirstBuild();
@@ -92,7 +94,8 @@ void BuildManager::ReviseBuildMonoMakeTime(int buildID, float value) {
 
 void BuildManager::Update() {
   if (!engine::Input::GetMouseButtonDown(0)) return;
-  if (const engine::Camera* cam = engine::Camera::main()) OnTap(cam->ScreenPointToRay(engine::Input::mousePosition()));
+  if (const engine::Camera* cam = engine::Camera::main())
+    OnTap(cam->ScreenPointToRay(engine::Input::mousePosition()));
 }
 
 void BuildManager::OnTap(const engine::Ray& ray) {
@@ -103,11 +106,15 @@ void BuildManager::OnTap(const engine::Ray& ray) {
     BuildMono* station = parent ? parent->gameObject().GetComponent<BuildMono>() : nullptr;
     if (station && station->TryOpenAllProduction()) return;
     if (go->CompareTag("Root")) {
-      if (station) Ostrel::EventSystem::CallEvent<engine::Ref<BuildMono>>(Ostrel::GameEventCode::OnSelectBuildMono, engine::Ref<BuildMono>(station));
+      if (station)
+        Ostrel::EventSystem::CallEvent<engine::Ref<BuildMono>>(Ostrel::GameEventCode::OnSelectBuildMono,
+                                                               engine::Ref<BuildMono>(station));
       return;
     }
     if (go->CompareTag("Production")) {
-      if (station) Ostrel::EventSystem::CallEvent<engine::Ref<BuildMono>>(Ostrel::GameEventCode::OnSelectBuildMono, engine::Ref<BuildMono>(station));
+      if (station)
+        Ostrel::EventSystem::CallEvent<engine::Ref<BuildMono>>(Ostrel::GameEventCode::OnSelectBuildMono,
+                                                               engine::Ref<BuildMono>(station));
       continue;
     }
     if (go->CompareTag("PreOpenObj")) {

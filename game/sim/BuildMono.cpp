@@ -65,7 +65,8 @@ void ProductionMono::Init(BuildMono& owner, std::function<void()> open, bool ope
   if (isOpen) gameObject().SetActive(true);
   engine::Transform* point = transform().Find("ProductionPoint");
   ProductionPoint = point ? engine::ObjectRef(&point->gameObject()) : engine::ObjectRef();
-  if (!point) engine::Log::Error("关卡{0}:该制作台下没有ProductionPoint:{1}", CurLevelId(), gameObject().name());
+  if (!point)
+    engine::Log::Error("关卡{0}:该制作台下没有ProductionPoint:{1}", CurLevelId(), gameObject().name());
   CurOneOrder = nullptr;
 }
 

@@ -49,7 +49,9 @@ class ProductionMono : public engine::Component {
   // The line that was being made; the slot is idle afterwards.
   std::shared_ptr<OrderData> BulidOver();
   // Where a clerk stands to make; transient, null when the slot has none.
-  engine::Transform* GetBuildPoint() const { return ProductionPoint ? &ProductionPoint->transform() : nullptr; }
+  engine::Transform* GetBuildPoint() const {
+    return ProductionPoint ? &ProductionPoint->transform() : nullptr;
+  }
   void ReshAni(bool isMaking);
 
   float GetMakeTime(bool isUI, ModelType modelType, bool isimcomplete) const;

@@ -49,7 +49,8 @@ void CustomerManager::CreatPre() {
   if (model.empty()) engine::Log::Error("未找到关卡{0}对应的模型配置数据", level);
   const engine::Ref<CustomerManager> self(this);
   Ostrel::AssetManager::InstantiateAsyncByPool(
-      fmt::format("Assets/GameAssets/Prefab/ch/npc{0}.prefab", model.empty() ? std::string_view("1") : std::string_view(model)),
+      fmt::format("Assets/GameAssets/Prefab/ch/npc{0}.prefab",
+                  model.empty() ? std::string_view("1") : std::string_view(model)),
       [self](engine::GameObject* go) {
         CustomerManager* m = self.Get();
         if (!go) return;
@@ -57,7 +58,8 @@ void CustomerManager::CreatPre() {
           Ostrel::AssetManager::Release(go);
           return;
         }
-        if (engine::GameObject* start = m->StartPos.Get()) go->transform().SetParent(&start->transform(), false);
+        if (engine::GameObject* start = m->StartPos.Get())
+          go->transform().SetParent(&start->transform(), false);
         go->transform().SetLocalPosition({});
         go->transform().SetLocalRotation(engine::Quat::Identity());
         auto* c = go->AddComponent<CustomerMono>();

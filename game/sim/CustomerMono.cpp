@@ -47,11 +47,13 @@ void CustomerMono::Init(const std::shared_ptr<::OneOrder>& order, int id) {
     nav->speed = movespeed;
     nav->SetEnabled(false);
   }
-  ctrOrder = std::make_unique<CustomerOrder>(
-      this, Seq(std::make_shared<CtrMoveAvtion>(this, Ctr_MoveType::Ordering), std::make_shared<CtrOrderAction>(this)));
+  ctrOrder =
+      std::make_unique<CustomerOrder>(this, Seq(std::make_shared<CtrMoveAvtion>(this, Ctr_MoveType::Ordering),
+                                                std::make_shared<CtrOrderAction>(this)));
   customerWait = std::make_unique<CustomerWait>(this, Seq(std::make_shared<CtrWaitAction>(this)));
   desCustomer = std::make_unique<DesCustomer>(
-      this, Seq(std::make_shared<CtrMoveAvtion>(this, Ctr_MoveType::Leave), std::make_shared<CtrDesAction>(this)));
+      this,
+      Seq(std::make_shared<CtrMoveAvtion>(this, Ctr_MoveType::Leave), std::make_shared<CtrDesAction>(this)));
   stateMachine->AddAutoTransition(ctrOrder.get(), customerWait.get());
   stateMachine->AddAutoTransition(customerWait.get(), desCustomer.get());
   stateMachine->SetCurState(ctrOrder.get());
@@ -108,7 +110,8 @@ engine::Vec3 CustomerMono::GetTargetPosition(Ctr_MoveType type) const {
 
 void CustomerMono::SetRotation() {
   const CustomerPointMono* counter = OneOrder ? OneOrder->mono.Get() : nullptr;
-  if (const engine::Transform* pre = counter ? counter->SalesPrePos() : nullptr) transform().SetRotation(pre->rotation());
+  if (const engine::Transform* pre = counter ? counter->SalesPrePos() : nullptr)
+    transform().SetRotation(pre->rotation());
 }
 
 void CustomerMono::SetAniSpeed() {

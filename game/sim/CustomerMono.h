@@ -28,9 +28,15 @@ class CustomerTreeState : public Vantor::FSMState<CustomerMono> {
  private:
   Vantor::BehaviorNodePtr root;
 };
-class CustomerOrder : public CustomerTreeState { using CustomerTreeState::CustomerTreeState; };
-class CustomerWait : public CustomerTreeState { using CustomerTreeState::CustomerTreeState; };
-class DesCustomer : public CustomerTreeState { using CustomerTreeState::CustomerTreeState; };
+class CustomerOrder : public CustomerTreeState {
+  using CustomerTreeState::CustomerTreeState;
+};
+class CustomerWait : public CustomerTreeState {
+  using CustomerTreeState::CustomerTreeState;
+};
+class DesCustomer : public CustomerTreeState {
+  using CustomerTreeState::CustomerTreeState;
+};
 
 class CustomerMono : public QueueWalker {
  public:

@@ -42,7 +42,8 @@ std::shared_ptr<QueuePoint> CustomerPointMono::GetQueue() const {
   return nullptr;
 }
 
-void CustomerPointMono::Placeholder(const engine::Ref<QueueWalker>& customer, const std::shared_ptr<QueuePoint>& point) {
+void CustomerPointMono::Placeholder(const engine::Ref<QueueWalker>& customer,
+                                    const std::shared_ptr<QueuePoint>& point) {
   customerMonos.push_back(customer);
   if (point) point->isFree = false;
 }

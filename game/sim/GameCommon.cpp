@@ -117,7 +117,8 @@ BigDecimal GameCommon::GetInvestorPrice(bool ismoney, bool isads, ModelType mode
   const float a = isads ? GameConst::AdDouble() : 1.0f;
   const LevelConfig* level = ConfigManager::TryGetLevelConfig(GameData::level());
   if (!ismoney) {
-    float diamonds = a * v(AT::AllAdvRevenueMag) * static_cast<float>(level ? level->InvestorDiamondIncome : 0);
+    float diamonds =
+        a * v(AT::AllAdvRevenueMag) * static_cast<float>(level ? level->InvestorDiamondIncome : 0);
     return Big(diamonds);
   }
   BigDecimal gold = SumUnlockedShownPrices(m);
@@ -143,7 +144,8 @@ BigDecimal GameCommon::GetOfflineRewardPrice(float minute, ModelType modelType, 
 }
 
 BigDecimal GameCommon::OpeningCoin(int DefaultCash, ModelType modelType, int buildId) {
-  return Big(GetMergeAttr().GetValue(AT::InitialGoldCoin, buildId, modelType) + static_cast<float>(DefaultCash));
+  return Big(GetMergeAttr().GetValue(AT::InitialGoldCoin, buildId, modelType) +
+             static_cast<float>(DefaultCash));
 }
 
 float GameCommon::GetAdDoubleDuration(ModelType modelType, int buildId) {

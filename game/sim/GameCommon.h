@@ -20,8 +20,8 @@ class GameCommon {
   static AttributeData GetMergeAttr();
 
   // Shown price (isShowUI) or sale price of one unit at station level `lv`.
-  static BigDecimal GetBuildPrice(int lv, const CommodityConfig& commodityConfig, bool isShowUI, ModelType modelType,
-                                  bool isPrefect, float starCommodityIncome);
+  static BigDecimal GetBuildPrice(int lv, const CommodityConfig& commodityConfig, bool isShowUI,
+                                  ModelType modelType, bool isPrefect, float starCommodityIncome);
   static BigDecimal GetBuildPrice(const BigDecimal& coin, bool isAds);
 
   // Seconds to make one unit by a character of `modelType`; 0 for a making rolled instant.

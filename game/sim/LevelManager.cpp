@@ -35,11 +35,12 @@ T* Manager(const char* name) {
 
 void DynCanvas::Awake() {
   const engine::Ref<DynCanvas> self(this);
-  removeChangeLevel = Ostrel::EventSystem::RegistEvent(
-      Ostrel::GameEventCode::OnChangeLevel, Ostrel::EventHandler<>::Tagged(this, 0, [self] {
-        if (DynCanvas* c = self.Get())
-          if (engine::GameObject* o = c->overlay.Get()) engine::GameObject::Destroy(o);
-      }));
+  removeChangeLevel = Ostrel::EventSystem::RegistEvent(Ostrel::GameEventCode::OnChangeLevel,
+                                                       Ostrel::EventHandler<>::Tagged(this, 0, [self] {
+                                                         if (DynCanvas* c = self.Get())
+                                                           if (engine::GameObject* o = c->overlay.Get())
+                                                             engine::GameObject::Destroy(o);
+                                                       }));
 }
 
 void DynCanvas::OnDestroy() {
@@ -64,7 +65,9 @@ void LevelManager::Awake() {
     const LevelManager* m = LevelManager::I();
     return m ? m->levelConfig : nullptr;
   });
-  GameData::openingCoin = [](int defaultCash) { return GameCommon::OpeningCoin(defaultCash, ModelType::None, 0); };
+  GameData::openingCoin = [](int defaultCash) {
+    return GameCommon::OpeningCoin(defaultCash, ModelType::None, 0);
+  };
 }
 
 void LevelManager::OnDestroy() {

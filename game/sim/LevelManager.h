@@ -48,7 +48,7 @@ class LevelManager : public Ostrel::MonoSingleton<LevelManager> {
   // every call (use it before calling again); null when no station is unlocked.
   const std::vector<const CommodityConfig*>* RandomCommodityConfig();
 
-  const LevelConfig* levelConfig = nullptr;               // owned by ConfigManager
+  const LevelConfig* levelConfig = nullptr;              // owned by ConfigManager
   std::vector<const CommodityConfig*> commodityConfigs;  // owned by ConfigManager
   std::vector<const CommodityConfig*> UnlockCount;
 

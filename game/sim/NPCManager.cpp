@@ -48,11 +48,20 @@ void NPCManager::Init() {
 engine::Transform* NPCManager::GetPoint(ModelType modelType) const {
   const std::vector<engine::ObjectRef>* list = nullptr;
   switch (modelType) {
-    case ModelType::AllAroundClerk: list = &AlmightyPointList; break;
-    case ModelType::ReceptionClerk: list = &RecepPointList; break;
-    case ModelType::ProductionClerk: list = &ProduceList; break;
-    case ModelType::Protagonist: list = StaffType() == 1 ? &AlmightyPointList : &ProduceList; break;
-    default: return nullptr;
+    case ModelType::AllAroundClerk:
+      list = &AlmightyPointList;
+      break;
+    case ModelType::ReceptionClerk:
+      list = &RecepPointList;
+      break;
+    case ModelType::ProductionClerk:
+      list = &ProduceList;
+      break;
+    case ModelType::Protagonist:
+      list = StaffType() == 1 ? &AlmightyPointList : &ProduceList;
+      break;
+    default:
+      return nullptr;
   }
   for (const engine::ObjectRef& p : *list)
     if (engine::GameObject* go = p.Get(); go && go->transform().childCount() == 0) return &go->transform();

@@ -15,7 +15,8 @@
 // ---- lines and orders
 
 bool OneOrder::IsComplete() const {
-  return std::all_of(orderDatas.begin(), orderDatas.end(), [](const auto& d) { return !d || d->IsComplete(); });
+  return std::all_of(orderDatas.begin(), orderDatas.end(),
+                     [](const auto& d) { return !d || d->IsComplete(); });
 }
 
 std::string OrderData::GetRewardGoldBoost(const BigDecimal& reward) {

@@ -15,7 +15,8 @@ engine::ObjectRef ChildRef(engine::Transform& t, std::string_view name) {
 // Tags keep facing along the camera's forward.
 void FaceCamera(engine::GameObject* go) {
   const OrderManager* m = OrderManager::I();
-  if (go && m && m->CamFord.SqrLength() > 0) go->transform().SetRotation(engine::Quat::LookRotation(m->CamFord));
+  if (go && m && m->CamFord.SqrLength() > 0)
+    go->transform().SetRotation(engine::Quat::LookRotation(m->CamFord));
 }
 
 void Release(GameAsset::ObjectHandle& h) {
@@ -47,8 +48,9 @@ void ProDuctItem::Init(const std::shared_ptr<OrderData>& line, bool unperfect, c
   FaceCamera(pricePos.Get());
   engine::GameObject* productParent = productPos ? productPos.Get() : &gameObject();
   engine::GameObject* priceParent = pricePos ? pricePos.Get() : &gameObject();
-  if (config) productHandle = GameAsset::LoadProductModel(unperfect ? config->Prefect_Prefab : config->Commodity_Prefab,
-                                                          productParent, false);
+  if (config)
+    productHandle = GameAsset::LoadProductModel(unperfect ? config->Prefect_Prefab : config->Commodity_Prefab,
+                                                productParent, false);
   priceHandle = GameAsset::LoadProductModel("pricetag", priceParent, true);
   const std::string text = GetGameGoldText(price);
   priceHandle->Wait([text, unperfect](engine::GameObject* tag) {
@@ -59,7 +61,8 @@ void ProDuctItem::Init(const std::shared_ptr<OrderData>& line, bool unperfect, c
     for (engine::Renderer* r : tag->GetComponentsInChildren<engine::Renderer>(true)) {
       if (r->data.kind == engine::scenefile::RendererKind::Sprite) r->data.color = {255, 255, 255, 255};
       if (r->data.kind == engine::scenefile::RendererKind::Text) {
-        r->data.color = unperfect ? engine::scenefile::Rgba{236, 238, 111, 255} : engine::scenefile::Rgba{255, 255, 255, 255};
+        r->data.color = unperfect ? engine::scenefile::Rgba{236, 238, 111, 255}
+                                  : engine::scenefile::Rgba{255, 255, 255, 255};
         engine::SetWorldText(&r->gameObject(), text);
       }
     }

@@ -33,9 +33,7 @@ void ProduceMono::AllAroundClerk_RegisterAIFSMState() {
   m.SetCurState(waitOrder.get());
 }
 
-bool ProduceMono::TryMaking() {
-  return ClaimUnitToMake(MakingOrder, productionMono);
-}
+bool ProduceMono::TryMaking() { return ClaimUnitToMake(MakingOrder, productionMono); }
 
 engine::Transform* ProduceMono::Place(MoveType moveType) const {
   switch (moveType) {
@@ -70,8 +68,8 @@ void ProduceMono::EndMake() {
   const BigDecimal price = slot->GetCurGoodsPrice(false, isUnperfect, modelType);
   if (point) {
     customerPoint = engine::Ref<CustomerPointMono>(point);
-    makingOrderData = std::make_shared<ProDuctItemData>(
-        ProDuctItemData{.mono = customerPoint, .orderdata = line, .isUnperfect = isUnperfect, .reward = price});
+    makingOrderData = std::make_shared<ProDuctItemData>(ProDuctItemData{
+        .mono = customerPoint, .orderdata = line, .isUnperfect = isUnperfect, .reward = price});
     // Other clerks now prefer other points.
     point->SetIsProPresent(true);
   }
@@ -83,8 +81,10 @@ void ProduceMono::MakeOverOne() {
   if (makingOrderData) {
     if (TakeOrderPointManager* points = TakeOrderPointManager::I()) {
       const LevelConfig* row = ConfigManager::TryGetLevelConfig(GameData::level());
-      if (row && row->SpecialType == SpecialType::Multiple) points->AddProDuctItemData(makingOrderData);
-      else points->AddOrderData(makingOrderData);
+      if (row && row->SpecialType == SpecialType::Multiple)
+        points->AddProDuctItemData(makingOrderData);
+      else
+        points->AddOrderData(makingOrderData);
     }
   }
   makingOrderData = nullptr;

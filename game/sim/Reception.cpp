@@ -29,8 +29,10 @@ void Reception::DeliveryOrder() { deliveryOrder = std::make_unique<WaiterDeliver
 
 void Reception::AllAroundClerk_RegisterAIFSMState() {
   auto& m = *stateMachine;
-  if (IsMultiple()) m.AddForceTransition(waitOrder.get(), takeOrder.get(), [this] { return TryTakeCarOrder(); });
-  else m.AddForceTransition(waitOrder.get(), takeOrder.get(), [this] { return TryTakeOrder(); });
+  if (IsMultiple())
+    m.AddForceTransition(waitOrder.get(), takeOrder.get(), [this] { return TryTakeCarOrder(); });
+  else
+    m.AddForceTransition(waitOrder.get(), takeOrder.get(), [this] { return TryTakeOrder(); });
   m.AddForceTransition(waitOrder.get(), deliveryOrder.get(), [this] { return TryDeliveryOrder(); });
   m.AddAutoTransition(takeOrder.get(), waitOrder.get(), [] { return true; });
   m.AddAutoTransition(deliveryOrder.get(), waitOrder.get(), [] { return true; });
@@ -81,8 +83,10 @@ void Reception::TakeOrder() {
 void Reception::StartDeliveryOrder() {
   if (!customOrderData) return;
   if (CustomerPointMono* point = customOrderData->mono.Get()) {
-    if (IsMultiple()) point->GetOrderData(*customOrderData->orderdata, isUnperfect, customOrderData->reward);
-    else point->GetOrderData(isUnperfect, customOrderData->reward);
+    if (IsMultiple())
+      point->GetOrderData(*customOrderData->orderdata, isUnperfect, customOrderData->reward);
+    else
+      point->GetOrderData(isUnperfect, customOrderData->reward);
   }
   CreatFootPrefab(customOrderData->orderdata, customOrderData->reward);
 }
@@ -113,4 +117,3 @@ engine::Transform* Reception::Place(MoveType moveType) const {
       throw std::invalid_argument("TODO:" + MoveTypeName(moveType));
   }
 }
-

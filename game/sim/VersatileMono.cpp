@@ -48,9 +48,7 @@ bool VersatileMono::TryTakeOrder() {
   return true;
 }
 
-bool VersatileMono::TryMaking() {
-  return ClaimUnitToMake(MakingOrder, productionMono);
-}
+bool VersatileMono::TryMaking() { return ClaimUnitToMake(MakingOrder, productionMono); }
 
 engine::Transform* VersatileMono::Place(MoveType moveType) const {
   switch (moveType) {

@@ -28,19 +28,26 @@ constexpr float kSnapSqr = 0.05f;
 
 std::string MoveTypeName(MoveType type) {
   switch (type) {
-    case MoveType::Orderind: return "Orderind";
-    case MoveType::MakIng: return "MakIng";
-    case MoveType::MealIng: return "MealIng";
-    case MoveType::TakeFoot: return "TakeFoot";
-    case MoveType::PickingUp: return "PickingUp";
-    case MoveType::NextTargetPos: return "NextTargetPos";
+    case MoveType::Orderind:
+      return "Orderind";
+    case MoveType::MakIng:
+      return "MakIng";
+    case MoveType::MealIng:
+      return "MealIng";
+    case MoveType::TakeFoot:
+      return "TakeFoot";
+    case MoveType::PickingUp:
+      return "PickingUp";
+    case MoveType::NextTargetPos:
+      return "NextTargetPos";
   }
   return std::to_string(static_cast<int>(type));
 }
 
 // ---- states
 
-WaiterWaitOrder::WaiterWaitOrder(WaiterMono* owner) : WaiterTreeState(owner, Seq(std::make_shared<WaitAction>(owner))) {}
+WaiterWaitOrder::WaiterWaitOrder(WaiterMono* owner)
+    : WaiterTreeState(owner, Seq(std::make_shared<WaitAction>(owner))) {}
 void WaiterWaitOrder::Enter() {
   WaiterTreeState::Enter();
   self->PlayWaitAni();
@@ -75,7 +82,8 @@ void WaiterMono::Awake() {
   ductItem = gameObject().GetComponentInChildren<ProDuctItem>(true);
   // Model files name the carried display's object; the behaviour is added here.
   if (!ductItem)
-    if (engine::Transform* d = transform().Find("ProDuctItem")) ductItem = d->gameObject().AddComponent<ProDuctItem>();
+    if (engine::Transform* d = transform().Find("ProDuctItem"))
+      ductItem = d->gameObject().AddComponent<ProDuctItem>();
 }
 
 void WaiterMono::OnDestroy() {
@@ -212,7 +220,8 @@ void WaiterMono::ShowMakingEnd(ProductionMono& slot) {
   Timer::Wait(0.1f, [ref] {
     if (ProductionMono* s = ref.Get()) s->ReshAni(false);
   });
-  const engine::Vec3 at = slot.GetBuildPoint() ? slot.GetBuildPoint()->position() : slot.transform().position();
+  const engine::Vec3 at =
+      slot.GetBuildPoint() ? slot.GetBuildPoint()->position() : slot.transform().position();
   if (isUninstant) {
     CreatUninstant(at);
     if (isUnperfect) {

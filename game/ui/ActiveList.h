@@ -19,7 +19,7 @@ class ActiveList : public BasePage {
   };
   engine::ObjectRef template_;  // "template" in the files
   engine::ObjectRef content;
-  std::vector<Item> curList;  // oldest first
+  std::vector<Item> curList;                       // oldest first
   std::shared_ptr<Ostrel::SimpleObjectPool> pool;  // rows cloned from the template
   float lifeTime = 3.0f;
 

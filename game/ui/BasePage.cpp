@@ -107,6 +107,8 @@ void BasePage::SetGoldText(GameObject* target, const BigDecimal& number, engine:
 }
 
 void BasePage::SetLocalizationText(GameObject* target, const std::vector<std::string>& args) {
-  if (auto* t = dynamic_cast<LocalizationText*>(TextOf(target))) t->SetContent(args);
-  else engine::Log::Error("{0} 找不到子节点:{1}", name(), target ? target->name() : std::string("none"));
+  if (auto* t = dynamic_cast<LocalizationText*>(TextOf(target)))
+    t->SetContent(args);
+  else
+    engine::Log::Error("{0} 找不到子节点:{1}", name(), target ? target->name() : std::string("none"));
 }

@@ -10,8 +10,11 @@ void LocalizationText::ReadFields(const nlohmann::json& fields) {
   nlohmann::json own = fields.is_object() ? fields : nlohmann::json::object();
   if (own.contains("lauguageId")) {
     const auto& v = own["lauguageId"];
-    if (v.is_number_integer()) lauguageId = v.get<int>();
-    else engine::Log::Error("component LocalizationText: field \"lauguageId\" must be a whole number; default kept");
+    if (v.is_number_integer())
+      lauguageId = v.get<int>();
+    else
+      engine::Log::Error(
+          "component LocalizationText: field \"lauguageId\" must be a whole number; default kept");
     own.erase("lauguageId");
   }
   Text::ReadFields(own);
@@ -37,7 +40,8 @@ void LocalizationText::SetContent(const std::vector<std::string>& args) {
   try {
     text = fmt::vformat(pattern, store);
   } catch (const fmt::format_error& e) {
-    engine::Log::Error("LocalizationText {}: row {} does not take these arguments: {}", name(), lauguageId, e.what());
+    engine::Log::Error("LocalizationText {}: row {} does not take these arguments: {}", name(), lauguageId,
+                       e.what());
     text = pattern;
   }
 }

@@ -11,8 +11,8 @@
 #include <any>
 #include <functional>
 #include <map>
-#include <typeinfo>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -33,13 +33,15 @@ class UIManager {
   static void SetConstPageAsync() {
     Setup();
     CloseAllPage();
-    Load<T>(ConstRoot, {}, [](T* p) { p->OnOpen(); }, &constPages);
+    Load<T>(
+        ConstRoot, {}, [](T* p) { p->OnOpen(); }, &constPages);
   }
   // Loads T as the constant page; the old pages close when T's object arrives.
   template <class T>
   static void SetConstPageAsync(typename T::Arg arg) {
     Setup();
-    Load<T>(ConstRoot, [] { CloseAllPage(); }, [arg](T* p) { p->OnOpen(arg); }, &constPages);
+    Load<T>(
+        ConstRoot, [] { CloseAllPage(); }, [arg](T* p) { p->OnOpen(arg); }, &constPages);
   }
   // Hides the first active page (OnClose, deactivated), then loads T over it.
   template <class T>
@@ -47,24 +49,28 @@ class UIManager {
     Setup();
     // As with every open, a request during another load is dropped, after the hide.
     HideActive(true);
-    Load<T>(ActiveRoot, {}, [](T* p) { p->OnOpen(); }, &activePages);
+    Load<T>(
+        ActiveRoot, {}, [](T* p) { p->OnOpen(); }, &activePages);
   }
   // Hides the last active page, then loads T over it.
   template <class T>
   static void OpenPageAsync(typename T::Arg arg) {
     Setup();
     HideActive(false);
-    Load<T>(ActiveRoot, {}, [arg](T* p) { p->OnOpen(arg); }, &activePages);
+    Load<T>(
+        ActiveRoot, {}, [arg](T* p) { p->OnOpen(arg); }, &activePages);
   }
   template <class T>
   static void OpenTipPageAsync() {
     Setup();
-    Load<T>(TipRoot, {}, [](T* p) { p->OnOpen(); }, &tipPages);
+    Load<T>(
+        TipRoot, {}, [](T* p) { p->OnOpen(); }, &tipPages);
   }
   template <class T>
   static void OpenTipPageAsync(typename T::Arg arg) {
     Setup();
-    Load<T>(TipRoot, {}, [arg](T* p) { p->OnOpen(arg); }, &tipPages);
+    Load<T>(
+        TipRoot, {}, [arg](T* p) { p->OnOpen(arg); }, &tipPages);
   }
   // Destroys the top page, then loads T as the new one (under the tip layer).
   template <class T>
@@ -72,7 +78,8 @@ class UIManager {
     Setup();
     if (BasePage* old = topPage.Get()) DestroyPage(old);
     topPage = {};
-    Load<T>(TipRoot, {}, [](T* p) { p->OnOpen(); }, nullptr);
+    Load<T>(
+        TipRoot, {}, [](T* p) { p->OnOpen(); }, nullptr);
   }
 
   // Pages opened by name, for screens that open pages whose types they do not know (or
@@ -153,8 +160,10 @@ class UIManager {
       page->AddEvent();
       open(page);
       if (!ref) return;
-      if (list) list->push_back(ref);
-      else topPage = ref;
+      if (list)
+        list->push_back(ref);
+      else
+        topPage = ref;
     });
   }
 };

@@ -37,7 +37,8 @@ void GridLayout2D::Refresh() {
     int row = n / fixedColCount;
     int col = n % fixedColCount - fixedColCount / 2;
     c->SetLocalScale({size.x, size.y, 1});
-    c->SetPosition({own.x + (size.x + spacing.x) * float(col), own.y - (size.y + spacing.y) * float(row), 0.0f});
+    c->SetPosition(
+        {own.x + (size.x + spacing.x) * float(col), own.y - (size.y + spacing.y) * float(row), 0.0f});
     ++n;
   }
 }
@@ -50,8 +51,10 @@ void ToggleTarget::ReadFields(const nlohmann::json& fields) {
 }
 
 void ToggleTarget::Update() {
-  if (!toggle && toggleNode_) toggle = engine::Ref<engine::ui::Toggle>(toggleNode_->GetComponent<engine::ui::Toggle>());
-  if (!image && imageNode_) image = engine::Ref<engine::ui::Image>(imageNode_->GetComponent<engine::ui::Image>());
+  if (!toggle && toggleNode_)
+    toggle = engine::Ref<engine::ui::Toggle>(toggleNode_->GetComponent<engine::ui::Toggle>());
+  if (!image && imageNode_)
+    image = engine::Ref<engine::ui::Image>(imageNode_->GetComponent<engine::ui::Image>());
   engine::ui::Toggle* t = toggle.Get();
   engine::ui::Image* i = image.Get();
   if (t && i) i->SetEnabled(t->isOn() == isShow);
@@ -93,8 +96,8 @@ void ButtonEx::Shrink(float s) {
       Vec3 ls = transform().localScale();
       if (ls.x != 0) w /= ls.x;
       if (ls.y != 0) h /= ls.y;
-      img->raycastPadding = {-2 * k * rt->pivot.x * w, -2 * k * rt->pivot.y * h, -2 * k * (1 - rt->pivot.x) * w,
-                             -2 * k * (1 - rt->pivot.y) * h};
+      img->raycastPadding = {-2 * k * rt->pivot.x * w, -2 * k * rt->pivot.y * h,
+                             -2 * k * (1 - rt->pivot.x) * w, -2 * k * (1 - rt->pivot.y) * h};
     }
   transform().SetLocalScale(initScale * s);
 }

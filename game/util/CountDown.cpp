@@ -29,8 +29,10 @@ void CountDown::Update() {
 
 void CountDown::ReadFields(const nlohmann::json& fields) {
   if (auto it = fields.find("interval"); it != fields.end()) {
-    if (it->is_number()) interval = it->get<float>();
-    else engine::Log::Warning("CountDown: interval is not a number, keeping {}", interval);
+    if (it->is_number())
+      interval = it->get<float>();
+    else
+      engine::Log::Warning("CountDown: interval is not a number, keeping {}", interval);
   }
 }
 

@@ -38,7 +38,8 @@ void FPSDisplay::OnEnable() {
       if (!d->font_) engine::Log::Warning("FPSDisplay: no font {}", kFont);
     }
     if (!d->font_) return;
-    SDL_Surface* s = TTF_RenderUTF8_Blended(static_cast<TTF_Font*>(d->font_), d->Text().c_str(), {255, 255, 255, 255});
+    SDL_Surface* s =
+        TTF_RenderUTF8_Blended(static_cast<TTF_Font*>(d->font_), d->Text().c_str(), {255, 255, 255, 255});
     if (!s) return;
     if (SDL_Texture* t = SDL_CreateTextureFromSurface(ctx.renderer, s)) {
       const SDL_Rect dst{int(d->x), int(d->y), s->w, s->h};

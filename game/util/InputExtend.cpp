@@ -8,11 +8,15 @@ bool InputExtend::IsPointerOverUIObject() { return Input::IsPointerOverUI(); }
 
 // The button first: the hit test of the user interface is the dear part and most frames
 // have no press.
-bool InputExtend::GetMouseButton(int button) { return Input::GetMouseButton(button) && !IsPointerOverUIObject(); }
+bool InputExtend::GetMouseButton(int button) {
+  return Input::GetMouseButton(button) && !IsPointerOverUIObject();
+}
 bool InputExtend::GetMouseButtonDown(int button) {
   return Input::GetMouseButtonDown(button) && !IsPointerOverUIObject();
 }
-bool InputExtend::GetMouseButtonUp(int button) { return Input::GetMouseButtonUp(button) && !IsPointerOverUIObject(); }
+bool InputExtend::GetMouseButtonUp(int button) {
+  return Input::GetMouseButtonUp(button) && !IsPointerOverUIObject();
+}
 
 bool InputExtend::GetMouseClickEventIgnoreUI(int button) {
   const bool down = Input::GetMouseButtonDown(button), up = Input::GetMouseButtonUp(button);

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "game/ai/AIGuiTools.h"
+
+#include <gtest/gtest.h>
 
 using Vantor::AIGuiTools;
 

@@ -1,10 +1,10 @@
+#include "game/ai/BehaviorTree.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "game/ai/BehaviorTree.h"
 
 using namespace Vantor;
 
@@ -18,7 +18,8 @@ struct Agent {
 // Done after `updates` calls of OnUpdate (1 = done on the first).
 class Step : public ActionContext<Agent> {
  public:
-  Step(Agent* a, std::string name, int updates = 1) : ActionContext(a), name_(std::move(name)), updates_(updates) {}
+  Step(Agent* a, std::string name, int updates = 1)
+      : ActionContext(a), name_(std::move(name)), updates_(updates) {}
   void OnEnter() override {
     left_ = updates_;
     self->log.push_back(name_ + ".enter");
@@ -54,8 +55,8 @@ TEST(BehaviorTree, SequenceOfInstantActionsCompletesInOneTick) {
                   .EndSequence()
                   .ToBehaviorNode();
   EXPECT_EQ(tree->Tick(), BehaviourStatus::Succeeded);
-  EXPECT_EQ(a.log, (Log{"a.enter", "a.update", "a.exit", "b.enter", "b.update", "b.exit", "c.enter", "c.update",
-                        "c.exit"}));
+  EXPECT_EQ(a.log, (Log{"a.enter", "a.update", "a.exit", "b.enter", "b.update", "b.exit", "c.enter",
+                        "c.update", "c.exit"}));
   // Finished sequence stays finished without running anything again.
   a.log.clear();
   EXPECT_EQ(tree->Tick(), BehaviourStatus::Succeeded);
@@ -111,7 +112,8 @@ TEST(BehaviorTree, SelectorMovesPastAFailedSequenceInTheSameTick) {
 
   EXPECT_EQ(selector.Tick(), BehaviourStatus::Succeeded);
   EXPECT_EQ(selector.CurIndex(), 1);
-  EXPECT_EQ(a.log, (Log{"first.enter", "first.update", "first.exit", "second.enter", "second.update", "second.exit"}));
+  EXPECT_EQ(a.log, (Log{"first.enter", "first.update", "first.exit", "second.enter", "second.update",
+                        "second.exit"}));
 
   // Once every child has failed the selector fails.
   std::vector<BehaviorNodePtr> allFail;
@@ -162,7 +164,9 @@ TEST(BehaviorTree, StructuralFaultsThrowTheGameMessages) {
     }
     return "no error";
   };
-  EXPECT_EQ(message([&] { BehaviorBuilder<Agent>::Create().StartSequence().Do(MakeStep(a, "x")).ToBehaviorNode(); }),
+  EXPECT_EQ(message([&] {
+              BehaviorBuilder<Agent>::Create().StartSequence().Do(MakeStep(a, "x")).ToBehaviorNode();
+            }),
             "结构出错");
   EXPECT_EQ(message([&] { BehaviorBuilder<Agent>::Create().Do(MakeStep(a, "x")); }), "结构出错");
   EXPECT_EQ(message([&] { BehaviorBuilder<Agent>::Create().EndSequence(); }), "结构出错");
@@ -171,7 +175,8 @@ TEST(BehaviorTree, StructuralFaultsThrowTheGameMessages) {
   // A second top-level node would otherwise vanish from the tree.
   EXPECT_EQ(message([&] { BehaviorBuilder<Agent>::Create().StartSequence().EndSequence().StartSelector(); }),
             "结构出错");
-  EXPECT_EQ(message([] { Sequence s(std::vector<BehaviorNodePtr>{}); }), "CompositeNode的子节点列表数量必须大于0");
+  EXPECT_EQ(message([] { Sequence s(std::vector<BehaviorNodePtr>{}); }),
+            "CompositeNode的子节点列表数量必须大于0");
   EXPECT_EQ(message([&] { BehaviorBuilder<Agent>::Create().StartSequence().EndSequence().ToBehaviorNode(); }),
             "CompositeNode的子节点列表数量必须大于0");
   EXPECT_EQ(message([] {
@@ -185,13 +190,20 @@ TEST(BehaviorTree, StructuralFaultsThrowTheGameMessages) {
 TEST(BehaviorTree, DebugTextShowsStructureAndActionColours) {
   Agent a;
   auto builder = BehaviorBuilder<Agent>::Create();
-  builder.StartSequence().Do(MakeStep(a, "move")).StartSelector().Do(MakeStep(a, "wait", 9)).EndSelector().EndSequence();
-  EXPECT_EQ(builder.ToString(), "SequenceNode\n  ActionNode<(anonymous namespace)::Agent> \n  SelectorNode\n"
-                                "    ActionNode<(anonymous namespace)::Agent> \n");
+  builder.StartSequence()
+      .Do(MakeStep(a, "move"))
+      .StartSelector()
+      .Do(MakeStep(a, "wait", 9))
+      .EndSelector()
+      .EndSequence();
+  EXPECT_EQ(builder.ToString(),
+            "SequenceNode\n  ActionNode<(anonymous namespace)::Agent> \n  SelectorNode\n"
+            "    ActionNode<(anonymous namespace)::Agent> \n");
   auto tree = builder.ToBehaviorNode();
   tree->Tick();
-  EXPECT_EQ(tree->ToString(), "Sequence\n"
-                              "<color=#00FF00>  move \n</color>"
-                              "  Selector\n"
-                              "<color=#FFFF00>    wait \n</color>");
+  EXPECT_EQ(tree->ToString(),
+            "Sequence\n"
+            "<color=#00FF00>  move \n</color>"
+            "  Selector\n"
+            "<color=#FFFF00>    wait \n</color>");
 }

@@ -1,3 +1,5 @@
+#include "game/ai/StateMachine.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,7 +9,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "game/ai/BehaviorTree.h"
-#include "game/ai/StateMachine.h"
 
 using namespace Vantor;
 
@@ -21,7 +22,8 @@ using Journal = std::vector<std::string>;
 // Finishes on its `finishAfter`-th update since entering (0: never).
 class Probe : public FSMState<Agent> {
  public:
-  Probe(Agent* a, std::string name, int finishAfter = 1) : FSMState(a), name_(std::move(name)), after_(finishAfter) {}
+  Probe(Agent* a, std::string name, int finishAfter = 1)
+      : FSMState(a), name_(std::move(name)), after_(finishAfter) {}
   void Enter() override {
     updates = 0;
     self->log.push_back(name_ + ".enter");
@@ -123,7 +125,11 @@ TEST(StateMachine, AutoSelfLoopRestartsTheStatesTree) {
   struct TreeState : FSMState<Agent> {
     explicit TreeState(Agent* a)
         : FSMState(a),
-          tree(BehaviorBuilder<Agent>::Create().StartSequence().Do(std::make_shared<Step>(a)).EndSequence().ToBehaviorNode()) {}
+          tree(BehaviorBuilder<Agent>::Create()
+                   .StartSequence()
+                   .Do(std::make_shared<Step>(a))
+                   .EndSequence()
+                   .ToBehaviorNode()) {}
     void Enter() override { tree->Reset(); }
     bool Update() override { return tree->Tick() != BehaviourStatus::Running; }
     BehaviorNodePtr tree;
@@ -174,7 +180,8 @@ TEST(StateMachine, RandomFollowsTheWeightsAndIgnoresConditions) {
   Probe s(&a, "s"), light(&a, "light"), heavy(&a, "heavy");
   s.SetAutoTransitionType(AutoTransitionType::Random);
   StateMachine<Agent> m;
-  m.AddAutoTransition(&s, &light, [] { return false; }, 1.0f);
+  m.AddAutoTransition(
+      &s, &light, [] { return false; }, 1.0f);
   m.AddAutoTransition(&s, &heavy, {}, 2.0f);
   m.AddAutoTransition(&light, &s);
   m.AddAutoTransition(&heavy, &s);
@@ -197,7 +204,8 @@ TEST(StateMachine, ConditionOrRandomPrefersAHoldingCondition) {
   StateMachine<Agent> m;
   bool yOk = true;
   m.AddAutoTransition(&s, &x, {}, 1.0f);
-  m.AddAutoTransition(&s, &y, [&] { return yOk; }, 0.0f);
+  m.AddAutoTransition(
+      &s, &y, [&] { return yOk; }, 0.0f);
   m.SetCurState(&s);
   m.Update();
   EXPECT_EQ(m.GetcurrentState(), &y);

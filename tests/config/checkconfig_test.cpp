@@ -1,11 +1,12 @@
 // `--check-config` on the fixture tables, on broken folders and on the shipped tables.
+#include "game/config/CheckConfig.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "game/config/CheckConfig.h"
 #include "game/config/ConfigManager.h"
 
 namespace {
@@ -41,7 +42,8 @@ TEST(CheckConfig, MissingOrNonArrayTableExitsOneNamingTheFile) {
     std::filesystem::remove(dir / "GameAssets/Config/star.json");
     std::ostringstream out;
     EXPECT_EQ(RunCheckConfig(dir, out), 1);
-    EXPECT_NE(LastLine(out.str()).find((dir / "GameAssets/Config/star.json").string()), std::string::npos) << out.str();
+    EXPECT_NE(LastLine(out.str()).find((dir / "GameAssets/Config/star.json").string()), std::string::npos)
+        << out.str();
   }
   {
     std::filesystem::path dir = CopyOfGood("object");
@@ -49,8 +51,9 @@ TEST(CheckConfig, MissingOrNonArrayTableExitsOneNamingTheFile) {
     std::ostringstream out;
     EXPECT_EQ(RunCheckConfig(dir, out), 1);
     EXPECT_NE(out.str().find("[error] 解析错误:{\"Id\":1}"), std::string::npos) << out.str();
-    EXPECT_NE(LastLine(out.str()).find((dir / "GameAssets/Config/model.json").string() + " is not a JSON array"),
-              std::string::npos)
+    EXPECT_NE(
+        LastLine(out.str()).find((dir / "GameAssets/Config/model.json").string() + " is not a JSON array"),
+        std::string::npos)
         << out.str();
   }
   ConfigManager::Clear();
@@ -71,7 +74,8 @@ TEST(CheckConfig, ReportLinesArePrintedAndBadCellsDoNotFail) {
 
 TEST(CheckConfig, ShippedTablesLoadWithoutErrorLines) {
   std::filesystem::path assets = kSource / "assets";
-  if (!std::filesystem::exists(assets / "GameAssets/Config/config.json")) GTEST_SKIP() << "no shipped tables yet";
+  if (!std::filesystem::exists(assets / "GameAssets/Config/config.json"))
+    GTEST_SKIP() << "no shipped tables yet";
   std::ostringstream out;
   EXPECT_EQ(RunCheckConfig(assets, out), 0) << out.str();
   EXPECT_EQ(out.str().find("[error]"), std::string::npos) << out.str();

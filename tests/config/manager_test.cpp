@@ -21,7 +21,8 @@ const std::filesystem::path kGood = std::filesystem::path(DINER_SOURCE_DIR) / "t
 
 std::map<std::string, std::string> GoodTexts() {
   std::map<std::string, std::string> texts;
-  for (const std::string& name : ConfigManager::TableNames()) texts[name] = *ConfigSource::ReadTableText(kGood, name);
+  for (const std::string& name : ConfigManager::TableNames())
+    texts[name] = *ConfigSource::ReadTableText(kGood, name);
   return texts;
 }
 

@@ -1,4 +1,5 @@
 // The table reader: column matching, cell conversions, reports, ids and duplicates.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,8 +8,6 @@
 #include "game/config/ConfigHelper.h"
 #include "game/config/ConfigManager.h"
 #include "game/numbers/BigDecimal.h"
-
-#include <fmt/format.h>
 
 using engine::LogCapture;
 using engine::LogLevel;
@@ -104,7 +103,8 @@ TEST(ConfigReader, ConvertsCellsByColumnType) {
 TEST(ConfigReader, MissingColumnsGoToOneInformationalReport) {
   LogCapture log;
   std::vector<std::shared_ptr<CellRow>> list;
-  ASSERT_TRUE(ConfigHelper::ReadConfig<CellRow>(R"([{"Id":1,"Int":2,"Extra":9},{"Id":2,"Float":"2","Int":3}])", list));
+  ASSERT_TRUE(ConfigHelper::ReadConfig<CellRow>(
+      R"([{"Id":1,"Int":2,"Extra":9},{"Id":2,"Float":"2","Int":3}])", list));
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0]->Int, 2);
   EXPECT_EQ(list[0]->Text, "default");
@@ -116,14 +116,16 @@ TEST(ConfigReader, MissingColumnsGoToOneInformationalReport) {
   size_t lines = 0;
   for (size_t at = 0; (at = report.find("不存在:", at)) != std::string::npos; ++at) ++lines;
   EXPECT_EQ(lines, 7u);
-  EXPECT_NE(report.find("CellRow不存在:Float 配置表:{\n  \"Id\": 1,\n  \"Int\": 2,\n  \"Extra\": 9\n}"), std::string::npos)
+  EXPECT_NE(report.find("CellRow不存在:Float 配置表:{\n  \"Id\": 1,\n  \"Int\": 2,\n  \"Extra\": 9\n}"),
+            std::string::npos)
       << report;
 }
 
 TEST(ConfigReader, SecondReaderReportsTheCellAndTypeFirst) {
   LogCapture log;
   std::vector<std::shared_ptr<CellRow>> list;
-  ASSERT_TRUE(ConfigHelper::ReadConfig2<CellRow>(R"([{"Id":1,"Int":"x","Float":1,"Text":"","Goods":3,"Big":"1"}])", list));
+  ASSERT_TRUE(ConfigHelper::ReadConfig2<CellRow>(
+      R"([{"Id":1,"Int":"x","Float":1,"Text":"","Goods":3,"Big":"1"}])", list));
   ASSERT_EQ(log.Entries().size(), 3u);
   EXPECT_EQ(log.Entries()[0].text, "x");
   EXPECT_EQ(log.Entries()[1].text, "int");
@@ -138,9 +140,9 @@ TEST(ConfigReader, BrokenTablesKeepTheRowsReadBeforeTheFault) {
     size_t rows;
   };
   const Case cases[] = {
-      {R"({"Id":1})", 0},                    // not an array
+      {R"({"Id":1})", 0},                        // not an array
       {R"([{"Id":1},{"Id":2},3,{"Id":4}])", 2},  // an element is not an object
-      {R"([{"Id":1},)", 0},                  // cut short
+      {R"([{"Id":1},)", 0},                      // cut short
       {"", 0},
   };
   for (const Case& c : cases) {

@@ -42,7 +42,7 @@ TEST(CommodityPrice, ByLevelBands) {
       // Past the last threshold the last factor goes on: 100*1.1^4*1.2^5 = 364.3...; then *1.2^2
       {100, "5,10|1.1,1.2", 10, "364"},
       {100, "5,10|1.1,1.2", 12, "524"},
-      {7, "3|1.5", 4, "23"},  // 7*1.5^3 = 23.625
+      {7, "3|1.5", 4, "23"},                      // 7*1.5^3 = 23.625
       {1, "1000|2", 65, "18446744073709551616"},  // exact beyond 64 bits
   };
   for (const Case& c : cases) {
@@ -141,7 +141,7 @@ TEST(LevelStars, NextStarByStationLevel) {
     int index;
   };
   const Case cases[] = {
-      {1, &s1, nullptr, 0}, {9, &s1, nullptr, 0}, {10, &s2, &s1, 1},
+      {1, &s1, nullptr, 0}, {9, &s1, nullptr, 0},  {10, &s2, &s1, 1},
       {49, &s3, &s2, 2},    {50, nullptr, &s3, 3}, {500, nullptr, &s3, 3},
   };
   for (const Case& c : cases) {
@@ -190,8 +190,10 @@ TEST(LanguageRow, ChineseOnlyWithScriptOrRegion) {
   LanguageConfig l;
   l.ch_value = "中";
   l.en_value = "en";
-  for (const char* zh : {"zh_CN", "zh-TW", "zh-Hans", "ZH_hk"}) EXPECT_EQ(l.GetValueForLocale(zh), "中") << zh;
-  for (const char* other : {"zh", "en_US", "", "fr", "zhx"}) EXPECT_EQ(l.GetValueForLocale(other), "en") << other;
+  for (const char* zh : {"zh_CN", "zh-TW", "zh-Hans", "ZH_hk"})
+    EXPECT_EQ(l.GetValueForLocale(zh), "中") << zh;
+  for (const char* other : {"zh", "en_US", "", "fr", "zhx"})
+    EXPECT_EQ(l.GetValueForLocale(other), "en") << other;
 }
 
 TEST(StoreRow, PriceAndLimits) {

@@ -1,9 +1,10 @@
 // List-cell splitting and the strict and lenient number parsers.
+#include "game/config/StringExtend.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
 #include "game/config/ConfigError.h"
-#include "game/config/StringExtend.h"
 
 using engine::LogCapture;
 using engine::LogLevel;
@@ -61,13 +62,18 @@ TEST(StringExtend, ArraysKeepEmptyPiecesAsZero) {
 TEST(StringExtend, ParseStringStopsAtTheFirstBadEntry) {
   {
     LogCapture log;
-    EXPECT_EQ(StringExtend::Simple1ParseString("1,2|3,4"), (std::vector<std::pair<int, int>>{{1, 2}, {3, 4}}));
+    EXPECT_EQ(StringExtend::Simple1ParseString("1,2|3,4"),
+              (std::vector<std::pair<int, int>>{{1, 2}, {3, 4}}));
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
   }
   LogCapture log;
   // The separators passed in are ignored: "|" and "," are always used.
-  std::function<int(std::string_view)> asInt = [](std::string_view s) { return StringExtend::ParseIntStrict(s); };
-  std::function<float(std::string_view)> asFloat = [](std::string_view s) { return StringExtend::ParseFloatStrict(s); };
+  std::function<int(std::string_view)> asInt = [](std::string_view s) {
+    return StringExtend::ParseIntStrict(s);
+  };
+  std::function<float(std::string_view)> asFloat = [](std::string_view s) {
+    return StringExtend::ParseFloatStrict(s);
+  };
   auto pairs = StringExtend::ParseString<int, float>("1,0.5|2,x|3,1", ";", ":", asInt, asFloat);
   EXPECT_EQ(pairs, (std::vector<std::pair<int, float>>{{1, 0.5f}}));
   EXPECT_TRUE(log.Contains(LogLevel::Error, "解析错误:1,0.5|2,x|3,1"));

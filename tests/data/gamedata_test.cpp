@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-
 #include "engine/core/WallClock.h"
 #include "game/config/StoreConfig.h"
 #include "game/config/TreasureConfig.h"
@@ -64,19 +63,20 @@ TEST_F(GameDataTest, FirstStartIsANewPlayerAndWritesNothingUntilTheFirstSave) {
   GameData::SetSoundState(true);
   EXPECT_FALSE(std::filesystem::exists(SavePath())) << "written at the end of the frame";
   GameData::EndOfFrame();
-  EXPECT_EQ(ReadFile(SavePath()),
-            R"({"lastOfflineTime":0,"isSound":true,"isMusic":true,"isVibrations":true,"levelStartTime":0,)"
-            R"("_gold":"500","diamond":0,"level":1,"IsfirstEnter":true,"buildDatas":[],"upGradeDatas":[],)"
-            R"("RoleDatas":[],"buildMonoDatas":[],"MagAllPrice":1.0,"treasureDatas":[],"MaxCustomerNum":1,)"
-            R"("activeSkillData":{"ConfigId":0,"OpenTime":0,"CdTime":0},"guides":[],"guideForceds":[],)"
-            R"("headGuid":null,"bodyGuid":null,"handGuid":null,"ownedEquipment":[],"boostRemainTime":0.0,)"
-            R"("goodsDatas":[],"boxDatas":[],"sevenDayData":[],"sevenDayIndex":1,"isOpenEventDayPage":false})");
+  EXPECT_EQ(
+      ReadFile(SavePath()),
+      R"({"lastOfflineTime":0,"isSound":true,"isMusic":true,"isVibrations":true,"levelStartTime":0,)"
+      R"("_gold":"500","diamond":0,"level":1,"IsfirstEnter":true,"buildDatas":[],"upGradeDatas":[],)"
+      R"("RoleDatas":[],"buildMonoDatas":[],"MagAllPrice":1.0,"treasureDatas":[],"MaxCustomerNum":1,)"
+      R"("activeSkillData":{"ConfigId":0,"OpenTime":0,"CdTime":0},"guides":[],"guideForceds":[],)"
+      R"("headGuid":null,"bodyGuid":null,"handGuid":null,"ownedEquipment":[],"boostRemainTime":0.0,)"
+      R"("goodsDatas":[],"boxDatas":[],"sevenDayData":[],"sevenDayIndex":1,"isOpenEventDayPage":false})");
 }
 
 TEST_F(GameDataTest, DayCountRisesOnceOnTheFirstStartOfADay) {
   struct Case {
     const char* name;
-    int64_t stamp;      // lastOfflineTime written before the start
+    int64_t stamp;  // lastOfflineTime written before the start
     bool firstLogin;
   } cases[] = {
       {"earlier the same day", savetest::kNoonSeconds - 11 * 3600, false},
@@ -290,7 +290,8 @@ TEST_F(GameDataTest, RolesOfTheLevel) {
   RoleData lead = GameData::AddRole(ModelType::Protagonist, false);
   RoleData clerk = GameData::AddRole(ModelType::AllAroundClerk, false);
   EXPECT_EQ(lead, (RoleData{.PreID = 99, .index = 0, .isUnlock = true, .modelType = ModelType::Protagonist}));
-  EXPECT_EQ(clerk, (RoleData{.PreID = 7, .index = 1, .isUnlock = false, .modelType = ModelType::AllAroundClerk}));
+  EXPECT_EQ(clerk,
+            (RoleData{.PreID = 7, .index = 1, .isUnlock = false, .modelType = ModelType::AllAroundClerk}));
   GameData::ReshProRoleLockData(1);
   EXPECT_TRUE(GameData::GetRoleLockDatas(ModelType::AllAroundClerk)->isUnlock);
   EXPECT_EQ(GameData::GetRoleLockDatas(ModelType::ReceptionClerk), nullptr);
@@ -303,10 +304,10 @@ TEST_F(GameDataTest, Equipment) {
   GameData::Init();
   int speedChanges = 0;
   GameData::onWornEquipmentChanged = [&] { ++speedChanges; };
-  EquipmentData common = GameData::AddEquipment(1);   // head, quality 1
-  EquipmentData epic = GameData::AddEquipment(2);     // head, quality 3
-  EquipmentData epic2 = GameData::AddEquipment(2);    // same row and level
-  EquipmentData ultimate = GameData::AddEquipment(3); // head, quality 5
+  EquipmentData common = GameData::AddEquipment(1);    // head, quality 1
+  EquipmentData epic = GameData::AddEquipment(2);      // head, quality 3
+  EquipmentData epic2 = GameData::AddEquipment(2);     // same row and level
+  EquipmentData ultimate = GameData::AddEquipment(3);  // head, quality 5
   EquipmentData body = GameData::AddEquipment(4);
   EquipmentData hand = GameData::AddEquipment(5);
   EXPECT_TRUE(IsGuidText(common.guid)) << common.guid;

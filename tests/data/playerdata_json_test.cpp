@@ -19,8 +19,9 @@ PlayerData FullRecord() {
   d.diamond = -3;
   d.level = 4;
   d.IsfirstEnter = false;
-  d.buildDatas = {{.index = 0, .isUnlock = true, .lv = 12, .curProductionCount = 2, .unlockProductionMonos = {0, 1}},
-                  {.index = 3, .isUnlock = false, .lv = 0, .curProductionCount = 0, .unlockProductionMonos = {}}};
+  d.buildDatas = {
+      {.index = 0, .isUnlock = true, .lv = 12, .curProductionCount = 2, .unlockProductionMonos = {0, 1}},
+      {.index = 3, .isUnlock = false, .lv = 0, .curProductionCount = 0, .unlockProductionMonos = {}}};
   d.upGradeDatas = {5, 2, 9};
   d.RoleDatas = {{.PreID = 99, .index = 0, .isUnlock = true, .modelType = ModelType::Protagonist},
                  {.PreID = 7, .index = 1, .isUnlock = false, .modelType = ModelType::ReceptionClerk}};
@@ -70,8 +71,10 @@ TEST(PlayerDataJson, EveryNestedRecordRoundTrips) {
 
   // Written form details: nested objects in field order, Quality last, null vs empty guid.
   EXPECT_NE(text.find(R"({"id":3,"count":2})"), std::string::npos);
-  EXPECT_NE(text.find(R"({"index":0,"isUnlock":true,"lv":12,"curProductionCount":2,"unlockProductionMonos":[0,1]})"),
-            std::string::npos);
+  EXPECT_NE(
+      text.find(
+          R"({"index":0,"isUnlock":true,"lv":12,"curProductionCount":2,"unlockProductionMonos":[0,1]})"),
+      std::string::npos);
   EXPECT_NE(text.find(R"("LV":5,"Previewed":true,"Quality":5})"), std::string::npos);
   EXPECT_NE(text.find(R"("bodyGuid":"","handGuid":null)"), std::string::npos);
   EXPECT_NE(text.find(R"({"PreID":7,"index":1,"isUnlock":false,"modelType":3})"), std::string::npos);
@@ -84,8 +87,14 @@ TEST(PlayerDataJson, FloatsInShortestFormWithAPoint) {
     float value;
     const char* text;
   } cases[] = {
-      {1.0f, "1.0"},        {0.0f, "0.0"},      {0.1f, "0.1"},       {1.5f, "1.5"},
-      {1234567.0f, "1234567.0"}, {-2.0f, "-2.0"}, {1e20f, "1.0e+20"}, {1.25e-7f, "1.25e-07"},
+      {1.0f, "1.0"},
+      {0.0f, "0.0"},
+      {0.1f, "0.1"},
+      {1.5f, "1.5"},
+      {1234567.0f, "1234567.0"},
+      {-2.0f, "-2.0"},
+      {1e20f, "1.0e+20"},
+      {1.25e-7f, "1.25e-07"},
       {std::numeric_limits<float>::quiet_NaN(), "0.0"},  // JSON cannot hold NaN
   };
   for (const Case& c : cases) {
@@ -104,9 +113,10 @@ TEST(PlayerDataJson, FloatsInShortestFormWithAPoint) {
 TEST(PlayerDataJson, OlderFilesLoad) {
   // A byte-order mark, surrounding white space, missing keys, unknown keys, a null guid
   // and a repeated member of a set.
-  const std::string old = "\xEF\xBB\xBF \r\n{\"level\":3,\"_gold\":\"007\",\"futureKey\":{\"a\":[1,2]},"
-                          "\"headGuid\":null,\"guides\":[4,4,2],"
-                          "\"ownedEquipment\":[{\"guid\":\"g1\",\"ID\":2}]}\n";
+  const std::string old =
+      "\xEF\xBB\xBF \r\n{\"level\":3,\"_gold\":\"007\",\"futureKey\":{\"a\":[1,2]},"
+      "\"headGuid\":null,\"guides\":[4,4,2],"
+      "\"ownedEquipment\":[{\"guid\":\"g1\",\"ID\":2}]}\n";
   std::string error;
   auto d = PlayerDataFromJson(old, &error);
   ASSERT_TRUE(d) << error;
@@ -128,17 +138,17 @@ TEST(PlayerDataJson, TextThatIsNotARecordIsRefused) {
       "null",
       "[]",
       "42",
-      R"({"level":3,"_gold":"1)",                 // truncated
-      "\x9c\x01\xff{garbage",                      // random bytes
-      R"({"level":"3"})",                          // wrong types under keys
+      R"({"level":3,"_gold":"1)",  // truncated
+      "\x9c\x01\xff{garbage",      // random bytes
+      R"({"level":"3"})",          // wrong types under keys
       R"({"isSound":1})",
       R"({"boxDatas":{}})",
       R"({"boxDatas":null})",
       R"({"ownedEquipment":[1]})",
       R"({"activeSkillData":null})",
-      R"({"diamond":3000000000})",                 // out of int32 range
-      R"({"MagAllPrice":1e300})",                  // out of float range
-      R"({"_gold":"lots"})",                       // gold that is not a number
+      R"({"diamond":3000000000})",  // out of int32 range
+      R"({"MagAllPrice":1e300})",   // out of float range
+      R"({"_gold":"lots"})",        // gold that is not a number
       R"({"headGuid":5})",
   };
   for (const char* text : cases) {

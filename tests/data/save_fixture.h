@@ -30,7 +30,8 @@ inline std::map<std::string, std::string> Tables() {
                     {"Id":3,"Key":"LeaderModel","value":"99"}])";
   t["level"] = R"([{"Id":1,"DefaultCash":500,"Reward":""},{"Id":2,"DefaultCash":2000,"Reward":"3,2"},
                    {"Id":3,"DefaultCash":9000,"Reward":"4,1"}])";
-  t["model"] = R"([{"Id":1,"Type":2,"Level":1,"ModelPrefab":"7"},{"Id":2,"Type":2,"Level":2,"ModelPrefab":"8"}])";
+  t["model"] =
+      R"([{"Id":1,"Type":2,"Level":1,"ModelPrefab":"7"},{"Id":2,"Type":2,"Level":2,"ModelPrefab":"8"}])";
   t["equip"] = R"([{"Id":1,"Quality":1,"Type":1},{"Id":2,"Quality":3,"Type":1},{"Id":3,"Quality":5,"Type":1},
                    {"Id":4,"Quality":2,"Type":2},{"Id":5,"Quality":4,"Type":3}])";
   t["treasure"] = R"([{"Id":1,"DefaultLevel":1},{"Id":2,"DefaultLevel":3}])";

@@ -1,7 +1,8 @@
 // Command line, the App's backends and test driver, and diner's exit codes.
-#include <gtest/gtest.h>
+#include "engine/app/App.h"
 
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,20 +10,21 @@
 #include <string>
 #include <vector>
 
-#include "support/RunDiner.h"
-#include "engine/app/App.h"
 #include "engine/app/Application.h"
 #include "engine/app/Options.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Prefs.h"
 #include "engine/loop/Time.h"
+#include "support/RunDiner.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
 
-ParseResult Parse(std::vector<std::string_view> args) { return ParseCommandLine(std::span<const std::string_view>(args)); }
+ParseResult Parse(std::vector<std::string_view> args) {
+  return ParseCommandLine(std::span<const std::string_view>(args));
+}
 
 fs::path TempDir(const std::string& name) {
   fs::path d = fs::temp_directory_path() / ("diner-engine-" + name + "-" + std::to_string(::getpid()));
@@ -40,8 +42,9 @@ struct PathsReset {
 }  // namespace
 
 TEST(Options, ParsesEveryOption) {
-  auto r = Parse({"--offscreen", "--frames", "12", "--dt=0.05", "--seed", "42", "--data-dir", "/tmp/x", "--assets",
-                  "a", "--window", "320x240", "--screenshot", "s.PNG", "--autoplay", "--report", "--check-config"});
+  auto r = Parse({"--offscreen", "--frames", "12", "--dt=0.05", "--seed", "42", "--data-dir", "/tmp/x",
+                  "--assets", "a", "--window", "320x240", "--screenshot", "s.PNG", "--autoplay", "--report",
+                  "--check-config"});
   ASSERT_TRUE(r.options) << r.error;
   const AppOptions& o = *r.options;
   EXPECT_EQ(o.backend, Backend::Offscreen);

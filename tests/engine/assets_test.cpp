@@ -44,8 +44,9 @@ class Probe : public Component {
 class AssetsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / fs::path("diner-assets-" + std::to_string(::getpid()) + "-" +
-                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ =
+        fs::temp_directory_path() / fs::path("diner-assets-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     fs::create_directories(root_ / "GameAssets");
     Paths::SetAssetsDir(root_);
@@ -98,8 +99,14 @@ TEST_F(AssetsTest, KeysThatLeaveTheFolderAreRefused) {
 
   EXPECT_TRUE(ResolveAssetKey("Assets/GameAssets/ok.txt", root_));
   const char* refused[] = {
-      "Assets/GameAssets/../../etc/passwd", "Assets/GameAssets/./ok.txt", "Assets//etc/passwd", "/etc/passwd",
-      "Assets/GameAssets\\..\\x",           "GameAssets/ok.txt",          "Assets/GameAssets/link/secret.txt", "",
+      "Assets/GameAssets/../../etc/passwd",
+      "Assets/GameAssets/./ok.txt",
+      "Assets//etc/passwd",
+      "/etc/passwd",
+      "Assets/GameAssets\\..\\x",
+      "GameAssets/ok.txt",
+      "Assets/GameAssets/link/secret.txt",
+      "",
   };
   for (const char* key : refused) {
     LogCapture log;
@@ -110,7 +117,8 @@ TEST_F(AssetsTest, KeysThatLeaveTheFolderAreRefused) {
   LogCapture log;
   const HandleId h = AssetSystem::Load("Assets/GameAssets/link/secret.txt");
   bool called = false;
-  AssetSystem::OnComplete(h, [&](HandleId id) { called = AssetSystem::Failed(id) && !AssetSystem::Result(id); });
+  AssetSystem::OnComplete(h,
+                          [&](HandleId id) { called = AssetSystem::Failed(id) && !AssetSystem::Result(id); });
   Frame();
   Frame();
   EXPECT_TRUE(called);
@@ -159,18 +167,20 @@ TEST_F(AssetsTest, MissingKeysFailAndFolderLoadsListEveryFile) {
   Write("GameAssets/Config/a.json", "A");
   Write("GameAssets/Config/sub/c.json", "C");
   std::vector<std::string> items;
-  const HandleId all = AssetSystem::LoadAll("Assets/GameAssets/Config",
-                                            [&](const AssetPtr& a) { items.push_back(a->key()); });
+  const HandleId all =
+      AssetSystem::LoadAll("Assets/GameAssets/Config", [&](const AssetPtr& a) { items.push_back(a->key()); });
   Frame();
   Frame();
   ASSERT_EQ(AssetSystem::Results(all).size(), 3u);
-  EXPECT_EQ(items, (std::vector<std::string>{"Assets/GameAssets/Config/a.json", "Assets/GameAssets/Config/b.json",
-                                             "Assets/GameAssets/Config/sub/c.json"}));
+  EXPECT_EQ(items,
+            (std::vector<std::string>{"Assets/GameAssets/Config/a.json", "Assets/GameAssets/Config/b.json",
+                                      "Assets/GameAssets/Config/sub/c.json"}));
 }
 
 TEST_F(AssetsTest, AtlasSpritesAndBuiltins) {
-  Write("GameAssets/Atlas/GameFlowAtlas.spriteatlas",
-        R"({"kind":"atlas","version":1,"sprites":[{"name":"coin","emoji":"🪙"},{"name":"dot","shape":"circle","size":[16,16]}]})");
+  Write(
+      "GameAssets/Atlas/GameFlowAtlas.spriteatlas",
+      R"({"kind":"atlas","version":1,"sprites":[{"name":"coin","emoji":"🪙"},{"name":"dot","shape":"circle","size":[16,16]}]})");
   const HandleId h = AssetSystem::Load("Assets/GameAssets/Atlas/GameFlowAtlas.spriteatlas");
   AssetSystem::WaitForCompletion(h);
   auto atlas = AssetAs<SpriteAtlas>(AssetSystem::Result(h));
@@ -307,7 +317,8 @@ TEST_F(AssetsTest, BadNodesAndUnknownComponentsAreReportedAndTheRestLoads) {
   // Bad and unknown fields: named with the file and node, defaults kept, component kept.
   EXPECT_TRUE(log.Contains(LogLevel::Error,
                            "Bad.scene: node \"E\": component Probe: field \"value\" must be a whole number"));
-  EXPECT_TRUE(log.Contains(LogLevel::Error, "Bad.scene: node \"E\": component Probe: has no field \"colour\""));
+  EXPECT_TRUE(
+      log.Contains(LogLevel::Error, "Bad.scene: node \"E\": component Probe: has no field \"colour\""));
   ASSERT_TRUE(GameObject::Find("E")->GetComponent<Probe>());
   EXPECT_EQ(GameObject::Find("E")->GetComponent<Probe>()->value, 0);
 
@@ -400,7 +411,8 @@ TEST_F(AssetsTest, SceneBuildsFollowPriorityAndSingleModeReplacesLevels) {
 }
 
 TEST_F(AssetsTest, SceneLoadedInactiveWaitsForActivation) {
-  Write("GameAssets/Scene/Late.scene", R"({"kind":"scene","nodes":[{"name":"Shown"},{"name":"Off","active":false}]})");
+  Write("GameAssets/Scene/Late.scene",
+        R"({"kind":"scene","nodes":[{"name":"Shown"},{"name":"Off","active":false}]})");
   const HandleId h = SceneLoads::Load("Assets/GameAssets/Scene/Late.scene", LoadSceneMode::Additive, false);
   Frame();
   Frame();
@@ -419,7 +431,8 @@ TEST_F(AssetsTest, AnimatorPlaysStatesAndReportsTheEndOfOneThatDoesNotLoop) {
   GameObject* go = GameObject::Create("Chef");
   scenefile::AnimatorData d;
   d.states = {{"Idle", 1.0f, true}, {"Serve", 0.5f, false}};
-  d.parameters = {{"Speed", scenefile::AnimParamType::Float, 2.0}, {"Count", scenefile::AnimParamType::Int, 0}};
+  d.parameters = {{"Speed", scenefile::AnimParamType::Float, 2.0},
+                  {"Count", scenefile::AnimParamType::Int, 0}};
   auto* anim = go->AddComponent<Animator>(d);
   std::vector<std::string> ended;
   anim->onStateEnd = [&](const std::string& s) {

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "engine/core/Log.h"
+
+#include <gtest/gtest.h>
 
 using engine::Log;
 using engine::LogCapture;

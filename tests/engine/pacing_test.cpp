@@ -39,7 +39,7 @@ struct Frames {
 
 // The window loop of App::Run on the fake clock: begin, work for cost(i), end, wait.
 Frames RunLoop(FramePacer& pacer, FakeClock& clock, int n, const std::function<int(int)>& fps,
-           const std::function<double(int)>& cost, std::optional<double> fixedDt = std::nullopt) {
+               const std::function<double(int)>& cost, std::optional<double> fixedDt = std::nullopt) {
   Frames f;
   auto read = [&] { return clock.Read(); };
   auto sleep = [&](uint32_t ms) { clock.Sleep(ms); };
@@ -69,7 +69,11 @@ TEST(FramePacer, AverageRateIsTheTargetDespiteRoundedAndLateSleeps) {
   };
   const std::vector<Case> cases = {
       {"exact sleeps, light frames", 60, {0.0}, [](int) { return 0.001; }, {}},
-      {"late sleeps, varied frames", 60, {0.0009, 0.0002, 0.0013, 0.0}, [](int i) { return 0.002 + 0.0007 * (i % 13); }, {}},
+      {"late sleeps, varied frames",
+       60,
+       {0.0009, 0.0002, 0.0013, 0.0},
+       [](int i) { return 0.002 + 0.0007 * (i % 13); },
+       {}},
       // Every seventh frame overruns by half a frame; the next ones catch up.
       {"overrunning frames", 60, {0.0004}, [](int i) { return i % 7 == 3 ? 0.025 : 0.004; }, {}},
       {"30 fps", 30, {0.0011, 0.0}, [](int i) { return 0.003 * (i % 5); }, {}},
@@ -81,7 +85,8 @@ TEST(FramePacer, AverageRateIsTheTargetDespiteRoundedAndLateSleeps) {
     FramePacer pacer;
     FakeClock clock;
     clock.overshoot = c.overshoot;
-    Frames f = RunLoop(pacer, clock, 1200, [&](int) { return c.fps; }, c.cost, c.fixedDt);
+    Frames f = RunLoop(
+        pacer, clock, 1200, [&](int) { return c.fps; }, c.cost, c.fixedDt);
     const double period = 1.0 / c.fps;
     // 60 fps within +-0.01.
     EXPECT_NEAR(1.0 / Mean(f.starts), double(c.fps), 0.01 * c.fps / 60.0);
@@ -103,7 +108,8 @@ TEST(FramePacer, StallStartsTheCountAgainInsteadOfRacing) {
   FramePacer pacer;
   FakeClock clock;
   const int stall = 20;
-  Frames f = RunLoop(pacer, clock, 200, [](int) { return 60; }, [&](int i) { return i == stall ? 0.5 : 0.002; });
+  Frames f = RunLoop(
+      pacer, clock, 200, [](int) { return 60; }, [&](int i) { return i == stall ? 0.5 : 0.002; });
   const double period = 1.0 / 60.0;
   const double stallEnd = f.starts[stall] + 0.5;
   // The frame after the stall starts at once, then the old rhythm goes on from there.
@@ -122,8 +128,10 @@ TEST(FramePacer, NoCapAndTargetChangesStartTheCountAgain) {
   // Uncapped frames follow each other at once, without a sleep.
   EXPECT_LT(f.starts[99] - f.starts[0], 99 * (0.001 + 1e-4));
   // The cap does not make up for the uncapped time: no burst when it comes on.
-  for (int i = 101; i < 400; ++i) ASSERT_NEAR(f.starts[i] - f.starts[i - 1], 1.0 / 60.0, 1e-4) << "frame " << i;
-  for (int i = 401; i < 700; ++i) ASSERT_NEAR(f.starts[i] - f.starts[i - 1], 1.0 / 30.0, 1e-4) << "frame " << i;
+  for (int i = 101; i < 400; ++i)
+    ASSERT_NEAR(f.starts[i] - f.starts[i - 1], 1.0 / 60.0, 1e-4) << "frame " << i;
+  for (int i = 401; i < 700; ++i)
+    ASSERT_NEAR(f.starts[i] - f.starts[i - 1], 1.0 / 30.0, 1e-4) << "frame " << i;
 }
 
 TEST(FramePacer, WaitSleepsWholeMillisecondsAndSpinsOnlyTheLastOnes) {
@@ -131,7 +139,8 @@ TEST(FramePacer, WaitSleepsWholeMillisecondsAndSpinsOnlyTheLastOnes) {
     SCOPED_TRACE(left);
     FakeClock clock;
     clock.t = 1.0;
-    FramePacer::WaitUntil(1.0 + left, [&] { return clock.Read(); }, [&](uint32_t ms) { clock.Sleep(ms); });
+    FramePacer::WaitUntil(
+        1.0 + left, [&] { return clock.Read(); }, [&](uint32_t ms) { clock.Sleep(ms); });
     EXPECT_GE(clock.t, 1.0 + left);
     EXPECT_LE(clock.t, 1.0 + left + 2 * clock.readCost);
     EXPECT_LE(left - clock.slept, FramePacer::kSpinSeconds + 1e-9);
@@ -139,7 +148,8 @@ TEST(FramePacer, WaitSleepsWholeMillisecondsAndSpinsOnlyTheLastOnes) {
   // Past deadlines do not wait at all.
   FakeClock clock;
   clock.t = 2.0;
-  FramePacer::WaitUntil(1.5, [&] { return clock.Read(); }, [&](uint32_t ms) { clock.Sleep(ms); });
+  FramePacer::WaitUntil(
+      1.5, [&] { return clock.Read(); }, [&](uint32_t ms) { clock.Sleep(ms); });
   EXPECT_EQ(clock.slept, 0.0);
 }
 

@@ -109,7 +109,8 @@ TEST_F(SceneTest, DestroyDuringUpdateLetsTheFrameFinish) {
   ObjectRef bRef = b->gameObject().Self();
   a->onUpdate = [bRef](Recorder&) { GameObject::Destroy(bRef.Get()); };
   Frame();
-  EXPECT_EQ(Take(), (Events{"A:Update", "B:Update", "A:LateUpdate", "B:LateUpdate", "B:OnDisable", "B:OnDestroy"}));
+  EXPECT_EQ(Take(),
+            (Events{"A:Update", "B:Update", "A:LateUpdate", "B:LateUpdate", "B:OnDisable", "B:OnDestroy"}));
   EXPECT_FALSE(bRef);
   a->onUpdate = nullptr;
   Frame();
@@ -264,7 +265,7 @@ TEST_F(SceneTest, FindByPathAndName) {
   EXPECT_EQ(GameObject::Find("Canvas/Nope"), nullptr);
   EXPECT_EQ(canvas->transform().Find("Top/Gold"), &gold->transform());
   top->SetActive(false);
-  EXPECT_EQ(GameObject::Find("Canvas/Top/Gold"), nullptr);           // only active ones
+  EXPECT_EQ(GameObject::Find("Canvas/Top/Gold"), nullptr);              // only active ones
   EXPECT_EQ(canvas->transform().Find("Top/Gold"), &gold->transform());  // children: any
 }
 

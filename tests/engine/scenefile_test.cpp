@@ -67,7 +67,8 @@ TEST(SceneFile, ReadsEveryMemberOfTheFormat) {
   EXPECT_EQ(label.color, (Rgba{0x20, 0x20, 0x20, 255}));
   // Five ASCII characters at 0.6 of the height and one square one.
   EXPECT_EQ(label.LocalBounds().size, (Float3{(5 * 0.6f + 1.0f) * 0.5f, 0.5f, 0.0f}));
-  auto plain = ReadScene(R"({"kind":"scene","version":1,"nodes":[{"name":"T","renderer":{"kind":"text"}}]})", "t.scene");
+  auto plain = ReadScene(R"({"kind":"scene","version":1,"nodes":[{"name":"T","renderer":{"kind":"text"}}]})",
+                         "t.scene");
   ASSERT_TRUE(plain);
   EXPECT_EQ(plain->nodes[0].renderer->text, "");
   EXPECT_FLOAT_EQ(plain->nodes[0].renderer->textSize, 0.3f);
@@ -90,18 +91,20 @@ TEST(SceneFile, WriterOutputReadsBackEqual) {
 // Each bad piece is reported with the file and the node's path, and the rest still loads.
 TEST(SceneFile, BadNodesAndMembersAreReportedAndSkipped) {
   struct Case {
-    const char* node;      // the second root node
-    const char* message;   // part of the logged error
+    const char* node;     // the second root node
+    const char* message;  // part of the logged error
     bool nodeKept;
   };
   const Case cases[] = {
       {R"(42)", "s.scene: node \"#1\": node must be an object", false},
       {R"({"tag": "x"})", "node \"#1\": node needs a name", false},
       {R"({"name": "a/b"})", "node needs a name", false},
-      {R"({"name": "N", "transform": {"position": [1, 2]}})", "node \"N\": transform.position must be", false},
+      {R"({"name": "N", "transform": {"position": [1, 2]}})", "node \"N\": transform.position must be",
+       false},
       {R"({"name": "N", "transform": 5})", "node \"N\": bad transform", false},
       {R"({"name": "N", "renderer": {"kind": "mesh"}})", "node \"N\": renderer.kind", true},
-      {R"({"name": "N", "renderer": {"kind": "solid", "color": "red"}})", "renderer.color must be a colour", true},
+      {R"({"name": "N", "renderer": {"kind": "solid", "color": "red"}})", "renderer.color must be a colour",
+       true},
       {R"({"name": "N", "renderer": {"kind": "emoji"}})", "renderer.glyph", true},
       {R"({"name": "N", "renderer": {"kind": "text", "text": 5}})", "renderer.text must be a text", true},
       {R"({"name": "N", "collider": {"size": "big"}})", "collider.size must be", true},
@@ -129,8 +132,12 @@ TEST(SceneFile, BadNodesAndMembersAreReportedAndSkipped) {
 
 TEST(SceneFile, UnreadableDocumentsAreRefused) {
   const char* texts[] = {
-      "", "{", "[]", R"({"kind":"prefab","version":1,"root":{"name":"x"}})",
-      R"({"kind":"scene","version":2,"nodes":[]})", R"({"kind":"scene","version":"1"})",
+      "",
+      "{",
+      "[]",
+      R"({"kind":"prefab","version":1,"root":{"name":"x"}})",
+      R"({"kind":"scene","version":2,"nodes":[]})",
+      R"({"kind":"scene","version":"1"})",
   };
   for (const char* t : texts) {
     engine::LogCapture log;

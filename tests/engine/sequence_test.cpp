@@ -1,4 +1,6 @@
 // Step sequences: each await, ownership (stop on destroy and deactivation), nesting.
+#include "engine/loop/Sequence.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,7 +9,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/loop/FrameLoop.h"
-#include "engine/loop/Sequence.h"
 #include "engine/loop/Time.h"
 #include "engine/scene/World.h"
 

@@ -1,10 +1,9 @@
 // Plain-colour images on the software renderer: an opaque one covers exactly the pixels of
 // its rectangle and no more, a translucent one still blends with what lies under it (also
 // right after an opaque one), and a mask clips them.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
-
-#include <SDL.h>
 
 #include <array>
 #include <filesystem>
@@ -84,7 +83,8 @@ TEST_F(UiFillTest, OpaqueFillsKeepToTheirPixelsAndTranslucentOnesStillBlend) {
   // Half-white over the red's right half and past it over the black.
   Box("Veil", canvas_, {305, 1050}, {400, 100}, Color::FromBytes(255, 255, 255, 128));
   // An opaque green after the veil, half under a mask: the rest is clipped away.
-  GameObject* clip = &Box("Clip", canvas_, {600, 300}, {200, 200}, Color::FromBytes(0, 0, 0, 0))->gameObject();
+  GameObject* clip =
+      &Box("Clip", canvas_, {600, 300}, {200, 200}, Color::FromBytes(0, 0, 0, 0))->gameObject();
   clip->AddComponent<Mask>();
   Box("Green", clip, {100, 0}, {400, 100}, Color::FromBytes(0, 255, 0));
   app_.StepFrame();

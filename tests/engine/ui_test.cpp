@@ -1,8 +1,7 @@
 // The user interface: layout on the scaled canvas, hit order, clicks and drags through the
 // one pointer, toggles, scrolling, text measuring, documents and what the screen shows.
-#include <gtest/gtest.h>
-
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,9 +9,9 @@
 
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
-#include "engine/input/Input.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Prefs.h"
+#include "engine/input/Input.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scenefile/SceneBuilder.h"
 #include "engine/ui/Fonts.h"
@@ -61,8 +60,8 @@ class UiTest : public ::testing::Test {
     return go;
   }
   // A node with a rectangle: anchors, pivot, position and size in canvas units.
-  static GameObject* Node(const char* name, GameObject* parent, Vec2 pos, Vec2 size, Vec2 anchor = {0.5f, 0.5f},
-                          Vec2 pivot = {0.5f, 0.5f}) {
+  static GameObject* Node(const char* name, GameObject* parent, Vec2 pos, Vec2 size,
+                          Vec2 anchor = {0.5f, 0.5f}, Vec2 pivot = {0.5f, 0.5f}) {
     GameObject* go = GameObject::Create(name, parent);
     auto* rt = go->AddComponent<RectTransform>();
     rt->anchorMin = rt->anchorMax = anchor;
@@ -520,8 +519,8 @@ TEST_F(UiScreenTest, FilledImagesShowTheirFraction) {
   struct Case {
     Image::FillMethod method;
     int origin;
-    int x, y;      // a pixel that is filled
-    int ex, ey;    // a pixel that is not
+    int x, y;    // a pixel that is filled
+    int ex, ey;  // a pixel that is not
   };
   const Case cases[] = {
       {Image::FillMethod::Horizontal, 0, 16, 96, 40, 96},

@@ -20,8 +20,10 @@ TEST_F(AssetManagerTest, ConcurrentRequestsShareOneLoadAndCallBackInOrder) {
   Write("GameAssets/Config/shared.json", "{}");
   const std::string key = "Assets/GameAssets/Config/shared.json";
   std::vector<int> order;
-  AssetManager::LoadAssetAsync<TextAsset>(key, [&](auto a) { order.push_back(a ? 1 : -1); }, nullptr);
-  AssetManager::LoadAssetAsync<TextAsset>(key, [&](auto a) { order.push_back(a ? 2 : -2); }, nullptr);
+  AssetManager::LoadAssetAsync<TextAsset>(
+      key, [&](auto a) { order.push_back(a ? 1 : -1); }, nullptr);
+  AssetManager::LoadAssetAsync<TextAsset>(
+      key, [&](auto a) { order.push_back(a ? 2 : -2); }, nullptr);
   EXPECT_TRUE(order.empty());
   Frame();
   Frame();
@@ -29,14 +31,16 @@ TEST_F(AssetManagerTest, ConcurrentRequestsShareOneLoadAndCallBackInOrder) {
   EXPECT_EQ(AssetSystem::FilesRead(), 1);
   // Asked for as the wrong type: the callback gets none.
   bool gotNone = false;
-  AssetManager::LoadAssetAsync<engine::Prefab>(key, [&](auto p) { gotNone = !p; }, nullptr);
+  AssetManager::LoadAssetAsync<engine::Prefab>(
+      key, [&](auto p) { gotNone = !p; }, nullptr);
   EXPECT_TRUE(gotNone);
 }
 
 TEST_F(AssetManagerTest, MissingKeyCallsBackWithNone) {
   engine::LogCapture log;
   bool called = false;
-  AssetManager::LoadAssetAsync<TextAsset>("Assets/GameAssets/none.json", [&](auto a) { called = !a; }, nullptr);
+  AssetManager::LoadAssetAsync<TextAsset>(
+      "Assets/GameAssets/none.json", [&](auto a) { called = !a; }, nullptr);
   Seconds(0.5);
   EXPECT_TRUE(called);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Assets/GameAssets/none.json"));
@@ -65,7 +69,8 @@ TEST_F(AssetManagerTest, AtlasStaysWhileItsImageObjectLivesAndGoesAtTheNextCheck
         R"({"kind":"atlas","version":1,"sprites":[{"name":"coin","emoji":"🪙"}]})");
   GameObject* image = GameObject::Create("Image");
   std::shared_ptr<const engine::Sprite> sprite;
-  AssetManager::GetSpriteByAtlasAsync("coin", "GameFlowAtlas", [&](auto s) { sprite = s; }, image);
+  AssetManager::GetSpriteByAtlasAsync(
+      "coin", "GameFlowAtlas", [&](auto s) { sprite = s; }, image);
   Frame();
   Frame();
   ASSERT_TRUE(sprite);
@@ -78,8 +83,10 @@ TEST_F(AssetManagerTest, AtlasStaysWhileItsImageObjectLivesAndGoesAtTheNextCheck
 
   engine::LogCapture log;
   std::shared_ptr<const engine::Sprite> none = sprite;
-  AssetManager::GetSpriteByAtlasAsync("gem", "GameFlowAtlas", [&](auto s) { none = s; }, nullptr);
-  AssetManager::GetSpriteByAtlasAsync("gem", "NoAtlas", [](auto) {}, nullptr);
+  AssetManager::GetSpriteByAtlasAsync(
+      "gem", "GameFlowAtlas", [&](auto s) { none = s; }, nullptr);
+  AssetManager::GetSpriteByAtlasAsync(
+      "gem", "NoAtlas", [](auto) {}, nullptr);
   Seconds(0.5);
   EXPECT_FALSE(none);
   EXPECT_TRUE(log.Contains("图集Assets/GameAssets/Atlas/GameFlowAtlas.spriteatlas中不存在资源:gem"));
@@ -90,7 +97,8 @@ TEST_F(AssetManagerTest, ReleaseOfAnAssetInUseNeedsForce) {
   WritePrefab("GameAssets/UI/OrderDemand.prefab", "OrderDemand");
   const std::string key = "Assets/GameAssets/UI/OrderDemand.prefab";
   GameObject* inst = nullptr;
-  AssetManager::InstantiateAsync(key, [&](GameObject* go) { inst = go; }, nullptr);
+  AssetManager::InstantiateAsync(
+      key, [&](GameObject* go) { inst = go; }, nullptr);
   Seconds(0.5);
   ASSERT_TRUE(inst);
   EXPECT_TRUE(inst->transform().Find("Body"));
@@ -109,7 +117,8 @@ TEST_F(AssetManagerTest, PooledInstantiationReusesAParkedInstanceAtOnce) {
   const std::string key = "Assets/GameAssets/Fx/fx_a.prefab";
   GameObject* parent = GameObject::Create("Parent");
   GameObject* first = nullptr;
-  AssetManager::InstantiateAsyncByPool(key, [&](GameObject* go) { first = go; }, parent);
+  AssetManager::InstantiateAsyncByPool(
+      key, [&](GameObject* go) { first = go; }, parent);
   EXPECT_FALSE(first);
   Seconds(0.5);
   ASSERT_TRUE(first);
@@ -119,7 +128,8 @@ TEST_F(AssetManagerTest, PooledInstantiationReusesAParkedInstanceAtOnce) {
   EXPECT_FALSE(first->activeSelf());
 
   GameObject* second = nullptr;
-  AssetManager::InstantiateAsyncByPool(key, [&](GameObject* go) { second = go; }, parent);
+  AssetManager::InstantiateAsyncByPool(
+      key, [&](GameObject* go) { second = go; }, parent);
   EXPECT_EQ(second, first);  // called back before returning, with the same object
   EXPECT_TRUE(second->activeSelf());
 }
@@ -191,10 +201,13 @@ TEST_F(AssetManagerTest, RefRemovalAndUnloadsByPrefix) {
   Write("GameAssets/Config/y.json", "Y");
   WritePrefab("GameAssets/Fx/fx_b.prefab", "fx_b");
   GameObject* user = GameObject::Create("User");
-  AssetManager::LoadAssetAsync<TextAsset>("Assets/GameAssets/Config/x.json", [](auto) {}, user);
-  AssetManager::LoadAssetAsync<TextAsset>("Assets/GameAssets/Config/y.json", [](auto) {}, user);
+  AssetManager::LoadAssetAsync<TextAsset>(
+      "Assets/GameAssets/Config/x.json", [](auto) {}, user);
+  AssetManager::LoadAssetAsync<TextAsset>(
+      "Assets/GameAssets/Config/y.json", [](auto) {}, user);
   GameObject* fx = nullptr;
-  AssetManager::InstantiateAsyncByPool("Assets/GameAssets/Fx/fx_b.prefab", [&](GameObject* go) { fx = go; }, nullptr);
+  AssetManager::InstantiateAsyncByPool(
+      "Assets/GameAssets/Fx/fx_b.prefab", [&](GameObject* go) { fx = go; }, nullptr);
   Seconds(0.5);
   ASSERT_TRUE(fx);
   auto& x = AssetManager::GetAssetLoader("Assets/GameAssets/Config/x.json");
@@ -228,7 +241,8 @@ class Waiter : public engine::Component {
 TEST_F(AssetManagerTest, SequenceWaitsForALoadHandle) {
   WritePrefab("GameAssets/UI/BoostGuide.prefab", "BoostGuide");
   auto handle = LoadHandle<GameObject*>::Make();
-  AssetManager::InstantiateAsyncByPool("Assets/GameAssets/UI/BoostGuide.prefab", handle->Completion(), nullptr);
+  AssetManager::InstantiateAsyncByPool("Assets/GameAssets/UI/BoostGuide.prefab", handle->Completion(),
+                                       nullptr);
   auto* waiter = GameObject::Create("Waiter")->AddComponent<Waiter>();
   waiter->StartSequence(waiter->Run(handle));
   EXPECT_FALSE(waiter->got);

@@ -35,7 +35,8 @@ class AssetWorldTest : public ::testing::Test {
   }
   // A prefab file whose root is named `name`.
   void WritePrefab(const std::string& rel, const std::string& name) {
-    Write(rel, R"({"kind":"prefab","version":1,"root":{"name":")" + name + R"(","children":[{"name":"Body"}]}})");
+    Write(rel,
+          R"({"kind":"prefab","version":1,"root":{"name":")" + name + R"(","children":[{"name":"Body"}]}})");
   }
   void Frame() { loop_.Tick(kStep); }
   void Seconds(double s) {

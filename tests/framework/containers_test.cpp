@@ -1,3 +1,5 @@
+#include "game/framework/Containers.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "game/framework/Containers.h"
 
 using namespace Ostrel;
 

@@ -27,7 +27,9 @@ struct Listener {
   void OnOther() { log->push_back(name + "-other"); }
   void OnBool(bool b) { log->push_back(name + (b ? ":T" : ":F")); }
   void OnTwo(bool b, const std::string& s) { log->push_back(name + (b ? ":T:" : ":F:") + s); }
-  void OnThree(int a, float b, std::string c) { log->push_back(name + std::to_string(a) + std::to_string(int(b)) + c); }
+  void OnThree(int a, float b, std::string c) {
+    log->push_back(name + std::to_string(a) + std::to_string(int(b)) + c);
+  }
   void OnConst() const { log->push_back(name + "-const"); }
 };
 }  // namespace
@@ -137,8 +139,10 @@ TEST(EventSystem, ChangesDuringARaiseApplyToTheNextRaise) {
 TEST(EventSystem, AFailingHandlerStopsTheRaise) {
   const int code = FreshCode();
   std::vector<std::string> log;
-  EventSystem::RegistEvent(code, EventHandler<int>::Tagged(&log, 7, [](const int&) { throw std::runtime_error("boom"); }));
-  EventSystem::RegistEvent(code, EventHandler<int>::Tagged(&log, 8, [&](const int&) { log.push_back("after"); }));
+  EventSystem::RegistEvent(
+      code, EventHandler<int>::Tagged(&log, 7, [](const int&) { throw std::runtime_error("boom"); }));
+  EventSystem::RegistEvent(code,
+                           EventHandler<int>::Tagged(&log, 8, [&](const int&) { log.push_back("after"); }));
   EXPECT_THROW(EventSystem::CallEvent<int>(code, 1), std::runtime_error);
   EXPECT_TRUE(log.empty());
 }

@@ -1,3 +1,5 @@
+#include "game/framework/MathTools.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -6,15 +8,14 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "game/framework/MathTools.h"
 
 using Ostrel::MathTools;
 
 TEST(MathTools, EachItemOwnsItsHalfOpenStretch) {
   const std::vector<std::pair<char, float>> list{{'A', 1.0f}, {'B', 0.0f}, {'C', 3.0f}};
   const std::pair<float, char> cases[] = {
-      {0.0f, 'A'}, {0.999f, 'A'}, {1.0f, 'C'}, {2.5f, 'C'}, {3.999f, 'C'},
-      {4.0f, '\0'},  // the inclusive draw's far end matches nothing
+      {0.0f, 'A'}, {0.999f, 'A'}, {1.0f, 'C'},
+      {2.5f, 'C'}, {3.999f, 'C'}, {4.0f, '\0'},  // the inclusive draw's far end matches nothing
   };
   for (auto [r, want] : cases) EXPECT_EQ(MathTools::PickAt(list, r), want) << r;
 }
@@ -40,7 +41,8 @@ TEST(MathTools, WeightDataPicksByIntegerStretches) {
 TEST(MathTools, StringToFloat) {
   EXPECT_EQ(MathTools::StringToFloat(static_cast<const char*>(nullptr)), 0.0f);
   const std::pair<const char*, float> cases[] = {
-      {"abc", 0.0f}, {"", 0.0f}, {"1.5", 1.5f}, {" -2.25 ", -2.25f}, {"+3", 3.0f}, {"1e2", 100.0f}, {"1.5x", 0.0f},
+      {"abc", 0.0f}, {"", 0.0f},      {"1.5", 1.5f},  {" -2.25 ", -2.25f},
+      {"+3", 3.0f},  {"1e2", 100.0f}, {"1.5x", 0.0f},
   };
   for (auto [text, want] : cases) EXPECT_EQ(MathTools::StringToFloat(text), want) << text;
 }
@@ -69,7 +71,8 @@ TEST(MathTools, ZeroOrEmptyWeightsLogAndGiveTheEmptyValue) {
   engine::LogCapture cap;
   EXPECT_EQ(MathTools::GetRandomIndex(std::vector<std::pair<int, float>>{}), 0);
   EXPECT_EQ(MathTools::GetRandomIndex(std::vector<std::pair<std::string, int>>{{"a", 0}, {"b", 0}}), "");
-  EXPECT_EQ(MathTools::GetRandomIndex(std::vector<std::shared_ptr<Box>>{std::make_shared<Box>(1, 0)}), nullptr);
+  EXPECT_EQ(MathTools::GetRandomIndex(std::vector<std::shared_ptr<Box>>{std::make_shared<Box>(1, 0)}),
+            nullptr);
   EXPECT_EQ(cap.Count(engine::LogLevel::Error), 3u);
   EXPECT_TRUE(cap.Contains(engine::LogLevel::Error, "各项权重之和等于0"));
 }

@@ -137,11 +137,13 @@ TEST_F(PoolTest, AsyncTakeAndComponentTypes) {
   ObjectPool::Release(made, 0);
   bool reused = false;
   ObjectPool::GetObjectAsync(
-      "card", [&](GameObject* pooled, ObjectPool::AddPool addPool) { reused = pooled == made && !addPool; }, nullptr);
+      "card", [&](GameObject* pooled, ObjectPool::AddPool addPool) { reused = pooled == made && !addPool; },
+      nullptr);
   EXPECT_TRUE(reused);
   ObjectPool::Release(made->GetComponent<Marker>(), 0);
   // Taken as a component type: the parked object's component.
-  Marker* m = ObjectPool::GetObject<Marker>("card", [] { return Make("x")->AddComponent<Marker>(); }, nullptr);
+  Marker* m = ObjectPool::GetObject<Marker>(
+      "card", [] { return Make("x")->AddComponent<Marker>(); }, nullptr);
   EXPECT_EQ(&m->gameObject(), made);
 }
 

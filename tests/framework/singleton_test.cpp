@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "game/framework/Singleton.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 struct Counter : Ostrel::Singleton<Counter> {

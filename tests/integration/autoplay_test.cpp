@@ -36,11 +36,12 @@ class AutoPlay : public ::testing::TestWithParam<Restaurant> {};
 TEST_P(AutoPlay, HalfAnHourEarnsOpensEveryStationWithAStarAndTheSaveReloads) {
   if (!testsupport::DinerBuilt()) GTEST_SKIP() << "the diner executable is not built";
   const Restaurant& r = GetParam();
-  const fs::path dir = fs::temp_directory_path() / ("diner-autoplay-" + std::to_string(r.level) + "-" + std::to_string(::getpid()));
+  const fs::path dir = fs::temp_directory_path() /
+                       ("diner-autoplay-" + std::to_string(r.level) + "-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  const std::string common =
-      " --headless --seed 1 --dt 0.05 --report --level " + std::to_string(r.level) + " --data-dir " + dir.string();
+  const std::string common = " --headless --seed 1 --dt 0.05 --report --level " + std::to_string(r.level) +
+                             " --data-dir " + dir.string();
 
   const testsupport::DinerRun played = testsupport::RunDiner("--seconds 1800 --autoplay" + common);
   ASSERT_EQ(played.code, 0) << played.out;
@@ -51,7 +52,8 @@ TEST_P(AutoPlay, HalfAnHourEarnsOpensEveryStationWithAStarAndTheSaveReloads) {
   EXPECT_EQ(report["level"], r.level);
 
   // The restaurant worked: customers came, were served and paid.
-  const int64_t units = report["unitsDelivered"], orders = report["ordersCompleted"], served = report["customersServed"];
+  const int64_t units = report["unitsDelivered"], orders = report["ordersCompleted"],
+                served = report["customersServed"];
   EXPECT_GT(served, 50) << dump;
   EXPECT_GE(orders, served) << dump;
   EXPECT_GE(units, orders) << dump;
@@ -81,8 +83,9 @@ TEST_P(AutoPlay, HalfAnHourEarnsOpensEveryStationWithAStarAndTheSaveReloads) {
   EXPECT_EQ(again["customers"], report["customers"]);
   EXPECT_EQ(again["staff"], report["staff"]);
   // Whatever the second run earned comes on top of the saved gold, to the unit.
-  EXPECT_EQ(BigDecimal(again["gold"].get<std::string>()) - BigDecimal(again["goldCredited"].get<std::string>()),
-            BigDecimal(report["gold"].get<std::string>()));
+  EXPECT_EQ(
+      BigDecimal(again["gold"].get<std::string>()) - BigDecimal(again["goldCredited"].get<std::string>()),
+      BigDecimal(report["gold"].get<std::string>()));
   if (again["goldCredited"] == "0") {
     EXPECT_EQ(again["goldText"], report["goldText"]);
   }
@@ -90,7 +93,10 @@ TEST_P(AutoPlay, HalfAnHourEarnsOpensEveryStationWithAStarAndTheSaveReloads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Restaurants, AutoPlay,
-                         ::testing::Values(Restaurant{"One", 1, 1, true}, Restaurant{"ThreeKitchenApart", 3, 2, false}),
-                         [](const ::testing::TestParamInfo<Restaurant>& i) { return std::string(i.param.name); });
+                         ::testing::Values(Restaurant{"One", 1, 1, true},
+                                           Restaurant{"ThreeKitchenApart", 3, 2, false}),
+                         [](const ::testing::TestParamInfo<Restaurant>& i) {
+                           return std::string(i.param.name);
+                         });
 
 }  // namespace

@@ -52,7 +52,8 @@ TEST(LevelOption, ExecutableStartsAndMovesTheSave) {
   if (!testsupport::DinerBuilt()) GTEST_SKIP() << "the diner executable is not built";
   auto bad = testsupport::RunDiner("--headless --level 0");
   EXPECT_EQ(bad.code, 2);
-  EXPECT_NE(bad.out.find("diner: --level needs a restaurant number from 1 to 8, not '0'"), std::string::npos) << bad.out;
+  EXPECT_NE(bad.out.find("diner: --level needs a restaurant number from 1 to 8, not '0'"), std::string::npos)
+      << bad.out;
   EXPECT_NE(bad.out.find("usage: diner"), std::string::npos) << bad.out;
 
   const fs::path dir = fs::temp_directory_path() / ("diner-level-" + std::to_string(::getpid()));

@@ -43,14 +43,16 @@ struct Picture {
   int CountLike(Rgba c, Rect r) const {
     int n = 0;
     for (int y = std::max(0, int(r.y)); y < std::min(h, int(r.yMax()) + 1); ++y)
-      for (int x = std::max(0, int(r.x)); x < std::min(w, int(r.xMax()) + 1); ++x) n += LooksLike(At(x, y), c);
+      for (int x = std::max(0, int(r.x)); x < std::min(w, int(r.xMax()) + 1); ++x)
+        n += LooksLike(At(x, y), c);
     return n;
   }
   int CountLike(Rgba c) const { return CountLike(c, {0, 0, float(w), float(h)}); }
   // Distinct colours among a sample of the pixels.
   size_t Colours() const {
     std::set<uint32_t> s;
-    for (size_t i = 0; i < px.size(); i += 4 * 7) s.insert(uint32_t(px[i]) << 16 | uint32_t(px[i + 1]) << 8 | px[i + 2]);
+    for (size_t i = 0; i < px.size(); i += 4 * 7)
+      s.insert(uint32_t(px[i]) << 16 | uint32_t(px[i + 1]) << 8 | px[i + 2]);
     return s.size();
   }
 
@@ -75,7 +77,8 @@ struct Picture {
         const int x = i % w, y = i / w;
         ++n;
         x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
-        const int next[4] = {x > 0 ? i - 1 : -1, x + 1 < w ? i + 1 : -1, y > 0 ? i - w : -1, y + 1 < h ? i + w : -1};
+        const int next[4] = {x > 0 ? i - 1 : -1, x + 1 < w ? i + 1 : -1, y > 0 ? i - w : -1,
+                             y + 1 < h ? i + w : -1};
         for (int j : next)
           if (j >= 0 && mask[j] && !seen[j]) seen[j] = 1, stack.push_back(j);
       }
@@ -93,7 +96,8 @@ struct Picture {
     p.w = w;
     p.h = h;
     p.px.resize(size_t(w) * h * 4);
-    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, p.px.data(), w * 4) != 0) p.px.clear(), p.w = p.h = 0;
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, p.px.data(), w * 4) != 0)
+      p.px.clear(), p.w = p.h = 0;
     return p;
   }
   // A PNG file; empty (0 x 0) when it cannot be read.
@@ -108,7 +112,8 @@ struct Picture {
     p.h = rgba->h;
     p.px.resize(size_t(p.w) * p.h * 4);
     for (int y = 0; y < p.h; ++y)
-      std::copy_n(static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch, size_t(p.w) * 4, &p.px[size_t(y) * p.w * 4]);
+      std::copy_n(static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch, size_t(p.w) * 4,
+                  &p.px[size_t(y) * p.w * 4]);
     SDL_FreeSurface(rgba);
     return p;
   }
@@ -122,7 +127,8 @@ inline Rect ScreenBox(engine::GameObject& go) {
   for (engine::Renderer* r : go.GetComponentsInChildren<engine::Renderer>(true)) {
     const engine::Bounds b = r->bounds();
     for (int i = 0; i < 8; ++i) {
-      const engine::Vec3 c{i & 1 ? b.max().x : b.min().x, i & 2 ? b.max().y : b.min().y, i & 4 ? b.max().z : b.min().z};
+      const engine::Vec3 c{i & 1 ? b.max().x : b.min().x, i & 2 ? b.max().y : b.min().y,
+                           i & 4 ? b.max().z : b.min().z};
       const engine::Vec3 s = cam->WorldToScreenPoint(c);
       x0 = std::min(x0, s.x), y0 = std::min(y0, s.y), x1 = std::max(x1, s.x), y1 = std::max(y1, s.y);
     }

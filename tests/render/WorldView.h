@@ -84,7 +84,9 @@ class WorldView {
     return go;
   }
   // The frame drawn last.
-  Picture Grab() { return Picture::Read(app_->renderer(), app_->renderContext().width, app_->renderContext().height); }
+  Picture Grab() {
+    return Picture::Read(app_->renderer(), app_->renderContext().width, app_->renderContext().height);
+  }
 
  private:
   std::filesystem::path dir_;

@@ -127,7 +127,7 @@ TEST_F(CameraManagerTest, EasingRateAndALongFrameJumpingToTheTarget) {
 TEST_F(CameraManagerTest, PressesOnTheUserInterfaceAndNoLevelMoveNothing) {
   cm_->Reset();
   Input::SetUIHitTest([](Vec2 p) { return p.y < 150; });  // a bottom bar of buttons
-  Drag({270, 100}, {270, 800});  // starts on a button, slides onto the world
+  Drag({270, 100}, {270, 800});                           // starts on a button, slides onto the world
   for (int i = 0; i < 30; ++i) Frame();
   EXPECT_FLOAT_EQ(Z(), 1.0f);
   Drag({270, 140}, {270, 20});  // held over the bar the whole time

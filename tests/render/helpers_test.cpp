@@ -63,8 +63,8 @@ TEST_F(PointerTest, ClickVersusDrag) {
 
 TEST_F(PointerTest, APressOnTheButtonDoesNotCountFromAnEarlierPressOnTheWorld) {
   Frame({{'d', {200, 500}}});
-  Frame({{'u', {300, 500}}});  // a drag: the remembered press is (200, 500)
-  Frame({{'d', {200, 50}}});   // over the button: not remembered
+  Frame({{'u', {300, 500}}});                // a drag: the remembered press is (200, 500)
+  Frame({{'d', {200, 50}}});                 // over the button: not remembered
   EXPECT_FALSE(Frame({{'u', {200, 505}}}));  // released by the old press: still the button's
 }
 

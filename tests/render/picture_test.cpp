@@ -1,8 +1,9 @@
 // What the world renderer puts on screen: painter's order, hidden objects, shapes and
 // emoji on a small fixture, and the shipped restaurants with people and staff in them.
-#include <gtest/gtest.h>
+#include "render/Picture.h"
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
@@ -16,7 +17,6 @@
 #include "engine/render/EmojiCache.h"
 #include "engine/scenefile/Components.h"
 #include "engine/ui/Fonts.h"
-#include "render/Picture.h"
 #include "render/WorldView.h"
 
 using namespace engine;
@@ -30,7 +30,8 @@ namespace {
 class PictureTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    view_ = std::make_unique<testsupport::WorldView>(fs::temp_directory_path() / ("diner-render-" + std::to_string(::getpid())), 540, 960);
+    view_ = std::make_unique<testsupport::WorldView>(
+        fs::temp_directory_path() / ("diner-render-" + std::to_string(::getpid())), 540, 960);
     ASSERT_TRUE(view_->ok()) << view_->error();
     app_ = &view_->app();
   }
@@ -86,8 +87,8 @@ TEST_F(PictureTest, NearerSolidsCoverFartherOnesWhateverTheirOrder) {
   EXPECT_TRUE(Picture::LooksLike(at({1, 0.5f, 1}), Hex(0x1E88E5)));
   EXPECT_TRUE(Picture::LooksLike(at({2.2f, 0.1f, -3}), Hex(0x43A047)));
   EXPECT_TRUE(Picture::LooksLike(at({2, 1, 3}), Hex(0xFDD835)));
-  EXPECT_TRUE(Picture::LooksLike(at({-2, 0.06f, 3}), Hex(0x8E24AA)));   // the mat lies on the floor
-  EXPECT_TRUE(Picture::LooksLike(at({-2, 0.1f, -3}), Hex(0x43A047)));   // the hidden box is not drawn
+  EXPECT_TRUE(Picture::LooksLike(at({-2, 0.06f, 3}), Hex(0x8E24AA)));        // the mat lies on the floor
+  EXPECT_TRUE(Picture::LooksLike(at({-2, 0.1f, -3}), Hex(0x43A047)));        // the hidden box is not drawn
   EXPECT_TRUE(Picture::LooksLike(at({-2.5f, 0, 4.8f}), {10, 10, 10, 255}));  // off the floor: background
 }
 
@@ -95,7 +96,7 @@ TEST_F(PictureTest, SmallThingsStandingOnTheGroundCastAShadowAroundTheirFoot) {
   TopCamera();
   Solid("Floor", scenefile::SolidShape::Box, {0, 0, 0}, {9, 0.1f, 9}, 0xE0E0E0);
   Solid("Stool", scenefile::SolidShape::Box, {0, 0.5f, 0}, {1, 1, 1}, 0x1E88E5);
-  Solid("Lamp", scenefile::SolidShape::Box, {3, 2, 0}, {1, 1, 1}, 0x1E88E5);           // in the air
+  Solid("Lamp", scenefile::SolidShape::Box, {3, 2, 0}, {1, 1, 1}, 0x1E88E5);             // in the air
   Solid("Counter", scenefile::SolidShape::Box, {-2.5f, 0.5f, -2}, {3, 1, 3}, 0x1E88E5);  // too wide
   // On a round mat the shadow is blended over it.
   Solid("Mat", scenefile::SolidShape::Disc, {1.6f, 0.06f, 3}, {2.4f, 0, 2.4f}, 0x8E24AA);
@@ -106,10 +107,10 @@ TEST_F(PictureTest, SmallThingsStandingOnTheGroundCastAShadowAroundTheirFoot) {
     const Vec3 s = Pix(w);
     return int(p.At(int(s.x), int(s.y))[0]);
   };
-  const int floor = floorAt({0, 0.05f, 3.5f});  // the lit floor, far from everything
+  const int floor = floorAt({0, 0.05f, 3.5f});        // the lit floor, far from everything
   EXPECT_LT(floorAt({0.56f, 0.05f, 0}), floor - 20);  // just past the stool's side
   EXPECT_LT(floorAt({0, 0.05f, -0.56f}), floor - 20);
-  EXPECT_EQ(floorAt({0.8f, 0.05f, 0}), floor);        // not far beyond it
+  EXPECT_EQ(floorAt({0.8f, 0.05f, 0}), floor);  // not far beyond it
   EXPECT_EQ(floorAt({3.56f, 0.05f, 0}), floor);
   EXPECT_EQ(floorAt({-0.94f, 0.05f, -2}), floor);
   const int mat = floorAt({1.6f, 0.06f, 4.0f});
@@ -145,8 +146,8 @@ TEST_F(PictureTest, EmojiBillboardsDrawTheColourGlyph) {
       ++lit;
       colours.insert(uint32_t(q[0] / 32) << 6 | uint32_t(q[1] / 32) << 3 | q[2] / 32);
     }
-  EXPECT_GT(lit, 160 * 160 / 4);    // the glyph fills a good part of its square
-  EXPECT_GT(colours.size(), 6u);    // in colour, not a flat marker
+  EXPECT_GT(lit, 160 * 160 / 4);  // the glyph fills a good part of its square
+  EXPECT_GT(colours.size(), 6u);  // in colour, not a flat marker
   EXPECT_TRUE(Picture::LooksLike(p.At(10, 10), {10, 10, 10, 255}));
 }
 
@@ -293,7 +294,8 @@ TEST_F(PictureTest, CarsOnTheDriveThroughShowBodyWheelsAndWindow) {
   const Picture p = Grab();
   for (GameObject* car : cars) {
     const Rect box = ScreenBox(*car);
-    ASSERT_TRUE(box.x >= 0 && box.y >= 0 && box.xMax() < float(p.w) && box.yMax() < float(p.h)) << car->name();
+    ASSERT_TRUE(box.x >= 0 && box.y >= 0 && box.xMax() < float(p.w) && box.yMax() < float(p.h))
+        << car->name();
     EXPECT_GT(p.CountLike(testsupport::PartColour(*car, "Chassis"), box), 150) << car->name() << " body";
     EXPECT_GT(p.CountLike(testsupport::PartColour(*car, "Wheel1"), box), 15) << car->name() << " wheels";
     EXPECT_GT(p.CountLike(testsupport::PartColour(*car, "Window"), box), 15) << car->name() << " window";
@@ -348,7 +350,8 @@ TEST_P(RestaurantPicture, StationsCustomersAndStaffCanBeToldApart) {
     EXPECT_GT(p.CountLike(u, ScreenBox(*staff[i])), 40) << c.staff[i].first;
   }
   EXPECT_EQ(uniforms.size(), staff.size()) << "each staff kind in its own colour";
-  if (HasFailure()) app_->SaveScreenshot(fs::path(DINER_BINARY_DIR) / ("render-level" + std::to_string(c.level) + ".png"));
+  if (HasFailure())
+    app_->SaveScreenshot(fs::path(DINER_BINARY_DIR) / ("render-level" + std::to_string(c.level) + ".png"));
 
   // A station the game hides is not drawn.
   build->SetActive(false);
@@ -359,17 +362,23 @@ TEST_P(RestaurantPicture, StationsCustomersAndStaffCanBeToldApart) {
 
 INSTANTIATE_TEST_SUITE_P(
     Levels, RestaurantPicture,
-    ::testing::Values(
-        LevelCase{1, {{"Prefab/ch/ch11.prefab", "NPCManager/AlmightyPoint1"}}, "Prefab/ch/npc1.prefab",
-                  "CustomerPointManager/Counter1", "Body"},
-        LevelCase{3,
-                  {{"Prefab/ch/ch21.prefab", "TakeOrderPointManager/OrderPoint1"},
-                   {"Prefab/ch/ch31.prefab", "TakeOrderPointManager/OrderPoint2"}},
-                  "Prefab/ch/npc3.prefab", "CustomerPointManager/Counter1", "Body"},
-        LevelCase{4,
-                  {{"Prefab/ch/ch21.prefab", "TakeOrderPointManager/OrderPoint1"},
-                   {"Prefab/ch/ch31.prefab", "TakeOrderPointManager/OrderPoint2"}},
-                  "Prefab/ch/npc21.prefab", "CustomerManager/CustomerOrder", "Chassis"}),
+    ::testing::Values(LevelCase{1,
+                                {{"Prefab/ch/ch11.prefab", "NPCManager/AlmightyPoint1"}},
+                                "Prefab/ch/npc1.prefab",
+                                "CustomerPointManager/Counter1",
+                                "Body"},
+                      LevelCase{3,
+                                {{"Prefab/ch/ch21.prefab", "TakeOrderPointManager/OrderPoint1"},
+                                 {"Prefab/ch/ch31.prefab", "TakeOrderPointManager/OrderPoint2"}},
+                                "Prefab/ch/npc3.prefab",
+                                "CustomerPointManager/Counter1",
+                                "Body"},
+                      LevelCase{4,
+                                {{"Prefab/ch/ch21.prefab", "TakeOrderPointManager/OrderPoint1"},
+                                 {"Prefab/ch/ch31.prefab", "TakeOrderPointManager/OrderPoint2"}},
+                                "Prefab/ch/npc21.prefab",
+                                "CustomerManager/CustomerOrder",
+                                "Chassis"}),
     [](const auto& p) { return "Level" + std::to_string(p.param.level); });
 
 }  // namespace

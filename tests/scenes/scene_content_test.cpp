@@ -112,8 +112,12 @@ struct Config {
     return rows.is_array() ? rows : json::array();
   }
   Config()
-      : levels(Load("level")), commodities(Load("commodity")), stars(Load("star")),
-        upgrades(Load("upgrade")), models(Load("model")), consts(Load("config")),
+      : levels(Load("level")),
+        commodities(Load("commodity")),
+        stars(Load("star")),
+        upgrades(Load("upgrade")),
+        models(Load("model")),
+        consts(Load("config")),
         equips(Load("equip")) {}
 
   const json* Level(int id) const {
@@ -364,7 +368,8 @@ TEST_P(LevelScene, CountersFurnitureAndOrderPointsHaveTheirSpots) {
   auto points = Children(Root("TakeOrderPointManager"), 1);
   ASSERT_FALSE(points.empty());
   for (Transform* p : points)
-    for (const char* spot : {"SalesPrePos", "MoneyPos", "Pos"}) EXPECT_NE(Child(p, spot), nullptr) << PathOf(p) << " " << spot;
+    for (const char* spot : {"SalesPrePos", "MoneyPos", "Pos"})
+      EXPECT_NE(Child(p, spot), nullptr) << PathOf(p) << " " << spot;
 }
 
 TEST_P(LevelScene, StaffPointsAreEmptyAndEnoughForEveryHire) {
@@ -437,7 +442,8 @@ TEST_P(LevelScene, AgentsCanWalkBetweenThePointsTheyUse) {
   auto reach = [&](const std::string& from, Point3 a, const std::string& to, Point3 b) {
     auto corners = mesh->FindPath(a, b);
     ASSERT_FALSE(corners.empty()) << from << " -> " << to;
-    EXPECT_LT(std::hypot(corners.back().x - b.x, corners.back().z - b.z), 0.35f) << from << " -> " << to << " stops short";
+    EXPECT_LT(std::hypot(corners.back().x - b.x, corners.back().z - b.z), 0.35f)
+        << from << " -> " << to << " stops short";
   };
   auto walk = [&](Transform* from, Transform* to) {
     ASSERT_TRUE(from && to);
@@ -449,7 +455,8 @@ TEST_P(LevelScene, AgentsCanWalkBetweenThePointsTheyUse) {
   ASSERT_NE(npc, nullptr);
   if (staffType_ == 2) {
     for (Transform* g : Children(npc))
-      for (Transform* p : Children(g)) (p->gameObject().CompareTag("RecepPoint") ? takers : makers).push_back(p);
+      for (Transform* p : Children(g))
+        (p->gameObject().CompareTag("RecepPoint") ? takers : makers).push_back(p);
   } else {
     takers = makers = Children(npc);
   }
@@ -497,8 +504,10 @@ TEST_P(LevelScene, AgentsCanWalkBetweenThePointsTheyUse) {
 // come into its view somewhere in that range.
 TEST_P(LevelScene, CameraRangeShowsEverythingThePlayerTaps) {
   const float pitch = kCameraPitchDeg * kPi / 180.0f;
-  const float base = static_cast<float>(Num(*row_, "CameraBase")), lo = static_cast<float>(Num(*row_, "CameraMin")),
-              hi = static_cast<float>(Num(*row_, "CameraMax")), size = static_cast<float>(Num(*row_, "CameraSize"));
+  const float base = static_cast<float>(Num(*row_, "CameraBase")),
+              lo = static_cast<float>(Num(*row_, "CameraMin")),
+              hi = static_cast<float>(Num(*row_, "CameraMax")),
+              size = static_cast<float>(Num(*row_, "CameraSize"));
   EXPECT_LE(lo, base);
   EXPECT_LE(base, hi);
   ASSERT_GT(size, 0.0f);
@@ -518,13 +527,16 @@ TEST_P(LevelScene, CameraRangeShowsEverythingThePlayerTaps) {
   for (Transform* t : taps) {
     ASSERT_NE(t, nullptr);
     Vec3 p = t->position();
-    EXPECT_TRUE(p.z >= zMin && p.z <= zMax) << PathOf(t) << " at z " << p.z << " outside [" << zMin << ", " << zMax << "]";
+    EXPECT_TRUE(p.z >= zMin && p.z <= zMax)
+        << PathOf(t) << " at z " << p.z << " outside [" << zMin << ", " << zMax << "]";
     EXPECT_LE(std::fabs(p.x), halfWidth) << PathOf(t) << " at x " << p.x;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelScene, ::testing::ValuesIn(LevelIds()),
-                         [](const ::testing::TestParamInfo<int>& level) { return "Level" + std::to_string(level.param); });
+                         [](const ::testing::TestParamInfo<int>& level) {
+                           return "Level" + std::to_string(level.param);
+                         });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(LevelScene);
 
 // ---- prefabs
@@ -536,11 +548,12 @@ std::vector<std::string> PrefabKeys() {
   for (int n : cfg.StaffModels()) out.push_back("Prefab/ch/ch" + std::to_string(n) + ".prefab");
   out.push_back("Prefab/ch/car.prefab");
   for (const auto& c : cfg.commodities)
-    for (const char* col : {"Commodity_Prefab", "Prefect_Prefab"}) out.push_back("Prefab/product/" + Str(c, col) + ".prefab");
+    for (const char* col : {"Commodity_Prefab", "Prefect_Prefab"})
+      out.push_back("Prefab/product/" + Str(c, col) + ".prefab");
   for (const char* p : {"pricetag", "pricetagAni", "product", "InvestorPre"})
     out.push_back(std::string("Prefab/product/") + p + ".prefab");
   out.push_back("Prefab/fx_cardbox.prefab");
-  std::set<std::string> fx = {"fx_caidai",  "fx_coinget", "fx_waiting",       "fx_cardbox_open",
+  std::set<std::string> fx = {"fx_caidai", "fx_coinget", "fx_waiting",       "fx_cardbox_open",
                               "uiInstant", "uiPerfect",  "fx_advertiser_end"};
   for (const auto& l : cfg.levels)
     if (!Str(l, "BeginEffect").empty()) fx.insert(Str(l, "BeginEffect"));
@@ -589,8 +602,8 @@ TEST_F(Prefabs, CharactersCarryTheirAnimatorAndAttachPoints) {
     GameObject* go = Make("Prefab/ch/ch" + std::to_string(n) + ".prefab");
     ASSERT_NE(go, nullptr) << n;
     EXPECT_TRUE(HasStates(go->transform(), {"idle1", "idle2"})) << go->name();
-    for (const char* path : {"PointMono/ProductPos", "ProDuctItem/productPOS", "ProDuctItem/pricePOS", "HeadEquip",
-                             "BodyEquip", "HandEquip", "Head", "Body"})
+    for (const char* path : {"PointMono/ProductPos", "ProDuctItem/productPOS", "ProDuctItem/pricePOS",
+                             "HeadEquip", "BodyEquip", "HandEquip", "Head", "Body"})
       EXPECT_NE(Child(&go->transform(), path), nullptr) << go->name() << " lacks " << path;
   }
 }
@@ -648,7 +661,8 @@ TEST_F(Prefabs, ProductsTagsAndOverlayPiecesHaveWhatIsLookedUp) {
   EXPECT_EQ(investor->tag(), "InvestorObjMono");
   GameObject* cardbox = Make("Prefab/fx_cardbox.prefab");
   ASSERT_NE(cardbox, nullptr);
-  EXPECT_NE(cardbox->GetComponent<engine::BoxCollider>(), nullptr) << "taps find the card box by its own collider";
+  EXPECT_NE(cardbox->GetComponent<engine::BoxCollider>(), nullptr)
+      << "taps find the card box by its own collider";
 
   // A car order of the most lines any car level can draw gets one bubble per line.
   int lines = 1;
@@ -673,14 +687,17 @@ TEST_F(Prefabs, SpritesComeFromTheShippedAtlas) {
   ASSERT_TRUE(atlas);
   EXPECT_EQ(Problems(log), "");
   // Icon and banner columns of every table, and the frame pictures of the constants.
-  for (const char* table : {"level", "commodity", "upgrade", "treasure", "equip", "store", "box", "signin", "config"}) {
+  for (const char* table :
+       {"level", "commodity", "upgrade", "treasure", "equip", "store", "box", "signin", "config"}) {
     for (const auto& row : Config::Load(table)) {
       for (const auto& [column, cell] : row.items()) {
         if (!cell.is_string() || cell.get<std::string>().empty()) continue;
         std::string lower = column;
-        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char ch) { return std::tolower(ch); });
         const std::string name = cell.get<std::string>();
-        const bool named = lower.find("icon") != std::string::npos || lower.find("banner") != std::string::npos ||
+        const bool named = lower.find("icon") != std::string::npos ||
+                           lower.find("banner") != std::string::npos ||
                            (std::string(table) == "config" && name.rfind("frame_", 0) == 0);
         if (named) {
           EXPECT_TRUE(atlas->GetSprite(name)) << table << "." << column << ": " << name;

@@ -121,7 +121,8 @@ class StartedGame : public ::testing::Test {
 
   static std::string PathOf(const engine::GameObject& go) {
     std::string p = go.name();
-    for (engine::Transform* t = go.transform().parent(); t; t = t->parent()) p = t->gameObject().name() + "/" + p;
+    for (engine::Transform* t = go.transform().parent(); t; t = t->parent())
+      p = t->gameObject().name() + "/" + p;
     return p;
   }
   // Nodes of the main screen by path.

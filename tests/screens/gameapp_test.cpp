@@ -1,6 +1,8 @@
 // Start-up on a headless app with the shipped tables and Level1: the order of the steps
 // with a fresh and with an existing save, the offline-reward pending state holding the
 // last-seen stamp, focus and quit, the loading bar's animations and label.
+#include "game/screens/GameApp.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,10 +15,10 @@
 
 #include "engine/app/App.h"
 #include "engine/app/Application.h"
+#include "engine/assets/AssetSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/WallClock.h"
-#include "engine/assets/AssetSystem.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/scene/World.h"
 #include "engine/scenefile/Components.h"
@@ -28,7 +30,6 @@
 #include "game/framework/EventSystem.h"
 #include "game/framework/GameEventCode.h"
 #include "game/framework/ObjectPool.h"
-#include "game/screens/GameApp.h"
 #include "game/screens/Loading.h"
 #include "game/shell/CameraManager.h"
 #include "game/sim/BuildManager.h"
@@ -36,7 +37,6 @@
 #include "game/ui/UIManager.h"
 #include "game/util/CountDown.h"
 #include "screens/StartedGame.h"
-
 #include "support/GameFolder.h"
 
 namespace fs = std::filesystem;
@@ -53,7 +53,8 @@ class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     static int n = 0;
-    dir = fs::temp_directory_path() / ("diner-gameapp-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+    dir = fs::temp_directory_path() /
+          ("diner-gameapp-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
     fs::remove_all(dir);
     fs::create_directories(dir);
     engine::WallClock::SetUtcMillis(kNow * 1000);
@@ -170,8 +171,9 @@ TEST_F(StartupTest, ComingBackAfterTheThresholdOpensTheOfflinePageAndHoldsTheSta
 
   // Focus back with the page still open: the page recomputes, no second page.
   int refreshes = 0;
-  auto remove = EventSystem::RegistEvent(GameEventCode::UpdateOfflinePageInfo,
-                                         Ostrel::EventHandler<>::Tagged(&refreshes, 1, [&refreshes] { ++refreshes; }));
+  auto remove =
+      EventSystem::RegistEvent(GameEventCode::UpdateOfflinePageInfo,
+                               Ostrel::EventHandler<>::Tagged(&refreshes, 1, [&refreshes] { ++refreshes; }));
   app->SendFocus(true);
   remove();
   EXPECT_EQ(refreshes, 1);
@@ -335,8 +337,8 @@ TEST_F(LoadingTest, PreloadStopsPastItsTargetAndTheCompletionTakesOverFromThere)
 }
 
 TEST(LoadingLabel, WholePercentTruncated) {
-  const std::pair<float, const char*> cases[] = {{0.0f, "0%"}, {0.57f, "57%"}, {0.999f, "99%"},
-                                                 {1.0f, "100%"}, {1.0125f, "101%"}};
+  const std::pair<float, const char*> cases[] = {
+      {0.0f, "0%"}, {0.57f, "57%"}, {0.999f, "99%"}, {1.0f, "100%"}, {1.0125f, "101%"}};
   for (auto [v, text] : cases) EXPECT_EQ(Loading::PercentText(v), text) << v;
 }
 

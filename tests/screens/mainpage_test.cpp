@@ -128,7 +128,8 @@ TEST_F(MainPageTest, TheUnlockPanelUnlocksOnlyWithEnoughGoldAndTakesThePrice) {
   for (const auto& s : stations)
     if (s && !s->IsUnLock()) other = s.Get();
   if (!other) return;
-  EventSystem::CallEvent<engine::Ref<BuildMono>>(GameEventCode::OnClickUnlockTip, engine::Ref<BuildMono>(other));
+  EventSystem::CallEvent<engine::Ref<BuildMono>>(GameEventCode::OnClickUnlockTip,
+                                                 engine::Ref<BuildMono>(other));
   ASSERT_TRUE(Shown("unlockInfo"));
   GameData::SetCurGold(BigDecimal(other->commodityConfig->UnlockPrice));
   TapCorner("unlockInfo/mask");
@@ -299,9 +300,9 @@ TEST_F(MainPageTest, TheActiveSkillButtonShowsItsStateAndTheButtonsOpenTheirPage
     bool unSelect, select, mask;
   };
   const Case cases[] = {
-      {0, 0, true, false, false},      // UnSelect
-      {60, 120, false, true, true},    // Open: a skill is running
-      {-60, 120, true, false, true},   // CD: cooling down
+      {0, 0, true, false, false},     // UnSelect
+      {60, 120, false, true, true},   // Open: a skill is running
+      {-60, 120, true, false, true},  // CD: cooling down
   };
   const int64_t now = TimeTool::GetLocalTimeStamp();
   for (const Case& c : cases) {
@@ -326,7 +327,8 @@ TEST_F(MainPageTest, TheActiveSkillButtonShowsItsStateAndTheButtonsOpenTheirPage
   PageStandIns pages({"ActiveSkillPage", "RenovatePage", "UpgradePage", "EquipPage"});
   for (const char* b : {"top/btnActiveSkill", "down/btnBuild", "down/btnLevelUp", "down/btnEquip"})
     ASSERT_TRUE(Click(b)) << b;
-  EXPECT_EQ(pages.opened, (std::vector<std::string>{"ActiveSkillPage", "RenovatePage", "UpgradePage", "EquipPage"}));
+  EXPECT_EQ(pages.opened,
+            (std::vector<std::string>{"ActiveSkillPage", "RenovatePage", "UpgradePage", "EquipPage"}));
 }
 
 TEST_F(MainPageTest, ALevelUpThatLiftsTheBoostLockOffersAFreeBoostAndStarsPopTheirTexts) {
@@ -344,15 +346,19 @@ TEST_F(MainPageTest, ALevelUpThatLiftsTheBoostLockOffersAFreeBoostAndStarsPopThe
   ASSERT_TRUE(Click("buildInfo/content/btnUp"));
   ASSERT_EQ(first->lv, 20);
   EXPECT_TRUE(Shown("down/btnBoost"));
-  ASSERT_TRUE(app->StepUntil([] { return MainPage::boostGuide.Get() && MainPage::boostGuide->activeInHierarchy(); }, 60));
+  ASSERT_TRUE(app->StepUntil(
+      [] { return MainPage::boostGuide.Get() && MainPage::boostGuide->activeInHierarchy(); }, 60));
   engine::GameObject* guide = MainPage::boostGuide.Get();
-  auto text = [guide](const char* p) { return guide->transform().Find(p)->gameObject().GetComponent<engine::ui::Text>()->text; };
+  auto text = [guide](const char* p) {
+    return guide->transform().Find(p)->gameObject().GetComponent<engine::ui::Text>()->text;
+  };
   EXPECT_EQ(text("btnBoostNew/Layout/lblReward"), fmt::format("Boost x{}", GameConst::AdDouble()));
   EXPECT_EQ(text("btnBoostNew/Layout/txtTime"), fmt::format("+{} min", GameConst::AdDouble_duration() / 60));
   ASSERT_TRUE(engine::ui::UISystem::ClickPath(PathOf(*guide) + "/btnBoostNew"));
   app->StepFrame();
   EXPECT_FALSE(guide->activeInHierarchy());
-  EXPECT_NEAR(GameData::BoostRemainTime(), float(GameConst::AdDouble_duration()), 0.1f) << "granted, no advert";
+  EXPECT_NEAR(GameData::BoostRemainTime(), float(GameConst::AdDouble_duration()), 0.1f)
+      << "granted, no advert";
   EXPECT_TRUE(Shown("down/remainTime"));
 
   // Reaching a star pops its text over the panel (earlier pop-ups gone by then).

@@ -72,7 +72,8 @@ struct Picture {
   // drawn there did not change, whatever moved behind a translucent backing.
   bool SameInk(const Picture& o, Rect r, Rgb c) const {
     bool same = true;
-    Each(r, [&](int x, int y, const uint8_t* p) { same = same && Near(p, c, 10) == Near(o.At(x, y), c, 10); });
+    Each(r,
+         [&](int x, int y, const uint8_t* p) { same = same && Near(p, c, 10) == Near(o.At(x, y), c, 10); });
     return same;
   }
 };
@@ -124,7 +125,8 @@ class MainShotTest : public StartedGame {
   Picture Grab() {
     Picture pic;
     pic.px.resize(size_t(kWidth) * kHeight * 4);
-    EXPECT_EQ(SDL_RenderReadPixels(app->renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, pic.px.data(), kWidth * 4), 0)
+    EXPECT_EQ(
+        SDL_RenderReadPixels(app->renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, pic.px.data(), kWidth * 4), 0)
         << SDL_GetError();
     return pic;
   }
@@ -147,7 +149,8 @@ TEST_F(MainShotTest, TheSelectedStationsPanelAndTheCountersAreDrawnWhereTheLayou
   Ostrel::EventSystem::CallEvent(Ostrel::GameEventCode::RefreshBuildTip);
   app->StepFrame();
   ASSERT_NE(TipManager::I(), nullptr);
-  auto* marks = TipManager::I()->unlockList.Get() ? TipManager::I()->unlockList->GetComponent<ItemList>() : nullptr;
+  auto* marks =
+      TipManager::I()->unlockList.Get() ? TipManager::I()->unlockList->GetComponent<ItemList>() : nullptr;
   ASSERT_TRUE(marks && !marks->itemList.empty() && marks->itemList[0].Get());
   TapWorld(marks->itemList[0]->GetComponent<engine::BoxCollider>()->bounds().center);
   ASSERT_TRUE(Shown("unlockInfo"));
@@ -176,9 +179,11 @@ TEST_F(MainShotTest, TheSelectedStationsPanelAndTheCountersAreDrawnWhereTheLayou
   ASSERT_GT(card.height, 100.0f);
   EXPECT_GT(shot.Share(card, kPanel), 0.4f);
   EXPECT_LT(world.Share(card, kPanel), 0.02f);
-  for (const Rect& band : {Rect{card.x - 6, card.y, 4, card.height}, Rect{card.xMax() + 2, card.y, 4, card.height},
-                           Rect{card.x, card.y - 6, card.width, 4}, Rect{card.x, card.yMax() + 2, card.width, 4}})
-    EXPECT_LT(shot.Share(band, kPanel), 0.05f) << "card colour outside the card at " << band.x << "," << band.y;
+  for (const Rect& band :
+       {Rect{card.x - 6, card.y, 4, card.height}, Rect{card.xMax() + 2, card.y, 4, card.height},
+        Rect{card.x, card.y - 6, card.width, 4}, Rect{card.x, card.yMax() + 2, card.width, 4}})
+    EXPECT_LT(shot.Share(band, kPanel), 0.05f)
+        << "card colour outside the card at " << band.x << "," << band.y;
 
   // Each text shows its colour inside its own rectangle, where the world behind had none.
   struct Label {
@@ -204,7 +209,8 @@ TEST_F(MainShotTest, TheSelectedStationsPanelAndTheCountersAreDrawnWhereTheLayou
     // Readable: the ink stands well apart from what it is drawn on.
     const Rgb back = shot.Backdrop(r);
     EXPECT_GT(std::abs(ink.r - back.r) + std::abs(ink.g - back.g) + std::abs(ink.b - back.b), 150)
-        << "ink " << ink.r << "," << ink.g << "," << ink.b << " on " << back.r << "," << back.g << "," << back.b;
+        << "ink " << ink.r << "," << ink.g << "," << ink.b << " on " << back.r << "," << back.g << ","
+        << back.b;
   }
   EXPECT_EQ(Text("buildInfo/content/txtLv"), "Level 1");
 

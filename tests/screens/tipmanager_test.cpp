@@ -1,6 +1,8 @@
 // Build tips on Level1 after the real start-up: which stations get unlock and level-up
 // markers as gold comes and goes, where they stand, and the world tap on an unlock marker
 // that opens the main screen's unlock panel.
+#include "game/screens/TipManager.h"
+
 #include <string>
 #include <vector>
 
@@ -8,7 +10,6 @@
 #include "game/framework/EventSystem.h"
 #include "game/framework/GameEventCode.h"
 #include "game/screens/ColliderMono.h"
-#include "game/screens/TipManager.h"
 #include "game/ui/ItemList.h"
 #include "screens/StartedGame.h"
 
@@ -150,7 +151,8 @@ TEST_F(TipManagerTest, ATapOnTheUnlockMarkerOpensTheUnlockPanelAndADragDoesNot) 
   ASSERT_TRUE(Click("unlockInfo/content/btnUnlock"));
   EXPECT_TRUE(stations[0]->IsUnLock());
   // The unlock redraws the tips: the first station's marker is gone.
-  for (engine::GameObject* m : Unlocks()) EXPECT_GT((m->transform().position() - RootOf(stations[0])).SqrLength(), 1e-6f);
+  for (engine::GameObject* m : Unlocks())
+    EXPECT_GT((m->transform().position() - RootOf(stations[0])).SqrLength(), 1e-6f);
 }
 
 TEST_F(TipManagerTest, APressOverTheUserInterfaceIsNoTap) {
@@ -160,9 +162,9 @@ TEST_F(TipManagerTest, APressOverTheUserInterfaceIsNoTap) {
   EventSystem::CallEvent<engine::Ref<BuildMono>>(GameEventCode::OnClickUnlockTip, stations[1]);
   ASSERT_TRUE(Shown("unlockInfo"));
   int taps = 0;
-  auto remove = EventSystem::RegistEvent(
-      GameEventCode::OnClickUnlockTip,
-      Ostrel::EventHandler<engine::Ref<BuildMono>>::Tagged(&taps, 1, [&taps](const engine::Ref<BuildMono>&) { ++taps; }));
+  auto remove = EventSystem::RegistEvent(GameEventCode::OnClickUnlockTip,
+                                         Ostrel::EventHandler<engine::Ref<BuildMono>>::Tagged(
+                                             &taps, 1, [&taps](const engine::Ref<BuildMono>&) { ++taps; }));
   engine::ui::UISystem::Layout();
   TapWorld(TapPoint(marks[0]));
   remove();

@@ -1,5 +1,7 @@
 // The top bar on a headless app: counters that count a rise up and show a fall at once,
 // the shop buttons behind guide 8, the buttons clicked by path, the hiding events.
+#include "game/screens/TopPage.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,10 +11,10 @@
 #include <vector>
 
 #include "engine/app/App.h"
+#include "engine/assets/AssetSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/WallClock.h"
-#include "engine/assets/AssetSystem.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/UISystem.h"
 #include "game/config/ConfigManager.h"
@@ -22,7 +24,6 @@
 #include "game/framework/EventSystem.h"
 #include "game/framework/GameEventCode.h"
 #include "game/framework/ObjectPool.h"
-#include "game/screens/TopPage.h"
 #include "game/ui/UIManager.h"
 
 namespace fs = std::filesystem;
@@ -33,7 +34,8 @@ namespace {
 
 std::string PathOf(const engine::GameObject& go) {
   std::string path = go.name();
-  for (engine::Transform* t = go.transform().parent(); t; t = t->parent()) path = t->gameObject().name() + "/" + path;
+  for (engine::Transform* t = go.transform().parent(); t; t = t->parent())
+    path = t->gameObject().name() + "/" + path;
   return path;
 }
 
@@ -198,7 +200,8 @@ TEST_F(TopPageTest, ACoinFlyInScattersFliesIntoTheGoldIconAndASecondRequestIsDro
     app->StepFrame();
     if (!gold->isPlaying()) break;
     engine::ui::UISystem::Layout();
-    const engine::Vec2 target = engine::ui::UISystem::ScreenRect(page->transform().Find("top/gold/gold")->gameObject()).center();
+    const engine::Vec2 target =
+        engine::ui::UISystem::ScreenRect(page->transform().Find("top/gold/gold")->gameObject()).center();
     lastDistances.clear();
     for (engine::GameObject* icon : gold->Icons()) {
       const engine::Vec2 at = engine::ui::UISystem::ScreenRect(*icon).center();
@@ -220,8 +223,8 @@ TEST(TopPageCount, StepTexts) {
     const char* text;
   };
   const Case cases[] = {
-      {10.7f, "", "10"},     {10.7f, " ", "10 "},  {1.5f, "K", "1.5K"},
-      {1.0f, "K", "1K"},     {1.2345f, "M", "1.23M"}, {999.0f, "K", "999K"},
+      {10.7f, "", "10"}, {10.7f, " ", "10 "},     {1.5f, "K", "1.5K"},
+      {1.0f, "K", "1K"}, {1.2345f, "M", "1.23M"}, {999.0f, "K", "999K"},
   };
   for (const Case& c : cases) EXPECT_EQ(TopPage::CountText(c.value, c.suffix), c.text) << c.value;
 }

@@ -40,7 +40,8 @@ struct Look {
 class RestaurantShot : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("diner-shot-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam()));
+    dir_ = fs::temp_directory_path() /
+           ("diner-shot-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -69,7 +70,8 @@ class RestaurantShot : public ::testing::TestWithParam<int> {
   // A figure of the look at about its size (a car may stand turned).
   static bool Shows(const Picture& p, const Look& look) {
     const float side = std::max(look.w, look.h);
-    return p.HasFigure(look.main, look.top, int(0.25f * look.w * look.h), 1.4f * side, int(0.1f * look.topArea));
+    return p.HasFigure(look.main, look.top, int(0.25f * look.w * look.h), 1.4f * side,
+                       int(0.1f * look.topArea));
   }
   // The restaurant with every station, slot and furniture group shown and nobody in it.
   Picture EmptyRestaurant() {
@@ -77,7 +79,8 @@ class RestaurantShot : public ::testing::TestWithParam<int> {
       t.gameObject().SetActive(true);
       for (Transform* c : t.children()) show(*c);
     };
-    for (const char* root : {"BuildManager", "CustomerPointManager"}) show(GameObject::Find(root)->transform());
+    for (const char* root : {"BuildManager", "CustomerPointManager"})
+      show(GameObject::Find(root)->transform());
     view_->app().StepFrame();
     return view_->Grab();
   }
@@ -89,9 +92,9 @@ class RestaurantShot : public ::testing::TestWithParam<int> {
 TEST_P(RestaurantShot, StationsStaffAndCustomersShowAfterAMinuteOfPlay) {
   if (!testsupport::DinerBuilt()) GTEST_SKIP() << "diner is not built";
   const fs::path shot = dir_ / "shot.png";
-  const auto run = testsupport::RunDiner("--offscreen --window 540x960 --seconds 60 --autoplay --seed 7 --level " +
-                                         std::to_string(GetParam()) + " --data-dir " + (dir_ / "game").string() +
-                                         " --screenshot " + shot.string());
+  const auto run = testsupport::RunDiner(
+      "--offscreen --window 540x960 --seconds 60 --autoplay --seed 7 --level " + std::to_string(GetParam()) +
+      " --data-dir " + (dir_ / "game").string() + " --screenshot " + shot.string());
   ASSERT_EQ(run.code, 0) << run.out;
   const Picture p = Picture::Load(shot);
   ASSERT_EQ(p.w, 540) << "no picture at " << shot;
@@ -130,7 +133,8 @@ TEST_P(RestaurantShot, StationsStaffAndCustomersShowAfterAMinuteOfPlay) {
     const int slots = build.transform().childCount() - 1;
     for (int slot = 0; slot < slots; ++slot) {
       GameObject& machine = build.transform().GetChild(slot + 1)->Find("Machine")->gameObject();
-      const int machinePixels = p.CountLike(testsupport::PartColour(machine, ""), testsupport::ScreenBox(machine));
+      const int machinePixels =
+          p.CountLike(testsupport::PartColour(machine, ""), testsupport::ScreenBox(machine));
       if (open.count(slot)) {
         EXPECT_GT(machinePixels, 40) << build.name() << " slot " << slot;
       } else {
@@ -152,7 +156,8 @@ TEST_P(RestaurantShot, StationsStaffAndCustomersShowAfterAMinuteOfPlay) {
     const std::string first = model->ModelPrefab.substr(0, model->ModelPrefab.find(','));
     const Look look = LookOf("ch" + first);
     EXPECT_FALSE(Shows(empty, look)) << look.model << " looks like part of the empty restaurant";
-    EXPECT_EQ(Shows(p, look), hired.count(int(model->Type)) > 0) << look.model << " of staff kind " << int(model->Type);
+    EXPECT_EQ(Shows(p, look), hired.count(int(model->Type)) > 0)
+        << look.model << " of staff kind " << int(model->Type);
   }
 
   // Customers of a walking restaurant: one of the level's customer models shows.

@@ -41,7 +41,8 @@ TEST_F(AttributeTest, NothingWornOrBoughtIsNeutral) {
   const BigDecimal base = c.GetSellPrice(7) * BigDecimal(2);
   EXPECT_EQ(GameCommon::GetBuildPrice(7, c, true, ModelType::None, true, 2.0f), base);
   EXPECT_EQ(GameCommon::GetBuildPrice(7, c, false, ModelType::None, false, 2.0f), base);
-  EXPECT_EQ(GameCommon::GetBuildPrice(7, c, false, ModelType::None, true, 2.0f), base * BigDecimal(GameConst::Perfect()));
+  EXPECT_EQ(GameCommon::GetBuildPrice(7, c, false, ModelType::None, true, 2.0f),
+            base * BigDecimal(GameConst::Perfect()));
   EXPECT_FLOAT_EQ(GameCommon::GetBuildMakeTime(ModelType::ProductionClerk, 2, 3.0f, false), 3.0f);
   EXPECT_FLOAT_EQ(GameCommon::GetBuildMakeTime(2, 3.0f), 3.0f);
   EXPECT_FLOAT_EQ(GameCommon::GetModelTypeMoveSpeed(ModelType::Customer, 2.5f), 2.5f);
@@ -65,7 +66,8 @@ TEST_F(AttributeTest, PerStationBonusChangesOnlyThatStationsPrice) {
   const BigDecimal before3 = GameCommon::GetBuildPrice(1, Commodity(3), true, ModelType::None, false, 1.0f);
   const BigDecimal before2 = GameCommon::GetBuildPrice(1, Commodity(2), true, ModelType::None, false, 1.0f);
   Wear(3);
-  EXPECT_EQ(GameCommon::GetBuildPrice(1, Commodity(3), true, ModelType::None, false, 1.0f), before3 * BigDecimal("1.5"));
+  EXPECT_EQ(GameCommon::GetBuildPrice(1, Commodity(3), true, ModelType::None, false, 1.0f),
+            before3 * BigDecimal("1.5"));
   EXPECT_EQ(GameCommon::GetBuildPrice(1, Commodity(2), true, ModelType::None, false, 1.0f), before2);
   // The per-kind speed bonus applies to customers only.
   EXPECT_FLOAT_EQ(GameCommon::GetModelTypeMoveSpeed(ModelType::Customer, 2.0f), 2.5f);
@@ -74,8 +76,10 @@ TEST_F(AttributeTest, PerStationBonusChangesOnlyThatStationsPrice) {
 
 TEST_F(AttributeTest, SalePriceIsTheExactLeftToRightProduct) {
   // Upgrades bought at level 1: a revenue factor and an all-price sum.
-  Start({{"equip", kEquip},
-         {"upgrade", R"([{"Id":1,"Level":1,"Cost":"1","Effect":"2,1.3"},{"Id":2,"Level":1,"Cost":"1","Effect":"25,1.7"}])"}});
+  Start(
+      {{"equip", kEquip},
+       {"upgrade",
+        R"([{"Id":1,"Level":1,"Cost":"1","Effect":"2,1.3"},{"Id":2,"Level":1,"Cost":"1","Effect":"25,1.7"}])"}});
   Wear(1);
   const CommodityConfig& c = Commodity(3);
   const BigDecimal shownBefore = GameCommon::GetBuildPrice(12, c, true, ModelType::None, false, 3.0f);
@@ -85,15 +89,19 @@ TEST_F(AttributeTest, SalePriceIsTheExactLeftToRightProduct) {
   const BigDecimal shown = base * BigDecimal(1.1f) * BigDecimal(1.7f);
   EXPECT_EQ(shownBefore, base * BigDecimal(1.1f));
   EXPECT_EQ(GameCommon::GetBuildPrice(12, c, true, ModelType::None, true, 3.0f), shown);
-  const BigDecimal sale = shown * BigDecimal(0.1f + 1.0f) * BigDecimal(GameConst::Perfect()) * BigDecimal(1.3f);
+  const BigDecimal sale =
+      shown * BigDecimal(0.1f + 1.0f) * BigDecimal(GameConst::Perfect()) * BigDecimal(1.3f);
   EXPECT_EQ(GameCommon::GetBuildPrice(12, c, false, ModelType::None, true, 3.0f), sale);
-  EXPECT_EQ(GameCommon::GetBuildPrice(BigDecimal("7"), true), BigDecimal("7") * BigDecimal(GameConst::AdDouble()));
+  EXPECT_EQ(GameCommon::GetBuildPrice(BigDecimal("7"), true),
+            BigDecimal("7") * BigDecimal(GameConst::AdDouble()));
 }
 
 TEST_F(AttributeTest, MakeTimeDividesByBonusesAndIsZeroWhenInstant) {
-  Start({{"equip", R"([{"Id":1,"Quality":1,"Type":1,"EquipEffect":"23,2,2|17,4,0.5|18,0.5","EntryEffect":""}])"}});
+  Start({{"equip",
+          R"([{"Id":1,"Quality":1,"Type":1,"EquipEffect":"23,2,2|17,4,0.5|18,0.5","EntryEffect":""}])"}});
   Wear(1);
-  EXPECT_FLOAT_EQ(GameCommon::GetBuildMakeTime(ModelType::ProductionClerk, 2, 8.0f, false), 8.0f / 2.0f / 2.0f);
+  EXPECT_FLOAT_EQ(GameCommon::GetBuildMakeTime(ModelType::ProductionClerk, 2, 8.0f, false),
+                  8.0f / 2.0f / 2.0f);
   EXPECT_FLOAT_EQ(GameCommon::GetBuildMakeTime(ModelType::ProductionClerk, 2, 8.0f, true), 0.0f);
   EXPECT_FLOAT_EQ(GameCommon::GetBuildMakeTime(2, 8.0f), 4.0f);
   EXPECT_FLOAT_EQ(GameCommon::GetBuildMakeTime(1, 8.0f), 8.0f);

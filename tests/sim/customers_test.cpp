@@ -32,7 +32,8 @@ TEST(CustomerWeights, TheDrawnCommodityLosesAndTheLastEntryBalances) {
   for (const Step& s : steps) {
     m->ReweighAfterDraw(s.drawn);
     EXPECT_EQ(m->LastRandID, s.drawn);
-    for (size_t i = 0; i < s.after.size(); ++i) EXPECT_FLOAT_EQ(m->GetConfigs[i].RandValue, s.after[i]) << s.drawn << " " << i;
+    for (size_t i = 0; i < s.after.size(); ++i)
+      EXPECT_FLOAT_EQ(m->GetConfigs[i].RandValue, s.after[i]) << s.drawn << " " << i;
   }
   m->GetConfigs = {{7, 40}};
   m->ReweighAfterDraw(7);
@@ -83,7 +84,8 @@ TEST_F(CustomersTest, TheRampSpawnsOnePerSecondUpToTheCountAndEveryoneQueuesAndO
     EXPECT_EQ(c->GetOneOrder()->orderDatas[0]->OrderID, first);
     EXPECT_EQ(c->stateMachine->GetcurrentState(), c->ctrOrder.get());
     // Standing on its own place, every customer has placed its order.
-    EXPECT_LT(engine::Vec3::Distance(c->transform().position(), c->CurQueuePoint->Point), 0.3f) << c->CustomerID;
+    EXPECT_LT(engine::Vec3::Distance(c->transform().position(), c->CurQueuePoint->Point), 0.3f)
+        << c->CustomerID;
     EXPECT_TRUE(OrderManager::I()->GetIsExistOrder(c->GetOneOrder())) << c->CustomerID;
   }
   EXPECT_EQ(static_cast<int>(OrderManager::I()->allOrders.size()), max);

@@ -61,9 +61,13 @@ TEST_F(LevelTest, FirstStartLoadsTheSceneWarmsThePoolAndStartsTheManagers) {
 
   // Every product model of the menu and both price tags have a parked instance.
   for (const CommodityConfig* c : level->commodityConfigs) {
-    EXPECT_GE(Ostrel::ObjectPool::ParkedCount("Assets/GameAssets/Prefab/product/" + c->Commodity_Prefab + ".prefab"), 1)
+    EXPECT_GE(Ostrel::ObjectPool::ParkedCount("Assets/GameAssets/Prefab/product/" + c->Commodity_Prefab +
+                                              ".prefab"),
+              1)
         << c->Commodity_Prefab;
-    EXPECT_GE(Ostrel::ObjectPool::ParkedCount("Assets/GameAssets/Prefab/product/" + c->Prefect_Prefab + ".prefab"), 1)
+    EXPECT_GE(
+        Ostrel::ObjectPool::ParkedCount("Assets/GameAssets/Prefab/product/" + c->Prefect_Prefab + ".prefab"),
+        1)
         << c->Prefect_Prefab;
   }
   EXPECT_GE(Ostrel::ObjectPool::ParkedCount("Assets/GameAssets/Prefab/product/pricetagAni.prefab"), 1);
@@ -77,7 +81,8 @@ TEST_F(LevelTest, FirstStartLoadsTheSceneWarmsThePoolAndStartsTheManagers) {
   BuildManager::I()->buildMonos[0]->Unlock();
   const auto* second = level->RandomCommodityConfig();
   EXPECT_EQ(second, first);
-  EXPECT_EQ(*second, (std::vector<const CommodityConfig*>{level->commodityConfigs[0], level->commodityConfigs[1]}));
+  EXPECT_EQ(*second,
+            (std::vector<const CommodityConfig*>{level->commodityConfigs[0], level->commodityConfigs[1]}));
 
   // A change of level drops the overlay, so the next start makes a fresh one.
   Ostrel::EventSystem::CallEvent(Ostrel::GameEventCode::OnChangeLevel);

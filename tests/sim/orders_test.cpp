@@ -37,8 +37,8 @@ class OrdersTest : public simtest::SceneTest {
     std::vector<int32_t> ids;
     for (const CommodityConfig* c : commodities) ids.push_back(c->Id);
     GameData::InitLevelPlayerData(ids);
-    GameData::SetBuildData({.index = 0, .isUnlock = true, .lv = 3, .curProductionCount = 3,
-                            .unlockProductionMonos = {0, 1, 2}});
+    GameData::SetBuildData(
+        {.index = 0, .isUnlock = true, .lv = 3, .curProductionCount = 3, .unlockProductionMonos = {0, 1, 2}});
     LoadLevel("Level1");
     builds = Root("BuildManager")->AddComponent<BuildManager>();
     builds->Init();

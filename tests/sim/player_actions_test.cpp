@@ -36,9 +36,8 @@ class PlayerActionsBase : public simtest::SceneTest {
   BuildMono& Station(size_t i) { return *BuildManager::I()->buildMonos.at(i).Get(); }
   static int Roles(ModelType kind) {
     const auto& roles = GameData::roleDatas();
-    return static_cast<int>(std::count_if(roles.begin(), roles.end(), [&](const RoleData& r) {
-      return r.modelType == kind && !r.isUnlock;
-    }));
+    return static_cast<int>(std::count_if(
+        roles.begin(), roles.end(), [&](const RoleData& r) { return r.modelType == kind && !r.isUnlock; }));
   }
   static size_t Staff() { return NPCManager::I()->receptionMonos.size(); }
   static size_t Customers() { return CustomerManager::I()->customerMonos.size(); }
@@ -146,11 +145,11 @@ struct PurchaseCase {
   const char* name;
   int level;
   int upgradeId;
-  int customersAdded;     // saved capacity and customers walking in
-  bool addsCounters;      // its furniture brings counters
-  ModelType hiredKind;    // None: nobody hired
+  int customersAdded;   // saved capacity and customers walking in
+  bool addsCounters;    // its furniture brings counters
+  ModelType hiredKind;  // None: nobody hired
   int hired;
-  bool clerkFaster;       // an all-around clerk walks faster at once
+  bool clerkFaster;  // an all-around clerk walks faster at once
   friend void PrintTo(const PurchaseCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -200,7 +199,8 @@ TEST_P(UpgradePurchaseTest, TakesTheCostRecordsItAndMakesTheImmediateEffect) {
   EXPECT_FALSE(PlayerActions::BuyUpgrade(*row));
   EXPECT_EQ(GameData::gold(), row->Cost);
   const std::vector<const UpgradeConfig*> left = PlayerActions::UnboughtUpgrades();
-  EXPECT_TRUE(std::none_of(left.begin(), left.end(), [&](const UpgradeConfig* r) { return r->Id == c.upgradeId; }));
+  EXPECT_TRUE(
+      std::none_of(left.begin(), left.end(), [&](const UpgradeConfig* r) { return r->Id == c.upgradeId; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(

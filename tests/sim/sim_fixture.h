@@ -11,11 +11,11 @@
 #include <sstream>
 #include <string>
 
+#include "engine/assets/AssetSystem.h"
+#include "engine/assets/SceneLoads.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/WallClock.h"
-#include "engine/assets/AssetSystem.h"
-#include "engine/assets/SceneLoads.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/scene/World.h"
 #include "game/config/ConfigManager.h"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/scenefile/Components.h"
+#include "game/config/CommodityConfig.h"
 #include "game/data/GameData.h"
 #include "game/sim/BuildManager.h"
 #include "game/sim/BuildMono.h"
@@ -8,8 +10,6 @@
 #include "game/sim/OrderData.h"
 #include "game/sim/ProDuctItem.h"
 #include "game/sim/WaiterMono.h"
-#include "engine/scenefile/Components.h"
-#include "game/config/CommodityConfig.h"
 #include "sim_fixture.h"
 
 namespace {

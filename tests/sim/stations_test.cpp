@@ -42,7 +42,8 @@ class StationsTest : public simtest::SceneTest {
   // The card box loaded for a slot, or null.
   static GameObject* CardBoxOf(const ProductionMono& slot) {
     for (GameObject* go : GameObject::FindGameObjectsWithTag("PreOpenObj"))
-      if (auto* box = go->GetComponent<PreOpenObjMono>(); box && box->productionMono.Get() == &slot) return go;
+      if (auto* box = go->GetComponent<PreOpenObjMono>(); box && box->productionMono.Get() == &slot)
+        return go;
     return nullptr;
   }
 };
@@ -106,8 +107,8 @@ TEST_F(StationsTest, StarWithNewFacilityPaysGoldAtOnceDiamondsASecondLaterAndSho
 
   GameData::SetCurGold(BigDecimal("100000000"));
   int coinFlies = 0;
-  auto remove = Ostrel::EventSystem::RegistEvent(Ostrel::GameEventCode::PlayCoinFly,
-                                                 Ostrel::EventHandler<>::Tagged(this, 1, [&] { ++coinFlies; }));
+  auto remove = Ostrel::EventSystem::RegistEvent(
+      Ostrel::GameEventCode::PlayCoinFly, Ostrel::EventHandler<>::Tagged(this, 1, [&] { ++coinFlies; }));
   const StarConfig* reached = nullptr;
   while (b->lv < star->Level - 1) ASSERT_EQ(b->Up(), nullptr);
   EXPECT_EQ(b->curProductionCount, 1);
@@ -162,9 +163,10 @@ TEST_F(StationsTest, TapOnTheBodySelectsTheStation) {
   b->Unlock();
   b->TryOpenAllProduction();  // nothing left to open, so the tap selects
   engine::Ref<BuildMono> selected;
-  auto remove = Ostrel::EventSystem::RegistEvent(
-      Ostrel::GameEventCode::OnSelectBuildMono,
-      Ostrel::EventHandler<engine::Ref<BuildMono>>::Tagged(this, 1, [&](const engine::Ref<BuildMono>& s) { selected = s; }));
+  auto remove =
+      Ostrel::EventSystem::RegistEvent(Ostrel::GameEventCode::OnSelectBuildMono,
+                                       Ostrel::EventHandler<engine::Ref<BuildMono>>::Tagged(
+                                           this, 1, [&](const engine::Ref<BuildMono>& s) { selected = s; }));
   m->OnTap(Down(b->root->GetComponent<engine::BoxCollider>()->bounds().center));
   EXPECT_EQ(selected.Get(), b);
   remove();
@@ -181,13 +183,15 @@ TEST_F(StationsTest, PressAtAStationsScreenPointSelectsItThroughTheCameraRay) {
   camGo->transform().SetEulerAngles({55, 180, 0});
   auto* cam = camGo->AddComponent<engine::Camera>();
   cam->orthographicSize = 9.0f;
-  const engine::Vec3 screen = cam->WorldToScreenPoint(b->root->GetComponent<engine::BoxCollider>()->bounds().center);
+  const engine::Vec3 screen =
+      cam->WorldToScreenPoint(b->root->GetComponent<engine::BoxCollider>()->bounds().center);
   ASSERT_GT(screen.z, 0.0f);
 
   engine::Ref<BuildMono> selected;
-  auto remove = Ostrel::EventSystem::RegistEvent(
-      Ostrel::GameEventCode::OnSelectBuildMono,
-      Ostrel::EventHandler<engine::Ref<BuildMono>>::Tagged(this, 2, [&](const engine::Ref<BuildMono>& s) { selected = s; }));
+  auto remove =
+      Ostrel::EventSystem::RegistEvent(Ostrel::GameEventCode::OnSelectBuildMono,
+                                       Ostrel::EventHandler<engine::Ref<BuildMono>>::Tagged(
+                                           this, 2, [&](const engine::Ref<BuildMono>& s) { selected = s; }));
   // The app polls the pointer at the start of each frame; the test does it by hand.
   engine::Input::QueueDown(0, {screen.x, screen.y});
   engine::Input::BeginFrame();

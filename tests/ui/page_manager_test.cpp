@@ -31,18 +31,20 @@ class LoggedPage : public NormalPage {
   void OnOpen() override { g_log.push_back(std::string(Tag()) + ".open"); }
   void OnClose() override { g_log.push_back(std::string(Tag()) + ".close"); }
   void OnFocus() override { g_log.push_back(std::string(Tag()) + ".focus"); }
-  std::vector<Ostrel::RemoveAction> GetEvents() override { return {[] { ++g_removed; }}; }
+  std::vector<Ostrel::RemoveAction> GetEvents() override {
+    return {[] { ++g_removed; }};
+  }
   std::vector<std::function<void()>> GetRedEvents() override {
     std::string tag = Tag();
     return {Ostrel::RedManager::Regist(tag + "/dot", [tag] { g_log.push_back(tag + ".red"); })};
   }
 };
 
-#define LOGGED_PAGE(Class, TagText)                                \
-  class Class : public LoggedPage {                               \
-   public:                                                        \
-    static constexpr const char* PageName = #Class;               \
-    const char* Tag() const override { return TagText; }          \
+#define LOGGED_PAGE(Class, TagText)                      \
+  class Class : public LoggedPage {                      \
+   public:                                               \
+    static constexpr const char* PageName = #Class;      \
+    const char* Tag() const override { return TagText; } \
   }
 LOGGED_PAGE(UiTestMainPage, "Main");
 LOGGED_PAGE(UiTestEquipPage, "Equip");
@@ -84,10 +86,13 @@ class PageTest : public ::testing::Test {
   static AppOptions Options() {
     AppOptions o;
     o.backend = Backend::Headless;
-    o.dataDir = (std::filesystem::temp_directory_path() / ("diner-ui-pages-" + std::to_string(::getpid()))).string();
+    o.dataDir =
+        (std::filesystem::temp_directory_path() / ("diner-ui-pages-" + std::to_string(::getpid()))).string();
     return o;
   }
-  void Wait() { ASSERT_TRUE(app_.StepUntil([] { return !UIManager::isLoad; }, 100)); }
+  void Wait() {
+    ASSERT_TRUE(app_.StepUntil([] { return !UIManager::isLoad; }, 100));
+  }
   template <class T>
   static T* Page(const std::vector<Ref<BasePage>>& list, size_t i) {
     return i < list.size() ? dynamic_cast<T*>(list[i].Get()) : nullptr;
@@ -123,7 +128,8 @@ TEST_F(PageTest, ClosingAFullScreenRefocusesWhatItCovered) {
   EXPECT_EQ(g_log, (std::vector<std::string>{"Equip.close", "Main.focus"}));
   g_log.clear();
   UIManager::CloseCurPage();
-  EXPECT_EQ(g_log, (std::vector<std::string>{"Main.focus"})) << "nothing to close: the constant pages are refocused";
+  EXPECT_EQ(g_log, (std::vector<std::string>{"Main.focus"}))
+      << "nothing to close: the constant pages are refocused";
 }
 
 TEST_F(PageTest, OpeningHidesTheFirstActivePageAndWithAnArgumentTheLast) {

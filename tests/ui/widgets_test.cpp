@@ -1,4 +1,6 @@
 // List, tab, grid and button widgets of the screens, on a headless app stepped frame by frame.
+#include "engine/ui/Widgets.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,7 +13,6 @@
 #include "engine/core/Prefs.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/UISystem.h"
-#include "engine/ui/Widgets.h"
 #include "game/ui/ActiveList.h"
 #include "game/ui/ItemList.h"
 #include "game/ui/LocalizationText.h"
@@ -42,7 +43,8 @@ class WidgetTest : public ::testing::Test {
   static AppOptions Options() {
     AppOptions o;
     o.backend = Backend::Headless;
-    o.dataDir = (std::filesystem::temp_directory_path() / ("diner-ui-widgets-" + std::to_string(::getpid()))).string();
+    o.dataDir = (std::filesystem::temp_directory_path() / ("diner-ui-widgets-" + std::to_string(::getpid())))
+                    .string();
     return o;
   }
   GameObject* Node(const char* name, GameObject* parent, Vec2 pos = {}, Vec2 size = {100, 100}) {
@@ -115,7 +117,9 @@ TEST_F(WidgetTest, ToggleListSelectsOneTabAndReportsChanges) {
   tabs->template_ = Ref<Toggle>(t);
   tabs->content = content->Self();
   std::vector<std::string> changes;
-  auto onChange = [&](int i, bool on, GameObject*) { changes.push_back(std::to_string(i) + (on ? "+" : "-")); };
+  auto onChange = [&](int i, bool on, GameObject*) {
+    changes.push_back(std::to_string(i) + (on ? "+" : "-"));
+  };
   int renders = 0;
   auto render = [&](int, GameObject*) { ++renders; };
 

@@ -1,9 +1,10 @@
+#include "game/util/CountDown.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/scene/ComponentRegistry.h"
-#include "game/util/CountDown.h"
 #include "util/quarter_app.h"
 
 namespace {
@@ -15,7 +16,8 @@ class CountDownTest : public QuarterSecondAppTest {};
 TEST_F(CountDownTest, RefreshesEachIntervalAndCompletesWhenTimeRunsOut) {
   auto* cd = engine::GameObject::Create("txtCD")->AddComponent<CountDown>();
   int refreshes = 0, completes = 0;
-  cd->SetContent(2.5f, [&] { ++refreshes; }, [&] { ++completes; });
+  cd->SetContent(
+      2.5f, [&] { ++refreshes; }, [&] { ++completes; });
   EXPECT_EQ(refreshes, 1);
   app_->StepFrames(3);
   EXPECT_EQ(refreshes, 1);
@@ -31,7 +33,8 @@ TEST_F(CountDownTest, RefreshesEachIntervalAndCompletesWhenTimeRunsOut) {
   // Until new content is set, every frame reports completion again.
   app_->StepFrames(2);
   EXPECT_EQ(completes, 3);
-  cd->SetContent(10.0f, [&] { ++refreshes; }, [&] { ++completes; });
+  cd->SetContent(
+      10.0f, [&] { ++refreshes; }, [&] { ++completes; });
   app_->StepFrame();
   EXPECT_EQ(completes, 3);
   EXPECT_EQ(refreshes, 4);

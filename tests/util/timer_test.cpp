@@ -1,7 +1,8 @@
+#include "game/util/Timer.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/scene/World.h"
-#include "game/util/Timer.h"
 #include "util/quarter_app.h"
 
 namespace {

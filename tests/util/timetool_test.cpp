@@ -1,3 +1,5 @@
+#include "game/util/TimeTool.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,7 +9,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/WallClock.h"
-#include "game/util/TimeTool.h"
 
 using engine::ScopedWallClock;
 using engine::WallClock;
@@ -27,8 +28,10 @@ class ScopedTz {
     tzset();
   }
   ~ScopedTz() {
-    if (old_) setenv("TZ", old_->c_str(), 1);
-    else unsetenv("TZ");
+    if (old_)
+      setenv("TZ", old_->c_str(), 1);
+    else
+      unsetenv("TZ");
     tzset();
   }
 
@@ -83,16 +86,16 @@ TEST(TimeTool, GetNextTimeRefusesAPeriodOfZero) {
 
 TEST(TimeTool, SecondsFormat) {
   const std::pair<int64_t, const char*> cases[] = {
-      {-5, "0s"},       {0, "0s"},      {30, " 30s"},          {60, " 1m"},     {90, " 1m 30s"},
-      {3600, "1h"},     {3601, "1h 1s"}, {3725, "1h 2m 5s"},   {7260, "2h 1m"}, {90061, "25h 1m 1s"},
+      {-5, "0s"},   {0, "0s"},       {30, " 30s"},       {60, " 1m"},     {90, " 1m 30s"},
+      {3600, "1h"}, {3601, "1h 1s"}, {3725, "1h 2m 5s"}, {7260, "2h 1m"}, {90061, "25h 1m 1s"},
   };
   for (auto [s, text] : cases) EXPECT_EQ(TimeTool::SecondsFormat(s), text) << s;
 }
 
 TEST(TimeTool, ChangeSecondsToHourMinutes) {
   const std::pair<int64_t, const char*> cases[] = {
-      {0, "0h"},      {7200, "2h"},    {5400, "1.5h"}, {3700, "1h"},  {3599, "59.9m"},
-      {90, "1.5m"},   {59, "0.9m"},    {5, "0m"},      {86399, "23.9h"},
+      {0, "0h"},    {7200, "2h"}, {5400, "1.5h"}, {3700, "1h"},     {3599, "59.9m"},
+      {90, "1.5m"}, {59, "0.9m"}, {5, "0m"},      {86399, "23.9h"},
   };
   for (auto [s, text] : cases) EXPECT_EQ(TimeTool::ChangeSecondsToHourMinutes(s), text) << s;
 }

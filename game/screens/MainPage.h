@@ -84,5 +84,9 @@ class MainPage : public NormalPage {
   // Puts the panel's "content" over the station's root, `up` canvas units higher, kept on
   // the screen.
   void PlaceOver(engine::ObjectRef panel, BuildMono& station, float up);
+  // Puts the star texts ("content/tipList") just under the information panel's card, or
+  // just over it when the card sits too low on the screen for them: on the card they
+  // would cover its header.
+  void PlaceStarTexts();
   void ShowBoostGuide();
 };

@@ -17,7 +17,9 @@
 #include "game/framework/EventSystem.h"
 #include "game/framework/GameEventCode.h"
 #include "game/framework/RedManager.h"
+#include "game/ui/ActiveList.h"
 #include "game/ui/PageArgs.h"
+#include "game/util/RayExtend.h"
 #include "game/util/TimeTool.h"
 #include "screens/StartedGame.h"
 
@@ -26,7 +28,25 @@ using Ostrel::GameEventCode;
 
 namespace {
 
-class MainPageTest : public StartedGame {};
+class MainPageTest : public StartedGame {
+ protected:
+  // Moves the station's body to where the ground shows at `screen` (pixels from the
+  // bottom left), so its panel opens there.
+  static void MoveOnScreen(BuildMono& station, engine::Vec2 screen) {
+    engine::Transform& body = station.root.Get() ? station.root->transform() : station.transform();
+    const engine::Ray ray = engine::Camera::main()->ScreenPointToRay({screen.x, screen.y, 0.0f});
+    engine::Vec3 at;
+    ASSERT_TRUE(RayExtend::GetIntersectionOfRayAndFace(ray, {0, 1, 0}, body.position(), at));
+    body.SetPosition(at);
+  }
+  // The pop-up rows on show in the panel's star-text list.
+  std::vector<engine::GameObject*> StarTexts() const {
+    std::vector<engine::GameObject*> out;
+    for (engine::Transform* row : Node("buildInfo/content/tipList")->transform().children())
+      if (row->gameObject().activeInHierarchy()) out.push_back(&row->gameObject());
+    return out;
+  }
+};
 
 TEST_F(MainPageTest, TheInformationPanelShowsTheStationAndItsLevelUpButtonSpendsTheGold) {
   EXPECT_FALSE(Shown("buildInfo"));
@@ -377,6 +397,62 @@ TEST_F(MainPageTest, ALevelUpThatLiftsTheBoostLockOffersAFreeBoostAndStarsPopThe
     if (row->gameObject().activeInHierarchy())
       shown.push_back(row->Find("txtDes")->gameObject().GetComponent<engine::ui::Text>()->text);
   EXPECT_EQ(shown, std::vector<std::string>{star->Text});
+}
+
+TEST_F(MainPageTest, StarTextsPopBesideThePanelOnScreenAndGoOnTimeAlsoWhenThePanelCloses) {
+  auto* tips = Node("buildInfo/content/tipList")->GetComponent<ActiveList>();
+  ASSERT_NE(tips, nullptr);
+  const engine::Vec2 screen = engine::ui::UISystem::ScreenSize();
+  struct Case {
+    size_t station;
+    float height;  // where the station stands, as a share of the screen from the bottom
+    bool below;    // the texts show under the panel, else over it
+  };
+  const Case cases[] = {{0, 0.8f, true}, {1, 0.12f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.station);
+    BuildMono* b = stations[c.station].Get();
+    b->Unlock();
+    MoveOnScreen(*b, {screen.x * 0.5f, screen.y * c.height});
+    const StarConfig* star = b->nextStarConfig;
+    ASSERT_NE(star, nullptr);
+    ASSERT_FALSE(star->Text.empty());
+    b->lv = star->Level - 1;
+    GameData::SetCurGold(b->GetCurUpPrice());
+    EventSystem::CallEvent<engine::Ref<BuildMono>>(GameEventCode::OnSelectBuildMono, stations[c.station]);
+    ASSERT_TRUE(Click("buildInfo/content/btnUp"));
+    ASSERT_EQ(b->lv, star->Level);
+
+    engine::ui::UISystem::Layout();
+    const engine::Rect card = engine::ui::UISystem::ScreenRect(*Node("buildInfo/content"));
+    const auto shown = StarTexts();
+    ASSERT_FALSE(shown.empty());
+    for (engine::GameObject* row : shown) {
+      // Top-left pixels: clear of the card (its header above all), near it, on the screen.
+      const engine::Rect r = engine::ui::UISystem::ScreenRect(*row);
+      EXPECT_FALSE(r.Overlaps(card)) << r.x << "," << r.y << " on the card at " << card.x << "," << card.y;
+      if (c.below) {
+        EXPECT_GE(r.y, card.yMax());
+        EXPECT_LT(r.y - card.yMax(), 0.05f * screen.y);
+      } else {
+        EXPECT_LE(r.yMax(), card.y);
+        EXPECT_LT(card.y - r.yMax(), 0.05f * screen.y);
+      }
+      EXPECT_GE(r.y, 0.0f);
+      EXPECT_LE(r.yMax(), screen.y);
+      EXPECT_GE(r.x, 0.0f);
+      EXPECT_LE(r.xMax(), screen.x);
+    }
+
+    // Closed at once: the texts still go at their time, and the next panel opens without them.
+    ASSERT_TRUE(Click("buildInfo/mask"));
+    ASSERT_FALSE(Shown("buildInfo"));
+    app->StepSeconds(tips->lifeTime + 0.1);
+    EXPECT_TRUE(tips->curList.empty());
+    EventSystem::CallEvent<engine::Ref<BuildMono>>(GameEventCode::OnSelectBuildMono, stations[c.station]);
+    EXPECT_TRUE(StarTexts().empty());
+    ASSERT_TRUE(Click("buildInfo/mask"));
+  }
 }
 
 }  // namespace

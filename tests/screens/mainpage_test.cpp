@@ -17,6 +17,7 @@
 #include "game/framework/EventSystem.h"
 #include "game/framework/GameEventCode.h"
 #include "game/framework/RedManager.h"
+#include "game/screens/TopPage.h"
 #include "game/ui/ActiveList.h"
 #include "game/ui/PageArgs.h"
 #include "game/util/RayExtend.h"
@@ -453,6 +454,58 @@ TEST_F(MainPageTest, StarTextsPopBesideThePanelOnScreenAndGoOnTimeAlsoWhenThePan
     EXPECT_TRUE(StarTexts().empty());
     ASSERT_TRUE(Click("buildInfo/mask"));
   }
+}
+
+// With the top bar over the main screen, as the game shows them.
+class MainPageAndTopBarTest : public MainPageTest {
+ protected:
+  void BeforeStart() override {
+    GameApp::screens.setTopPage = [] {
+      TopPage::Register();
+      UIManager::SetTopPageAsync<TopPage>();
+    };
+  }
+};
+
+TEST_F(MainPageAndTopBarTest, AStarsDiamondsArriveAsTheirFlyInStartsAndTheCounterHasCountedThemBeforeItEnds) {
+  auto* top = dynamic_cast<TopPage*>(UIManager::topPage.Get());
+  ASSERT_NE(top, nullptr);
+  BuildMono* b = stations[0].Get();
+  b->Unlock();
+  const StarConfig* star = b->nextStarConfig;
+  ASSERT_NE(star, nullptr);
+  ASSERT_NE(star->Item.find("2,5"), std::string::npos) << "the shipped first star pays 5 diamonds";
+  b->lv = star->Level - 1;
+  GameData::SetCurGold(b->GetCurUpPrice());
+  GameData::SetDiamond(12);
+  app->StepSeconds(1.0);  // the counters settle
+  engine::Transform* counter = top->transform().Find("top/diamond/txtValue");
+  ASSERT_NE(counter, nullptr);
+  auto* shown = counter->gameObject().GetComponent<engine::ui::Text>();
+  ASSERT_EQ(shown->text, "12");
+
+  int flies = 0, diamondsAtFly = -1;
+  auto remove =
+      EventSystem::RegistEvent(GameEventCode::PlayDiamondFly, Ostrel::EventHandler<>::Tagged(&flies, 1, [&] {
+                                 ++flies;
+                                 diamondsAtFly = GameData::diamond();
+                               }));
+  EventSystem::CallEvent<engine::Ref<BuildMono>>(GameEventCode::OnSelectBuildMono, stations[0]);
+  ASSERT_TRUE(Click("buildInfo/content/btnUp"));
+  remove();
+  ASSERT_EQ(b->lv, star->Level);
+  ASSERT_EQ(flies, 1);
+  EXPECT_EQ(diamondsAtFly, 12) << "the fly-in is raised just before the diamonds are added";
+  EXPECT_EQ(GameData::diamond(), 17) << "added with the fly-in, not later";
+  UICurrencyCollect* fly = top->diamondCollect.Get();
+  ASSERT_TRUE(fly && fly->isPlaying());
+  std::string lastWhileFlying;
+  for (int i = 0; i < 300 && fly->isPlaying(); ++i) {
+    lastWhileFlying = shown->text;
+    app->StepFrame();
+  }
+  ASSERT_FALSE(fly->isPlaying());
+  EXPECT_EQ(lastWhileFlying, "17") << "the counter has counted the diamonds up while their icons flew in";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // path. Pages that are not built yet are stood in for by openers registered by name.
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <any>
 #include <string>
 #include <vector>
@@ -60,27 +61,41 @@ TEST_F(MainPageTest, TheInformationPanelShowsTheStationAndItsLevelUpButtonSpends
   EventSystem::CallEvent<engine::Ref<BuildMono>>(GameEventCode::OnSelectBuildMono, stations[0]);
   ASSERT_TRUE(Shown("buildInfo"));
   {
-    // Over the station, 40 units up, unless that would leave the screen.
+    // Over the station, 40 units up, unless that would leave the screen: then moved just
+    // as far as it takes to be on it.
     engine::GameObject* at = first->root.Get() ? first->root.Get() : &first->gameObject();
-    const engine::Vec2 p = CoordinateTools::WorldToScreenPoint(engine::Camera::main(), at->transform());
-    const float k = engine::ui::UISystem::ScaleOf(*root);
-    engine::ui::UISystem::Layout();
-    const engine::Rect r = engine::ui::UISystem::ScreenRect(*Node("buildInfo/content"));
     const engine::Vec2 screen = engine::ui::UISystem::ScreenSize();
-    EXPECT_GE(r.xMin(), -0.5f);
-    EXPECT_LE(r.xMax(), screen.x + 0.5f);
-    EXPECT_GE(r.yMin(), -0.5f);
-    EXPECT_LE(r.yMax(), screen.y + 0.5f);
-    const bool inside = r.width < screen.x && p.x - r.width / 2 >= 0 && p.x + r.width / 2 <= screen.x;
-    if (inside) {
-      EXPECT_NEAR(r.center().x, p.x, 1.0f);
+    const float k = engine::ui::UISystem::ScaleOf(*root);
+    enum class Fit { Any, Free, Clamped };
+    struct Case {
+      const char* where;
+      float x, y;  // share of the screen, from the bottom left; negative: where it stands
+      Fit fit;
+    };
+    const Case cases[] = {
+        {"where it stands", -1, -1, Fit::Any},
+        {"mid-screen", 0.5f, 0.45f, Fit::Free},
+        {"bottom left corner", 0.02f, 0.02f, Fit::Clamped},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.where);
+      if (c.x >= 0) MoveOnScreen(*first, {screen.x * c.x, screen.y * c.y});
+      EventSystem::CallEvent<engine::Ref<BuildMono>>(GameEventCode::OnSelectBuildMono, stations[0]);
+      const engine::Vec2 p = CoordinateTools::WorldToScreenPoint(engine::Camera::main(), at->transform());
+      engine::ui::UISystem::Layout();
+      const engine::Rect r = engine::ui::UISystem::ScreenRect(*Node("buildInfo/content"));
+      ASSERT_LT(r.width, screen.x);
+      ASSERT_LT(r.height, screen.y);
+      // Where the centre belongs, in top-left pixels.
+      const engine::Vec2 want{p.x, screen.y - (p.y + 40.0f * k)};
+      const engine::Vec2 fit{std::clamp(want.x, r.width / 2, screen.x - r.width / 2),
+                             std::clamp(want.y, r.height / 2, screen.y - r.height / 2)};
+      const bool free = fit == want, clampedBoth = fit.x != want.x && fit.y != want.y;
+      ASSERT_TRUE(c.fit != Fit::Free || free) << "the case needs the panel to fit as it is";
+      ASSERT_TRUE(c.fit != Fit::Clamped || clampedBoth) << "the case needs both clamps";
+      EXPECT_NEAR(r.center().x, fit.x, 1.0f);
+      EXPECT_NEAR(r.center().y, fit.y, 1.0f);
     }
-    const float wantY = screen.y - (p.y + 40.0f * k);  // top-left pixels
-    const bool insideY = wantY - r.height / 2 >= 0 && wantY + r.height / 2 <= screen.y;
-    if (insideY) {
-      EXPECT_NEAR(r.center().y, wantY, 1.0f);
-    }
-    EXPECT_TRUE(inside || insideY) << "one axis at least is not clamped: " << p.x << "," << p.y;
   }
   EXPECT_EQ(Text("buildInfo/content/txtLv"), "Level 1");
   EXPECT_EQ(Text("buildInfo/content/txtName"), first->commodityConfig->Commodity_Name);

@@ -163,7 +163,7 @@ TEST_F(MainPageTest, TheUnlockPanelUnlocksOnlyWithEnoughGoldAndTakesThePrice) {
   BuildMono* other = nullptr;
   for (const auto& s : stations)
     if (s && !s->IsUnLock()) other = s.Get();
-  if (!other) return;
+  ASSERT_NE(other, nullptr) << "the fixture needs a second locked station";
   EventSystem::CallEvent<engine::Ref<BuildMono>>(GameEventCode::OnClickUnlockTip,
                                                  engine::Ref<BuildMono>(other));
   ASSERT_TRUE(Shown("unlockInfo"));

@@ -67,7 +67,7 @@ class MainPage : public NormalPage {
 
   // Writes the selected station into the information panel.
   void RefreshBuildInfo();
-  // Levels the selected station up; star texts pop up over the panel, and a level-up that
+  // Levels the selected station up; star texts pop up beside the panel, and a level-up that
   // lifts the boost lock offers the first boost as a gift (the boost-guide overlay).
   void OnClickLevelUp();
   // Adds AdDouble_duration times the advert-time bonus, in whole seconds, capped.

@@ -397,7 +397,7 @@ TEST_F(MainPageTest, ALevelUpThatLiftsTheBoostLockOffersAFreeBoostAndStarsPopThe
       << "granted, no advert";
   EXPECT_TRUE(Shown("down/remainTime"));
 
-  // Reaching a star pops its text over the panel (earlier pop-ups gone by then).
+  // Reaching a star pops its text beside the panel (earlier pop-ups gone by then).
   app->StepSeconds(3.0);
   BuildMono* second = stations[1].Get();
   second->Unlock();

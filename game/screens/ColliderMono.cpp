@@ -9,7 +9,7 @@ using engine::Input;
 
 void ColliderMono::Update() {
   if (Input::GetMouseButtonDown(0)) {
-    // A new press forgets one whose release was lost over the user interface.
+    // A new press forgets one whose release never came (the object was inactive then).
     isDown = false;
     owner_ = HitByPointer();
     if (owner_) OnMouseDown();
@@ -35,8 +35,11 @@ void ColliderMono::OnMouseDown() {
 }
 
 void ColliderMono::OnMouseUp() {
-  if (InputExtend::IsPointerOverUIObject() || !isDown) return;
+  // Every release ends the press, also one over the user interface: a press left standing
+  // would turn a later release into a tap.
+  const bool pressed = isDown;
   isDown = false;
+  if (!pressed || InputExtend::IsPointerOverUIObject()) return;
   const engine::Vec3 up = Input::mousePosition();
   const float dx = up.x - downPosition.x, dy = up.y - downPosition.y;
   if (dx * dx + dy * dy <= MaxClickSqrDistance && clickAction) clickAction();

@@ -278,11 +278,37 @@ void MainPage::PlaceOver(engine::ObjectRef panel, BuildMono& station, float up) 
                             (fit.y - float(engine::Screen::height()) * 0.5f) / k};
 }
 
+void MainPage::PlaceStarTexts() {
+  engine::GameObject* content = Under(buildInfo, "content");
+  engine::GameObject* list = Under(buildInfo, "content/tipList");
+  auto* card = content ? content->GetComponent<engine::ui::RectTransform>() : nullptr;
+  auto* rect = list ? list->GetComponent<engine::ui::RectTransform>() : nullptr;
+  if (!card || !rect) return;
+  constexpr float kGap = 12.0f;  // canvas units between the card and the texts
+  // Room for the two texts that can show at once.
+  float room = rect->sizeDelta.y;
+  auto* tips = list->GetComponent<ActiveList>();
+  engine::GameObject* row = tips ? tips->template_.Get() : nullptr;
+  if (auto* rowRect = row ? row->GetComponent<engine::ui::RectTransform>() : nullptr) {
+    auto* flow = list->GetComponent<engine::ui::VerticalLayoutGroup>();
+    room = 2.0f * rowRect->sizeDelta.y + (flow ? flow->spacing : 0.0f);
+  }
+  // The card is anchored at the centre of a parent that covers the screen.
+  const float k = engine::ui::UISystem::ScaleOf(*content);
+  const float half = card->sizeDelta.y * 0.5f;
+  const float bottom = float(engine::Screen::height()) * 0.5f / k + card->anchoredPosition.y - half;
+  const bool below = bottom >= kGap + room;
+  // The list grows away from the card as texts arrive.
+  rect->pivot = {0.5f, below ? 1.0f : 0.0f};
+  rect->anchoredPosition = {0.0f, below ? -(half + kGap) : half + kGap};
+}
+
 void MainPage::OnSelectBuildMono(const engine::Ref<BuildMono>& station) {
   if (!station) return;
   curSelectBuildMono = station;
   SetShown(buildInfo.Get(), true);
   PlaceOver(buildInfo, *station.Get(), 40.0f);
+  PlaceStarTexts();
   RefreshBuildInfo();
 }
 

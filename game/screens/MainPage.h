@@ -67,7 +67,7 @@ class MainPage : public NormalPage {
 
   // Writes the selected station into the information panel.
   void RefreshBuildInfo();
-  // Levels the selected station up; star texts pop up over the panel, and a level-up that
+  // Levels the selected station up; star texts pop up beside the panel, and a level-up that
   // lifts the boost lock offers the first boost as a gift (the boost-guide overlay).
   void OnClickLevelUp();
   // Adds AdDouble_duration times the advert-time bonus, in whole seconds, capped.
@@ -84,5 +84,9 @@ class MainPage : public NormalPage {
   // Puts the panel's "content" over the station's root, `up` canvas units higher, kept on
   // the screen.
   void PlaceOver(engine::ObjectRef panel, BuildMono& station, float up);
+  // Puts the star texts ("content/tipList") just under the information panel's card, or
+  // just over it when the card sits too low on the screen for them: on the card they
+  // would cover its header.
+  void PlaceStarTexts();
   void ShowBoostGuide();
 };

@@ -249,8 +249,9 @@ void BuildMono::UnlockStarReward(const StarConfig& row) {
       Ostrel::EventSystem::CallEvent(Ostrel::GameEventCode::PlayCoinFly);
       GameData::AddGold(BigDecimal(count));
     } else if (kind == 2) {
+      // Added with the fly-in, as gold is: the counter counts up while the icons fly.
       Ostrel::EventSystem::CallEvent(Ostrel::GameEventCode::PlayDiamondFly);
-      Timer::Wait(1.0f, [count] { GameData::AddDiamond(count); });
+      GameData::AddDiamond(count);
     } else {
       engine::Log::Error("未处理的货币类型:{0}", kind);
     }

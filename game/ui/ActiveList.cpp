@@ -23,7 +23,7 @@ void ActiveList::AddItem(const std::function<void(GameObject*)>& renderAction) {
   }
   if (curList.size() > 1) {
     Item oldest = curList.front();
-    oldest.wait.Stop();
+    Timer::Stop(oldest.wait);
     curList.erase(curList.begin());
     if (GameObject* go = oldest.row.Get()) pool->Release(go);
   }
@@ -34,13 +34,15 @@ void ActiveList::AddItem(const std::function<void(GameObject*)>& renderAction) {
   }
   if (renderAction) renderAction(row);
   Item item{row->Self(), {}};
-  item.wait = StartSequence(Expire(engine::Ref<ActiveList>(this), item.row, lifeTime));
+  item.wait = Timer::Wait(lifeTime, [self = engine::Ref<ActiveList>(this), row = item.row] {
+    if (ActiveList* list = self.Get()) list->Remove(row);
+  });
   curList.push_back(item);
 }
 
-engine::Sequence ActiveList::Expire(engine::Ref<ActiveList> self, engine::ObjectRef row, float seconds) {
-  co_await engine::WaitSeconds{seconds};
-  if (ActiveList* list = self.Get()) list->Remove(row);
+void ActiveList::OnDestroy() {
+  for (Item& item : curList) Timer::Stop(item.wait);
+  curList.clear();
 }
 
 void ActiveList::Remove(const engine::ObjectRef& row) {

@@ -1,13 +1,14 @@
 #pragma once
 // Short-lived pop-up rows: each shows for lifeTime seconds, and at most two show at once
-// (a third pushes the oldest out early).
+// (a third pushes the oldest out early). A row's lifetime runs on the Timer facade, not on
+// the list, so it also ends while the list's panel is hidden.
 #include <functional>
 #include <memory>
 #include <vector>
 
-#include "engine/loop/Sequence.h"
 #include "game/framework/SimpleObjectPool.h"
 #include "game/ui/BasePage.h"
+#include "game/util/Timer.h"
 
 class ActiveList : public BasePage {
  public:
@@ -15,7 +16,7 @@ class ActiveList : public BasePage {
 
   struct Item {
     engine::ObjectRef row;
-    engine::SequenceHandle wait;
+    Timer::WaitHandle wait;
   };
   engine::ObjectRef template_;  // "template" in the files
   engine::ObjectRef content;
@@ -24,8 +25,9 @@ class ActiveList : public BasePage {
   float lifeTime = 3.0f;
 
   void AddItem(const std::function<void(engine::GameObject*)>& renderAction);
+  // Cancels the lifetimes still running: they would outlive the list on the Timer.
+  void OnDestroy() override;
 
  private:
-  static engine::Sequence Expire(engine::Ref<ActiveList> self, engine::ObjectRef row, float seconds);
   void Remove(const engine::ObjectRef& row);
 };

@@ -73,11 +73,10 @@ TEST(CheckConfig, ReportLinesArePrintedAndBadCellsDoNotFail) {
 }
 
 TEST(CheckConfig, ShippedTablesLoadWithoutErrorLines) {
-  std::filesystem::path assets = kSource / "assets";
-  if (!std::filesystem::exists(assets / "GameAssets/Config/config.json"))
-    GTEST_SKIP() << "no shipped tables yet";
+  // The game ships its tables: a missing one is a failure here, as it is at start-up.
   std::ostringstream out;
-  EXPECT_EQ(RunCheckConfig(assets, out), 0) << out.str();
+  EXPECT_EQ(RunCheckConfig(kSource / "assets", out), 0) << out.str();
+  EXPECT_EQ(LastLine(out.str()), "config: 12 tables loaded, 0 error lines") << out.str();
   EXPECT_EQ(out.str().find("[error]"), std::string::npos) << out.str();
   EXPECT_EQ(out.str().find("[warning]"), std::string::npos) << out.str();
   // Every bonus kind needs its effect row, with a known scope and combining mode.

@@ -102,23 +102,29 @@ std::vector<int> IntList(const std::string& text, char sep = ',') {
 }
 
 struct Config {
+  // Tables that were missing, broken or empty; every check below counts on their rows.
+  std::vector<std::string> unusable;
   json levels, commodities, stars, upgrades, models, consts, equips;
 
-  static json Load(const char* name) {
+  // The rows of a table; one that is missing, broken or empty reads as none and is noted
+  // in `unusable`.
+  static json Load(const char* name, std::vector<std::string>& unusable) {
     auto path = kGameAssets / "Config" / (std::string(name) + ".json");
-    if (!fs::exists(path)) return json::array();
-    // A broken table reads as empty, so the checks that need its rows fail instead.
-    json rows = json::parse(ReadText(path), nullptr, false);
-    return rows.is_array() ? rows : json::array();
+    json rows = fs::exists(path) ? json::parse(ReadText(path), nullptr, false) : json();
+    if (!rows.is_array() || rows.empty()) {
+      unusable.push_back(path.string());
+      return json::array();
+    }
+    return rows;
   }
   Config()
-      : levels(Load("level")),
-        commodities(Load("commodity")),
-        stars(Load("star")),
-        upgrades(Load("upgrade")),
-        models(Load("model")),
-        consts(Load("config")),
-        equips(Load("equip")) {}
+      : levels(Load("level", unusable)),
+        commodities(Load("commodity", unusable)),
+        stars(Load("star", unusable)),
+        upgrades(Load("upgrade", unusable)),
+        models(Load("model", unusable)),
+        consts(Load("config", unusable)),
+        equips(Load("equip", unusable)) {}
 
   const json* Level(int id) const {
     for (const auto& l : levels)
@@ -240,16 +246,18 @@ class WorldTest : public ::testing::Test {
 
 // ---- level scenes
 
-bool NoTables() { return !fs::exists(kGameAssets / "Config" / "level.json"); }
-
 std::vector<int> LevelIds() {
   std::vector<int> out;
   for (const auto& l : Cfg().levels) out.push_back(Int(l, "Id"));
   return out;
 }
 
+// Without its tables this check would find nothing to look for, and pass.
+TEST(SceneContent, TheTablesItReadsAreThere) {
+  EXPECT_EQ(Cfg().unusable, std::vector<std::string>{}) << "missing, broken or empty";
+}
+
 TEST(SceneContent, EveryLevelNamesItsOwnScene) {
-  if (NoTables()) GTEST_SKIP() << "no level table under " << kGameAssets / "Config";
   ASSERT_FALSE(Cfg().levels.empty());
   std::set<std::string> keys;
   for (const auto& l : Cfg().levels) {
@@ -537,7 +545,6 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelScene, ::testing::ValuesIn(LevelIds()),
                          [](const ::testing::TestParamInfo<int>& level) {
                            return "Level" + std::to_string(level.param);
                          });
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(LevelScene);
 
 // ---- prefabs
 
@@ -687,9 +694,10 @@ TEST_F(Prefabs, SpritesComeFromTheShippedAtlas) {
   ASSERT_TRUE(atlas);
   EXPECT_EQ(Problems(log), "");
   // Icon and banner columns of every table, and the frame pictures of the constants.
+  std::vector<std::string> unusable;
   for (const char* table :
        {"level", "commodity", "upgrade", "treasure", "equip", "store", "box", "signin", "config"}) {
-    for (const auto& row : Config::Load(table)) {
+    for (const auto& row : Config::Load(table, unusable)) {
       for (const auto& [column, cell] : row.items()) {
         if (!cell.is_string() || cell.get<std::string>().empty()) continue;
         std::string lower = column;
@@ -705,6 +713,7 @@ TEST_F(Prefabs, SpritesComeFromTheShippedAtlas) {
       }
     }
   }
+  EXPECT_EQ(unusable, std::vector<std::string>{}) << "tables whose pictures went unchecked";
   for (const auto& key : PrefabKeys()) {
     GameObject* go = Make(key);
     if (!go) continue;

@@ -3,6 +3,7 @@
 // path. Pages that are not built yet are stood in for by openers registered by name.
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <any>
 #include <string>
 #include <vector>
@@ -17,7 +18,10 @@
 #include "game/framework/EventSystem.h"
 #include "game/framework/GameEventCode.h"
 #include "game/framework/RedManager.h"
+#include "game/screens/TopPage.h"
+#include "game/ui/ActiveList.h"
 #include "game/ui/PageArgs.h"
+#include "game/util/RayExtend.h"
 #include "game/util/TimeTool.h"
 #include "screens/StartedGame.h"
 
@@ -26,7 +30,25 @@ using Ostrel::GameEventCode;
 
 namespace {
 
-class MainPageTest : public StartedGame {};
+class MainPageTest : public StartedGame {
+ protected:
+  // Moves the station's body to where the ground shows at `screen` (pixels from the
+  // bottom left), so its panel opens there.
+  static void MoveOnScreen(BuildMono& station, engine::Vec2 screen) {
+    engine::Transform& body = station.root.Get() ? station.root->transform() : station.transform();
+    const engine::Ray ray = engine::Camera::main()->ScreenPointToRay({screen.x, screen.y, 0.0f});
+    engine::Vec3 at;
+    ASSERT_TRUE(RayExtend::GetIntersectionOfRayAndFace(ray, {0, 1, 0}, body.position(), at));
+    body.SetPosition(at);
+  }
+  // The pop-up rows on show in the panel's star-text list.
+  std::vector<engine::GameObject*> StarTexts() const {
+    std::vector<engine::GameObject*> out;
+    for (engine::Transform* row : Node("buildInfo/content/tipList")->transform().children())
+      if (row->gameObject().activeInHierarchy()) out.push_back(&row->gameObject());
+    return out;
+  }
+};
 
 TEST_F(MainPageTest, TheInformationPanelShowsTheStationAndItsLevelUpButtonSpendsTheGold) {
   EXPECT_FALSE(Shown("buildInfo"));
@@ -39,27 +61,41 @@ TEST_F(MainPageTest, TheInformationPanelShowsTheStationAndItsLevelUpButtonSpends
   EventSystem::CallEvent<engine::Ref<BuildMono>>(GameEventCode::OnSelectBuildMono, stations[0]);
   ASSERT_TRUE(Shown("buildInfo"));
   {
-    // Over the station, 40 units up, unless that would leave the screen.
+    // Over the station, 40 units up, unless that would leave the screen: then moved just
+    // as far as it takes to be on it.
     engine::GameObject* at = first->root.Get() ? first->root.Get() : &first->gameObject();
-    const engine::Vec2 p = CoordinateTools::WorldToScreenPoint(engine::Camera::main(), at->transform());
-    const float k = engine::ui::UISystem::ScaleOf(*root);
-    engine::ui::UISystem::Layout();
-    const engine::Rect r = engine::ui::UISystem::ScreenRect(*Node("buildInfo/content"));
     const engine::Vec2 screen = engine::ui::UISystem::ScreenSize();
-    EXPECT_GE(r.xMin(), -0.5f);
-    EXPECT_LE(r.xMax(), screen.x + 0.5f);
-    EXPECT_GE(r.yMin(), -0.5f);
-    EXPECT_LE(r.yMax(), screen.y + 0.5f);
-    const bool inside = r.width < screen.x && p.x - r.width / 2 >= 0 && p.x + r.width / 2 <= screen.x;
-    if (inside) {
-      EXPECT_NEAR(r.center().x, p.x, 1.0f);
+    const float k = engine::ui::UISystem::ScaleOf(*root);
+    enum class Fit { Any, Free, Clamped };
+    struct Case {
+      const char* where;
+      float x, y;  // share of the screen, from the bottom left; negative: where it stands
+      Fit fit;
+    };
+    const Case cases[] = {
+        {"where it stands", -1, -1, Fit::Any},
+        {"mid-screen", 0.5f, 0.45f, Fit::Free},
+        {"bottom left corner", 0.02f, 0.02f, Fit::Clamped},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.where);
+      if (c.x >= 0) MoveOnScreen(*first, {screen.x * c.x, screen.y * c.y});
+      EventSystem::CallEvent<engine::Ref<BuildMono>>(GameEventCode::OnSelectBuildMono, stations[0]);
+      const engine::Vec2 p = CoordinateTools::WorldToScreenPoint(engine::Camera::main(), at->transform());
+      engine::ui::UISystem::Layout();
+      const engine::Rect r = engine::ui::UISystem::ScreenRect(*Node("buildInfo/content"));
+      ASSERT_LT(r.width, screen.x);
+      ASSERT_LT(r.height, screen.y);
+      // Where the centre belongs, in top-left pixels.
+      const engine::Vec2 want{p.x, screen.y - (p.y + 40.0f * k)};
+      const engine::Vec2 fit{std::clamp(want.x, r.width / 2, screen.x - r.width / 2),
+                             std::clamp(want.y, r.height / 2, screen.y - r.height / 2)};
+      const bool free = fit == want, clampedBoth = fit.x != want.x && fit.y != want.y;
+      ASSERT_TRUE(c.fit != Fit::Free || free) << "the case needs the panel to fit as it is";
+      ASSERT_TRUE(c.fit != Fit::Clamped || clampedBoth) << "the case needs both clamps";
+      EXPECT_NEAR(r.center().x, fit.x, 1.0f);
+      EXPECT_NEAR(r.center().y, fit.y, 1.0f);
     }
-    const float wantY = screen.y - (p.y + 40.0f * k);  // top-left pixels
-    const bool insideY = wantY - r.height / 2 >= 0 && wantY + r.height / 2 <= screen.y;
-    if (insideY) {
-      EXPECT_NEAR(r.center().y, wantY, 1.0f);
-    }
-    EXPECT_TRUE(inside || insideY) << "one axis at least is not clamped: " << p.x << "," << p.y;
   }
   EXPECT_EQ(Text("buildInfo/content/txtLv"), "Level 1");
   EXPECT_EQ(Text("buildInfo/content/txtName"), first->commodityConfig->Commodity_Name);
@@ -127,7 +163,7 @@ TEST_F(MainPageTest, TheUnlockPanelUnlocksOnlyWithEnoughGoldAndTakesThePrice) {
   BuildMono* other = nullptr;
   for (const auto& s : stations)
     if (s && !s->IsUnLock()) other = s.Get();
-  if (!other) return;
+  ASSERT_NE(other, nullptr) << "the fixture needs a second locked station";
   EventSystem::CallEvent<engine::Ref<BuildMono>>(GameEventCode::OnClickUnlockTip,
                                                  engine::Ref<BuildMono>(other));
   ASSERT_TRUE(Shown("unlockInfo"));
@@ -361,7 +397,7 @@ TEST_F(MainPageTest, ALevelUpThatLiftsTheBoostLockOffersAFreeBoostAndStarsPopThe
       << "granted, no advert";
   EXPECT_TRUE(Shown("down/remainTime"));
 
-  // Reaching a star pops its text over the panel (earlier pop-ups gone by then).
+  // Reaching a star pops its text beside the panel (earlier pop-ups gone by then).
   app->StepSeconds(3.0);
   BuildMono* second = stations[1].Get();
   second->Unlock();
@@ -377,6 +413,114 @@ TEST_F(MainPageTest, ALevelUpThatLiftsTheBoostLockOffersAFreeBoostAndStarsPopThe
     if (row->gameObject().activeInHierarchy())
       shown.push_back(row->Find("txtDes")->gameObject().GetComponent<engine::ui::Text>()->text);
   EXPECT_EQ(shown, std::vector<std::string>{star->Text});
+}
+
+TEST_F(MainPageTest, StarTextsPopBesideThePanelOnScreenAndGoOnTimeAlsoWhenThePanelCloses) {
+  auto* tips = Node("buildInfo/content/tipList")->GetComponent<ActiveList>();
+  ASSERT_NE(tips, nullptr);
+  const engine::Vec2 screen = engine::ui::UISystem::ScreenSize();
+  struct Case {
+    size_t station;
+    float height;  // where the station stands, as a share of the screen from the bottom
+    bool below;    // the texts show under the panel, else over it
+  };
+  const Case cases[] = {{0, 0.8f, true}, {1, 0.12f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.station);
+    BuildMono* b = stations[c.station].Get();
+    b->Unlock();
+    MoveOnScreen(*b, {screen.x * 0.5f, screen.y * c.height});
+    const StarConfig* star = b->nextStarConfig;
+    ASSERT_NE(star, nullptr);
+    ASSERT_FALSE(star->Text.empty());
+    b->lv = star->Level - 1;
+    GameData::SetCurGold(b->GetCurUpPrice());
+    EventSystem::CallEvent<engine::Ref<BuildMono>>(GameEventCode::OnSelectBuildMono, stations[c.station]);
+    ASSERT_TRUE(Click("buildInfo/content/btnUp"));
+    ASSERT_EQ(b->lv, star->Level);
+
+    engine::ui::UISystem::Layout();
+    const engine::Rect card = engine::ui::UISystem::ScreenRect(*Node("buildInfo/content"));
+    const auto shown = StarTexts();
+    ASSERT_FALSE(shown.empty());
+    for (engine::GameObject* row : shown) {
+      // Top-left pixels: clear of the card (its header above all), near it, on the screen.
+      const engine::Rect r = engine::ui::UISystem::ScreenRect(*row);
+      EXPECT_FALSE(r.Overlaps(card)) << r.x << "," << r.y << " on the card at " << card.x << "," << card.y;
+      if (c.below) {
+        EXPECT_GE(r.y, card.yMax());
+        EXPECT_LT(r.y - card.yMax(), 0.05f * screen.y);
+      } else {
+        EXPECT_LE(r.yMax(), card.y);
+        EXPECT_LT(card.y - r.yMax(), 0.05f * screen.y);
+      }
+      EXPECT_GE(r.y, 0.0f);
+      EXPECT_LE(r.yMax(), screen.y);
+      EXPECT_GE(r.x, 0.0f);
+      EXPECT_LE(r.xMax(), screen.x);
+    }
+
+    // Closed at once: the texts still go at their time, and the next panel opens without them.
+    ASSERT_TRUE(Click("buildInfo/mask"));
+    ASSERT_FALSE(Shown("buildInfo"));
+    app->StepSeconds(tips->lifeTime + 0.1);
+    EXPECT_TRUE(tips->curList.empty());
+    EventSystem::CallEvent<engine::Ref<BuildMono>>(GameEventCode::OnSelectBuildMono, stations[c.station]);
+    EXPECT_TRUE(StarTexts().empty());
+    ASSERT_TRUE(Click("buildInfo/mask"));
+  }
+}
+
+// With the top bar over the main screen, as the game shows them.
+class MainPageAndTopBarTest : public MainPageTest {
+ protected:
+  void BeforeStart() override {
+    GameApp::screens.setTopPage = [] {
+      TopPage::Register();
+      UIManager::SetTopPageAsync<TopPage>();
+    };
+  }
+};
+
+TEST_F(MainPageAndTopBarTest, AStarsDiamondsArriveAsTheirFlyInStartsAndTheCounterHasCountedThemBeforeItEnds) {
+  auto* top = dynamic_cast<TopPage*>(UIManager::topPage.Get());
+  ASSERT_NE(top, nullptr);
+  BuildMono* b = stations[0].Get();
+  b->Unlock();
+  const StarConfig* star = b->nextStarConfig;
+  ASSERT_NE(star, nullptr);
+  ASSERT_NE(star->Item.find("2,5"), std::string::npos) << "the shipped first star pays 5 diamonds";
+  b->lv = star->Level - 1;
+  GameData::SetCurGold(b->GetCurUpPrice());
+  GameData::SetDiamond(12);
+  app->StepSeconds(1.0);  // the counters settle
+  engine::Transform* counter = top->transform().Find("top/diamond/txtValue");
+  ASSERT_NE(counter, nullptr);
+  auto* shown = counter->gameObject().GetComponent<engine::ui::Text>();
+  ASSERT_EQ(shown->text, "12");
+
+  int flies = 0, diamondsAtFly = -1;
+  auto remove =
+      EventSystem::RegistEvent(GameEventCode::PlayDiamondFly, Ostrel::EventHandler<>::Tagged(&flies, 1, [&] {
+                                 ++flies;
+                                 diamondsAtFly = GameData::diamond();
+                               }));
+  EventSystem::CallEvent<engine::Ref<BuildMono>>(GameEventCode::OnSelectBuildMono, stations[0]);
+  ASSERT_TRUE(Click("buildInfo/content/btnUp"));
+  remove();
+  ASSERT_EQ(b->lv, star->Level);
+  ASSERT_EQ(flies, 1);
+  EXPECT_EQ(diamondsAtFly, 12) << "the fly-in is raised just before the diamonds are added";
+  EXPECT_EQ(GameData::diamond(), 17) << "added with the fly-in, not later";
+  UICurrencyCollect* fly = top->diamondCollect.Get();
+  ASSERT_TRUE(fly && fly->isPlaying());
+  std::string lastWhileFlying;
+  for (int i = 0; i < 300 && fly->isPlaying(); ++i) {
+    lastWhileFlying = shown->text;
+    app->StepFrame();
+  }
+  ASSERT_FALSE(fly->isPlaying());
+  EXPECT_EQ(lastWhileFlying, "17") << "the counter has counted the diamonds up while their icons flew in";
 }
 
 }  // namespace

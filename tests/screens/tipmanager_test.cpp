@@ -11,6 +11,7 @@
 #include "game/framework/GameEventCode.h"
 #include "game/screens/ColliderMono.h"
 #include "game/ui/ItemList.h"
+#include "game/util/InputExtend.h"
 #include "screens/StartedGame.h"
 
 using Ostrel::EventSystem;
@@ -167,6 +168,40 @@ TEST_F(TipManagerTest, APressOverTheUserInterfaceIsNoTap) {
                                              &taps, 1, [&taps](const engine::Ref<BuildMono>&) { ++taps; }));
   engine::ui::UISystem::Layout();
   TapWorld(TapPoint(marks[0]));
+  remove();
+  EXPECT_EQ(taps, 0);
+}
+
+TEST_F(TipManagerTest, AReleaseOverTheUserInterfaceStillClearsThePress) {
+  const auto marks = OnlyTheFirstStationMarked();
+  ASSERT_EQ(marks.size(), 1u);
+  auto* receiver = marks[0]->GetComponent<ColliderMono>();
+  ASSERT_NE(receiver, nullptr);
+  const engine::Vec2 p = CoordinateTools::WorldToScreenPoint(engine::Camera::main(), TapPoint(marks[0]));
+  const float h = engine::ui::UISystem::ScreenSize().y;
+
+  // Pressed on the marker with nothing over it...
+  engine::ui::UISystem::PointerDown({p.x, h - p.y});
+  engine::Input::QueueDown(0, p);
+  app->StepFrame();
+  ASSERT_TRUE(receiver->isDown);
+  // ...and released once a panel (its mask covers the world) has come up under the finger.
+  EventSystem::CallEvent<engine::Ref<BuildMono>>(GameEventCode::OnClickUnlockTip, stations[1]);
+  int taps = 0;
+  auto remove = EventSystem::RegistEvent(GameEventCode::OnClickUnlockTip,
+                                         Ostrel::EventHandler<engine::Ref<BuildMono>>::Tagged(
+                                             &taps, 1, [&taps](const engine::Ref<BuildMono>&) { ++taps; }));
+  engine::ui::UISystem::Layout();
+  engine::ui::UISystem::PointerUp({p.x, h - p.y});
+  engine::Input::QueueUp(0, p);
+  app->StepFrame();
+  EXPECT_FALSE(receiver->isDown) << "every release ends the press";
+
+  // A release handed over later, off the user interface, finds no press to complete.
+  ASSERT_TRUE(Click("unlockInfo/mask"));
+  ASSERT_FALSE(Shown("unlockInfo"));
+  ASSERT_FALSE(InputExtend::IsPointerOverUIObject());
+  receiver->OnMouseUp();
   remove();
   EXPECT_EQ(taps, 0);
 }

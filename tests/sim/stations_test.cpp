@@ -95,7 +95,7 @@ TEST_F(StationsTest, FreshLevelUnlockShowsBodyAndCardBoxAndATapOpensTheSlot) {
   EXPECT_TRUE(log.Contains("该设备已经开启过了"));
 }
 
-TEST_F(StationsTest, StarWithNewFacilityPaysGoldAtOnceDiamondsASecondLaterAndShowsTheNextCardBox) {
+TEST_F(StationsTest, StarWithNewFacilityPaysGoldAndDiamondsAtOnceAndShowsTheNextCardBox) {
   BuildManager* m = StartLevel1();
   BuildMono* b = m->buildMonos[0].Get();
   b->Unlock();
@@ -121,7 +121,7 @@ TEST_F(StationsTest, StarWithNewFacilityPaysGoldAtOnceDiamondsASecondLaterAndSho
   EXPECT_EQ(b->lv, star->Level);
   EXPECT_EQ(GameData::gold(), goldBefore - price + BigDecimal(710));
   EXPECT_EQ(coinFlies, 1);
-  EXPECT_EQ(GameData::diamond(), diamondsBefore);
+  EXPECT_EQ(GameData::diamond(), diamondsBefore + 5);
   EXPECT_EQ(b->curStar, 1);
   EXPECT_EQ(b->curStarConfig, star);
   EXPECT_EQ(b->nextStarConfig, level->starConfigs.at(1));
@@ -131,10 +131,8 @@ TEST_F(StationsTest, StarWithNewFacilityPaysGoldAtOnceDiamondsASecondLaterAndSho
             b->commodityConfig->GetSellPrice(b->lv) * BigDecimal(float(star->CommodityIncome)));
   EXPECT_GT(b->GetCurGoodsPrice(true, false, ModelType::None), shownBefore);
   EXPECT_EQ(b->curProductionCount, 2);
-  Frames(30);
-  EXPECT_EQ(GameData::diamond(), diamondsBefore);
-  Frames(40);
-  EXPECT_EQ(GameData::diamond(), diamondsBefore + 5);
+  Frames(70);
+  EXPECT_EQ(GameData::diamond(), diamondsBefore + 5) << "paid once";
   ProductionMono* slot1 = b->productionMonos[1].Get();
   EXPECT_NE(CardBoxOf(*slot1), nullptr);
   EXPECT_FALSE(slot1->IsOpen());

@@ -275,6 +275,30 @@ TEST_F(WidgetTest, ActiveListShowsAtMostTwoRowsForTheirLifetime) {
   EXPECT_FALSE(rows[3]->activeSelf());
 }
 
+TEST_F(WidgetTest, APopUpExpiresOnTimeWhileItsListIsHidden) {
+  // The list inside a panel that the player closes while the pop-up shows.
+  GameObject* panel = Node("Panel", nullptr);
+  GameObject* content = Node("Pops", panel);
+  auto* list = content->AddComponent<ActiveList>();
+  list->content = content->Self();
+  list->template_ = Node("Pop", content)->Self();
+  ObjectRef row;
+  list->AddItem([&](GameObject* go) { row = go->Self(); });
+  app_.StepSeconds(1.0);
+  panel->SetActive(false);
+  app_.StepSeconds(2.2);
+  EXPECT_TRUE(list->curList.empty()) << "gone at its lifetime, hidden or not";
+  EXPECT_EQ(list->pool->FreeCount(), 1);
+  panel->SetActive(true);
+  app_.StepFrame();
+  EXPECT_FALSE(row->activeSelf()) << "the panel opens again without the old pop-up";
+
+  // A list destroyed with pop-ups on show leaves nothing behind to run.
+  list->AddItem(nullptr);
+  GameObject::Destroy(panel);
+  app_.StepSeconds(3.5);
+}
+
 TEST_F(WidgetTest, ALocalisedTextWithoutItsRowKeepsItsText) {
   LogCapture log;
   GameObject* go = Node("Label", nullptr);

@@ -9,10 +9,10 @@
 #include "game/sim/NPCManager.h"
 #include "game/sim/OrderManager.h"
 #include "game/sim/ProDuctItem.h"
-#include "game/sim/ProduceMono.h"
-#include "game/sim/Reception.h"
 #include "game/sim/TakeOrderPointManager.h"
-#include "game/sim/VersatileMono.h"
+#include "game/sim/staff/ProduceMono.h"
+#include "game/sim/staff/Reception.h"
+#include "game/sim/staff/VersatileMono.h"
 #include "sim_fixture.h"
 
 namespace {

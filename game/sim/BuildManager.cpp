@@ -10,6 +10,7 @@
 #include "game/framework/GameEventCode.h"
 #include "game/sim/GameCommon.h"
 #include "game/sim/OrderData.h"
+#include "game/sim/staff/PreRoleOpenObjMono.h"
 
 void BuildManager::Init() {
   buildMonos.clear();
@@ -119,6 +120,10 @@ void BuildManager::OnTap(const engine::Ray& ray) {
     }
     if (go->CompareTag("PreOpenObj")) {
       if (auto* box = go->GetComponent<PreOpenObjMono>()) box->OnClick();
+      return;
+    }
+    if (go->CompareTag("PreRoleOpenObj")) {
+      if (auto* box = go->GetComponent<PreRoleOpenObjMono>()) box->Open();
       return;
     }
     if (go->CompareTag("InvestorObjMono")) {

@@ -35,7 +35,7 @@ class BuildManager : public Ostrel::MonoSingleton<BuildManager> {
   // A press of the primary pointer is routed through the main camera's ray.
   void Update() override;
   // A tap along `ray` (from the camera through the pointer): opens slots, selects
-  // stations, opens card boxes, reports investor taps.
+  // stations, opens the card boxes of slots and of staff, reports investor taps.
   void OnTap(const engine::Ray& ray);
 
   std::vector<engine::Ref<BuildMono>> buildMonos;

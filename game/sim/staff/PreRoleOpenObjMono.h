@@ -6,7 +6,7 @@ class WaiterMono;
 
 class PreRoleOpenObjMono : public engine::Component {
  public:
-  // A tap on the card box: the staff member opens.
+  // A tap on the card box: a haptic pulse, then the staff member opens.
   void Open();
 
   engine::Ref<WaiterMono> waiter;

@@ -11,6 +11,7 @@
 #include "game/sim/GameCommon.h"
 #include "game/sim/OrderData.h"
 #include "game/sim/staff/PreRoleOpenObjMono.h"
+#include "game/util/InputExtend.h"
 
 void BuildManager::Init() {
   buildMonos.clear();
@@ -94,7 +95,8 @@ void BuildManager::ReviseBuildMonoMakeTime(int buildID, float value) {
 }
 
 void BuildManager::Update() {
-  if (!engine::Input::GetMouseButtonDown(0)) return;
+  // A press on the screens (a panel over the restaurant) is theirs alone.
+  if (!InputExtend::GetMouseButtonDown(0)) return;
   if (const engine::Camera* cam = engine::Camera::main())
     OnTap(cam->ScreenPointToRay(engine::Input::mousePosition()));
 }

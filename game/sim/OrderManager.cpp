@@ -66,6 +66,15 @@ void OrderManager::Init() {
   if (engine::GameObject* cam = engine::GameObject::Find("Main Camera")) CamFord = cam->transform().forward();
 }
 
+engine::Quat OrderManager::CamFordRotation() const {
+  if (!rotationKnown_ || !(rotationFord_ == CamFord)) {
+    rotation_ = engine::Quat::LookRotation(CamFord);
+    rotationFord_ = CamFord;
+    rotationKnown_ = true;
+  }
+  return rotation_;
+}
+
 void OrderManager::SendOrederData(const std::shared_ptr<OneOrder>& order) { allOrders.push_back(order); }
 
 bool OrderManager::GetIsExistOrder(const std::shared_ptr<OneOrder>& order) const {

@@ -11,7 +11,7 @@
 #include "game/sim/GameCommon.h"
 #include "game/sim/NPCManager.h"
 #include "game/sim/PlayerActions.h"
-#include "game/sim/WaiterMono.h"
+#include "game/sim/staff/WaiterMono.h"
 
 void AutoPlayer::Update() {
   sinceAct_ += engine::Time::deltaTime();

@@ -6,7 +6,7 @@
 #include "game/sim/BuildMono.h"
 #include "game/sim/NPCManager.h"
 #include "game/sim/SimCounters.h"
-#include "game/sim/WaiterMono.h"
+#include "game/sim/staff/WaiterMono.h"
 
 nlohmann::ordered_json RunReport::Build() {
   nlohmann::ordered_json out;

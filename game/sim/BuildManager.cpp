@@ -10,6 +10,8 @@
 #include "game/framework/GameEventCode.h"
 #include "game/sim/GameCommon.h"
 #include "game/sim/OrderData.h"
+#include "game/sim/staff/PreRoleOpenObjMono.h"
+#include "game/util/InputExtend.h"
 
 void BuildManager::Init() {
   buildMonos.clear();
@@ -93,7 +95,8 @@ void BuildManager::ReviseBuildMonoMakeTime(int buildID, float value) {
 }
 
 void BuildManager::Update() {
-  if (!engine::Input::GetMouseButtonDown(0)) return;
+  // A press on the screens (a panel over the restaurant) is theirs alone.
+  if (!InputExtend::GetMouseButtonDown(0)) return;
   if (const engine::Camera* cam = engine::Camera::main())
     OnTap(cam->ScreenPointToRay(engine::Input::mousePosition()));
 }
@@ -119,6 +122,10 @@ void BuildManager::OnTap(const engine::Ray& ray) {
     }
     if (go->CompareTag("PreOpenObj")) {
       if (auto* box = go->GetComponent<PreOpenObjMono>()) box->OnClick();
+      return;
+    }
+    if (go->CompareTag("PreRoleOpenObj")) {
+      if (auto* box = go->GetComponent<PreRoleOpenObjMono>()) box->Open();
       return;
     }
     if (go->CompareTag("InvestorObjMono")) {

@@ -32,10 +32,11 @@ class BuildManager : public Ostrel::MonoSingleton<BuildManager> {
   void ReviseBuildMonoPrice(int buildID, float value);
   void ReviseBuildMonoMakeTime(int buildID, float value);
 
-  // A press of the primary pointer is routed through the main camera's ray.
+  // A press of the primary pointer off the user interface is routed through the main
+  // camera's ray.
   void Update() override;
   // A tap along `ray` (from the camera through the pointer): opens slots, selects
-  // stations, opens card boxes, reports investor taps.
+  // stations, opens the card boxes of slots and of staff, reports investor taps.
   void OnTap(const engine::Ray& ray);
 
   std::vector<engine::Ref<BuildMono>> buildMonos;

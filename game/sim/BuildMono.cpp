@@ -8,6 +8,7 @@
 #include "game/framework/EventSystem.h"
 #include "game/framework/GameEventCode.h"
 #include "game/sim/GameCommon.h"
+#include "game/sim/HapticPulse.h"
 #include "game/util/Timer.h"
 
 namespace {
@@ -53,6 +54,7 @@ void BoxColliderTools::FitTable(engine::GameObject& go) {
 // ---- PreOpenObjMono
 
 void PreOpenObjMono::OnClick() {
+  HapticPulse();
   if (ProductionMono* slot = productionMono.Get()) slot->Open();
 }
 
@@ -91,6 +93,7 @@ void ProductionMono::Open() {
     engine::Log::Info("该设备已经开启过了");
     return;
   }
+  HapticPulse();
   isOpen = true;
   if (preOpenObj) {
     preOpenObj->Release();

@@ -29,7 +29,7 @@ class BoxColliderTools {
 // On a card box: the slot it stands for.
 class PreOpenObjMono : public engine::Component {
  public:
-  // A tap on the card box: opens its slot.
+  // A tap on the card box: a haptic pulse, then its slot opens.
   void OnClick();
 
   engine::Ref<ProductionMono> productionMono;

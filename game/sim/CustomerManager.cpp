@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "game/config/ConfigManager.h"
 #include "game/data/GameData.h"
@@ -154,7 +156,8 @@ void CustomerManager::ReweighAfterDraw(int drawnId) {
       r.RandValue = r.RandValue - 25 > 0 ? r.RandValue - 25 : 0;
       s += r.RandValue;
     } else if (i == n - 1) {
-      r.RandValue = s == 100 ? 100 : 100 - s;
+      // What is left of 100, but never below zero: the others can add up past it.
+      r.RandValue = s == 100 ? 100 : std::max(0.0f, 100 - s);
     } else {
       r.RandValue += gain;
       s += r.RandValue;

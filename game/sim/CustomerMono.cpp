@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/loop/Time.h"
+#include "engine/scenefile/Components.h"
 #include "game/ai/TypeName.h"
 #include "game/config/ConfigManager.h"
 #include "game/data/GameData.h"
@@ -13,21 +14,10 @@
 #include "game/sim/OrderManager.h"
 #include "game/sim/SimCounters.h"
 
-namespace {
-
-template <class... A>
-Vantor::BehaviorNodePtr Seq(A... actions) {
-  std::vector<Vantor::BehaviorNodePtr> childs;
-  (childs.push_back(std::make_unique<Vantor::BehaviorAction<CustomerMono>>(std::move(actions))), ...);
-  return std::make_unique<Vantor::Sequence>(std::move(childs));
-}
-
-}  // namespace
-
 void CustomerMono::Awake() {
   if (!stateMachine) stateMachine = std::make_unique<Vantor::StateMachine<CustomerMono>>();
   nav = gameObject().GetComponentInChildren<engine::nav::NavAgent>(true);
-  if (nav) nav->SetEnabled(false);
+  if (engine::nav::NavAgent* agent = nav.Get()) agent->SetEnabled(false);
   animator = gameObject().GetComponentInChildren<engine::Animator>(true);
   InitAniSpeed();
 }
@@ -47,13 +37,14 @@ void CustomerMono::Init(const std::shared_ptr<::OneOrder>& order, int id) {
     nav->speed = movespeed;
     nav->SetEnabled(false);
   }
-  ctrOrder =
-      std::make_unique<CustomerOrder>(this, Seq(std::make_shared<CtrMoveAvtion>(this, Ctr_MoveType::Ordering),
-                                                std::make_shared<CtrOrderAction>(this)));
-  customerWait = std::make_unique<CustomerWait>(this, Seq(std::make_shared<CtrWaitAction>(this)));
+  ctrOrder = std::make_unique<CustomerOrder>(
+      this, ActionSequence<CustomerMono>(std::make_shared<CtrMoveAvtion>(this, Ctr_MoveType::Ordering),
+                                         std::make_shared<CtrOrderAction>(this)));
+  customerWait = std::make_unique<CustomerWait>(
+      this, ActionSequence<CustomerMono>(std::make_shared<CtrWaitAction>(this)));
   desCustomer = std::make_unique<DesCustomer>(
-      this,
-      Seq(std::make_shared<CtrMoveAvtion>(this, Ctr_MoveType::Leave), std::make_shared<CtrDesAction>(this)));
+      this, ActionSequence<CustomerMono>(std::make_shared<CtrMoveAvtion>(this, Ctr_MoveType::Leave),
+                                         std::make_shared<CtrDesAction>(this)));
   stateMachine->AddAutoTransition(ctrOrder.get(), customerWait.get());
   stateMachine->AddAutoTransition(customerWait.get(), desCustomer.get());
   stateMachine->SetCurState(ctrOrder.get());
@@ -61,29 +52,20 @@ void CustomerMono::Init(const std::shared_ptr<::OneOrder>& order, int id) {
 
 void CustomerMono::LateUpdate() {
   stateMachine->Update();
-  if (!isQueuing) return;
-  engine::Transform& t = transform();
-  const engine::Vec3 p = t.position();
-  const engine::Vec3 d = targetPos - p;
-  const float dist = d.Length();
-  const float step = movespeed * engine::Time::deltaTime();
-  if (dist <= step || dist <= 0.00001f) {
-    t.SetPosition(targetPos);
-    isQueuing = false;
-  } else {
-    t.SetPosition(p + d * (step / dist));
-  }
+  if (isQueuing && queueStep.Update(transform(), movespeed, engine::Time::deltaTime())) isQueuing = false;
 }
 
 void CustomerMono::MoveToTarget(engine::Vec3 position) {
   targetPos = position;
   isQueuing = true;
+  queueStep.StepTo(position);
 }
 
 void CustomerMono::RemoveCustomerData() {
   if (removed) return;
   removed = true;
   isQueuing = false;
+  queueStep.Stop();
   if (OneOrder && !OneOrder->orderDatas.empty() && OneOrder->IsComplete()) SimCounters::customersServed += 1;
   if (CustomerPointMono* counter = OneOrder ? OneOrder->mono.Get() : nullptr) {
     counter->LeavePlaceholder(engine::Ref<QueueWalker>(this), CurQueuePoint);
@@ -115,11 +97,11 @@ void CustomerMono::SetRotation() {
 }
 
 void CustomerMono::SetAniSpeed() {
-  if (animator) animator->Play("idle2");
+  if (engine::Animator* a = animator.Get()) a->Play("idle2");
 }
 
 void CustomerMono::InitAniSpeed() {
-  if (animator) animator->Play("idle1");
+  if (engine::Animator* a = animator.Get()) a->Play("idle1");
 }
 
 void CustomerMono::SendOrderEvent() {
@@ -138,9 +120,9 @@ void CtrMoveAvtion::OnEnter() {
   target = self->GetTargetPosition(type);
   isMoving = true;
   reachable = true;
-  if (self->nav) {
-    self->nav->SetEnabled(true);
-    reachable = self->nav->SetDestination(target);
+  if (engine::nav::NavAgent* nav = self->nav.Get()) {
+    nav->SetEnabled(true);
+    reachable = nav->SetDestination(target);
     if (!reachable) engine::Log::Warning("顾客{0}无法到达目标", self->CustomerID);
   }
   self->SetAniSpeed();
@@ -148,7 +130,7 @@ void CtrMoveAvtion::OnEnter() {
 
 bool CtrMoveAvtion::OnUpdate() {
   if (!isMoving) return false;
-  engine::nav::NavAgent* nav = self->nav;
+  engine::nav::NavAgent* nav = self->nav.Get();
   if (!nav) {
     // A model without an agent steps straight there.
     self->transform().SetPosition(target);
@@ -164,7 +146,7 @@ bool CtrMoveAvtion::OnUpdate() {
 
 void CtrMoveAvtion::OnExit() {
   isMoving = false;
-  if (self->nav) self->nav->SetEnabled(false);
+  if (engine::nav::NavAgent* nav = self->nav.Get()) nav->SetEnabled(false);
   self->SetRotation();
   self->InitAniSpeed();
 }

@@ -6,36 +6,29 @@
 #include <string>
 
 #include "engine/nav/NavAgent.h"
-#include "engine/scenefile/Components.h"
 #include "game/ai/BehaviorTree.h"
 #include "game/ai/StateMachine.h"
+#include "game/sim/AgentTreeState.h"
 #include "game/sim/CustomerPointMono.h"
 #include "game/sim/OrderData.h"
+#include "game/sim/staff/Walker.h"
+
+namespace engine {
+class Animator;
+}
 
 enum class Ctr_MoveType { Ordering = 0, Leave = 1 };
 
 class CustomerMono;
 
-// A state that runs one behaviour tree and finishes when the tree does.
-class CustomerTreeState : public Vantor::FSMState<CustomerMono> {
- public:
-  CustomerTreeState(CustomerMono* owner, Vantor::BehaviorNodePtr tree)
-      : Vantor::FSMState<CustomerMono>(owner), root(std::move(tree)) {}
-  void Enter() override { root->Reset(); }
-  bool Update() override { return root->Tick() != Vantor::BehaviourStatus::Running; }
-  std::string ToString() const override { return root->ToString(); }
-
- private:
-  Vantor::BehaviorNodePtr root;
+class CustomerOrder : public AgentTreeState<CustomerMono> {
+  using AgentTreeState::AgentTreeState;
 };
-class CustomerOrder : public CustomerTreeState {
-  using CustomerTreeState::CustomerTreeState;
+class CustomerWait : public AgentTreeState<CustomerMono> {
+  using AgentTreeState::AgentTreeState;
 };
-class CustomerWait : public CustomerTreeState {
-  using CustomerTreeState::CustomerTreeState;
-};
-class DesCustomer : public CustomerTreeState {
-  using CustomerTreeState::CustomerTreeState;
+class DesCustomer : public AgentTreeState<CustomerMono> {
+  using AgentTreeState::AgentTreeState;
 };
 
 class CustomerMono : public QueueWalker {
@@ -59,9 +52,9 @@ class CustomerMono : public QueueWalker {
   void SendOrderEvent();
   void CreatOrderUI();
 
-  // Null when the model has none.
-  engine::nav::NavAgent* nav = nullptr;
-  engine::Animator* animator = nullptr;
+  // None when the model has none (an agent is added at Init).
+  engine::Ref<engine::nav::NavAgent> nav;
+  engine::Ref<engine::Animator> animator;
   std::unique_ptr<Vantor::StateMachine<CustomerMono>> stateMachine;
   std::unique_ptr<CustomerOrder> ctrOrder;
   std::unique_ptr<CustomerWait> customerWait;
@@ -71,6 +64,7 @@ class CustomerMono : public QueueWalker {
   float movespeed = 1.0f;
   bool isQueuing = false;
   engine::Vec3 targetPos{};
+  Walker queueStep{Walker::kQueueStep};
   bool removed = false;  // RemoveCustomerData ran
 };
 

@@ -6,9 +6,9 @@
 #include "game/config/ConfigManager.h"
 #include "game/data/GameData.h"
 #include "game/framework/AssetManager.h"
-#include "game/sim/ProduceMono.h"
-#include "game/sim/Reception.h"
-#include "game/sim/VersatileMono.h"
+#include "game/sim/staff/ProduceMono.h"
+#include "game/sim/staff/Reception.h"
+#include "game/sim/staff/VersatileMono.h"
 
 int NPCManager::StaffType() const {
   const LevelConfig* row = ConfigManager::TryGetLevelConfig(GameData::level());

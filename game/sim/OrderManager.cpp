@@ -45,10 +45,10 @@ void OrderData::MakeOverOne(bool isUnperfect, const BigDecimal& reward) {
     go->transform().SetLocalPosition({0, 0, 0});
     go->transform().SetLocalScale({1, 1, 1});
     go->transform().LookAt(go->transform().position() + camFord);
-    if (auto* animator = go->GetComponentInChildren<engine::Animator>(true)) {
-      // isUnperfect false is a perfect unit.
-      animator->Play(isUnperfect ? "pricetagup" : "pricetagup2");
-    }
+    // isUnperfect true is a perfect unit. Play starts the state at its beginning; the
+    // engine's animator has nothing further to sample at zero time.
+    if (auto* animator = go->GetComponentInChildren<engine::Animator>(true))
+      animator->Play(isUnperfect ? "pricetagup2" : "pricetagup");
     engine::Transform* label = go->transform().Find("Tag/Text");
     if (!label) label = go->transform().Find("Text");
     engine::SetWorldText(label ? &label->gameObject() : nullptr, goldText);
@@ -64,6 +64,15 @@ void OrderManager::Init() {
   receiveOrders.clear();
   CamFord = {0, 0, 1};
   if (engine::GameObject* cam = engine::GameObject::Find("Main Camera")) CamFord = cam->transform().forward();
+}
+
+engine::Quat OrderManager::CamFordRotation() const {
+  if (!rotationKnown_ || !(rotationFord_ == CamFord)) {
+    rotation_ = engine::Quat::LookRotation(CamFord);
+    rotationFord_ = CamFord;
+    rotationKnown_ = true;
+  }
+  return rotation_;
 }
 
 void OrderManager::SendOrederData(const std::shared_ptr<OneOrder>& order) { allOrders.push_back(order); }

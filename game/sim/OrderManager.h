@@ -27,7 +27,16 @@ class OrderManager : public Ostrel::MonoSingleton<OrderManager> {
   ProductionMono* GetNotAcceOrdersData(std::shared_ptr<OneOrder>& order);
   void DeleteOrder(const std::shared_ptr<OneOrder>& order);
 
+  // The rotation that looks along CamFord; price tags and labels turn to it every frame,
+  // so it is worked out again only when CamFord changes.
+  engine::Quat CamFordRotation() const;
+
   std::vector<std::shared_ptr<OneOrder>> allOrders;
   std::vector<std::shared_ptr<OneOrder>> receiveOrders;
   engine::Vec3 CamFord{0, 0, 1};
+
+ private:
+  mutable engine::Vec3 rotationFord_{};
+  mutable engine::Quat rotation_{};
+  mutable bool rotationKnown_ = false;
 };

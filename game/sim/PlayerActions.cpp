@@ -16,7 +16,7 @@
 #include "game/sim/CustomerManager.h"
 #include "game/sim/CustomerPointManager.h"
 #include "game/sim/NPCManager.h"
-#include "game/sim/WaiterMono.h"
+#include "game/sim/staff/WaiterMono.h"
 
 namespace {
 

@@ -15,8 +15,7 @@ engine::ObjectRef ChildRef(engine::Transform& t, std::string_view name) {
 // Tags keep facing along the camera's forward.
 void FaceCamera(engine::GameObject* go) {
   const OrderManager* m = OrderManager::I();
-  if (go && m && m->CamFord.SqrLength() > 0)
-    go->transform().SetRotation(engine::Quat::LookRotation(m->CamFord));
+  if (go && m && m->CamFord.SqrLength() > 0) go->transform().SetRotation(m->CamFordRotation());
 }
 
 void Release(GameAsset::ObjectHandle& h) {

@@ -40,6 +40,27 @@ TEST(CustomerWeights, TheDrawnCommodityLosesAndTheLastEntryBalances) {
   EXPECT_FLOAT_EQ(m->GetConfigs[0].RandValue, 100);
 }
 
+TEST(CustomerWeights, AWeightNeverFallsBelowZero) {
+  engine::World world;
+  CustomerManager* m = GameObject::Create("CustomerManager")->AddComponent<CustomerManager>();
+  m->GetConfigs = {{1, 25}, {2, 25}, {3, 25}, {4, 25}};
+  // Drawing the last entry twice lifts the others until they add up past 100: the last
+  // entry, which takes what is left of 100, has nothing left.
+  struct Step {
+    int drawn;
+    std::vector<float> after;
+  };
+  const std::vector<Step> steps = {
+      {4, {33, 33, 33, 0}}, {4, {41, 41, 41, 0}}, {1, {16, 49, 49, 0}},
+      {2, {24, 24, 57, 0}}, {3, {32, 32, 32, 4}},
+  };
+  for (const Step& s : steps) {
+    m->ReweighAfterDraw(s.drawn);
+    for (size_t i = 0; i < s.after.size(); ++i)
+      EXPECT_FLOAT_EQ(m->GetConfigs[i].RandValue, s.after[i]) << s.drawn << " " << i;
+  }
+}
+
 class CustomersTest : public simtest::SceneTest {
  protected:
   void StartLevel1() {

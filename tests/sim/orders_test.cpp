@@ -160,4 +160,25 @@ TEST_F(OrdersTest, EachDeliveredUnitCreditsItsExactPriceOnceAndTheBoostMultiplie
   EXPECT_TRUE(Order({})->IsComplete());
 }
 
+TEST_F(OrdersTest, APerfectUnitsTagRisesWithTheSecondAnimationAPlainOnesWithTheFirst) {
+  auto line = Line(commodities[0]->Id, 3);
+  CustomerPointMono* counter = counters->customerPointMonos[0].Get();
+  line->pointmono = engine::Ref<CustomerPointMono>(counter);
+  engine::Transform* money = counter->MoneyPos();
+  ASSERT_NE(money, nullptr);
+  // Perfect first: the pooled tag that comes back for the plain unit has played the other one.
+  for (const auto& [perfect, state] : {std::pair{true, "pricetagup2"}, std::pair{false, "pricetagup"}}) {
+    line->MakeOverOne(perfect, BigDecimal(5));
+    Frames(3);
+    const engine::Animator* shown = nullptr;
+    for (engine::Transform* tag : money->children())
+      if (tag->gameObject().name() == "pricetagAni" && tag->gameObject().activeSelf())
+        shown = tag->gameObject().GetComponentInChildren<engine::Animator>(true);
+    ASSERT_NE(shown, nullptr) << perfect;
+    EXPECT_EQ(shown->currentState(), state) << perfect;
+    EXPECT_LT(shown->stateTime(), 0.1f) << "played from its start";
+    Frames(70);  // the tag goes back to the pool
+  }
+}
+
 }  // namespace

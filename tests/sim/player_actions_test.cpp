@@ -19,7 +19,7 @@
 #include "game/sim/NPCManager.h"
 #include "game/sim/PlayerActions.h"
 #include "game/sim/SimCounters.h"
-#include "game/sim/WaiterMono.h"
+#include "game/sim/staff/WaiterMono.h"
 #include "sim_fixture.h"
 
 namespace {

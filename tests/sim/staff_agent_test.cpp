@@ -9,7 +9,8 @@
 #include "game/sim/NPCManager.h"
 #include "game/sim/OrderData.h"
 #include "game/sim/ProDuctItem.h"
-#include "game/sim/WaiterMono.h"
+#include "game/sim/staff/WaiterActions.h"
+#include "game/sim/staff/WaiterMono.h"
 #include "sim_fixture.h"
 
 namespace {

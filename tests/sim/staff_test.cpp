@@ -9,10 +9,11 @@
 #include "game/sim/NPCManager.h"
 #include "game/sim/OrderManager.h"
 #include "game/sim/ProDuctItem.h"
-#include "game/sim/ProduceMono.h"
-#include "game/sim/Reception.h"
 #include "game/sim/TakeOrderPointManager.h"
-#include "game/sim/VersatileMono.h"
+#include "game/sim/staff/PreRoleOpenObjMono.h"
+#include "game/sim/staff/ProduceMono.h"
+#include "game/sim/staff/Reception.h"
+#include "game/sim/staff/VersatileMono.h"
 #include "sim_fixture.h"
 
 namespace {
@@ -81,6 +82,27 @@ TEST_F(StaffTest, OpeningALockedClerkSavesItAndStartsItsMachineHalfASecondLater)
   engine::LogCapture log;
   w->Open();
   EXPECT_TRUE(log.Contains("该角色已被开启过"));
+}
+
+TEST_F(StaffTest, ATapOnAHiredClerksCardBoxOpensIt) {
+  StartLevel();
+  NPCManager::I()->SetMaxCreatNum(ModelType::AllAroundClerk);
+  Frames(3);
+  WaiterMono* w = Staff().at(1);
+  ASSERT_FALSE(w->isOpen);
+  GameObject* box = nullptr;
+  for (GameObject* go : GameObject::FindGameObjectsWithTag("PreRoleOpenObj"))
+    if (auto* mono = go->GetComponent<PreRoleOpenObjMono>(); mono && mono->waiter.Get() == w) box = go;
+  ASSERT_NE(box, nullptr);
+
+  // Straight down through the box, as the camera ray of a tap on it.
+  const engine::Vec3 at = box->transform().position() + engine::Vec3{0, 0.6f, 0};
+  BuildManager::I()->OnTap({at + engine::Vec3{0, 50, 0}, {0, -1, 0}});
+  EXPECT_TRUE(w->isOpen);
+  EXPECT_TRUE(GameData::roleDatas().at(1).isUnlock);
+  Seconds(0.6f);
+  EXPECT_TRUE(w->gameObject().activeSelf());
+  EXPECT_NE(w->stateMachine->GetcurrentState(), nullptr);
 }
 
 TEST_F(StaffTest, TheProtagonistAloneEarnsGoldFromOneUnlockedStation) {

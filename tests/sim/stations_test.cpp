@@ -206,6 +206,43 @@ TEST_F(StationsTest, PressAtAStationsScreenPointSelectsItThroughTheCameraRay) {
   engine::Input::Reset();
 }
 
+TEST_F(StationsTest, APressOnTheUserInterfaceNeverReachesTheStationUnderIt) {
+  BuildManager* m = StartLevel1();
+  BuildMono* b = m->buildMonos[2].Get();
+  b->Unlock();
+  b->TryOpenAllProduction();
+  GameObject* camGo = GameObject::Create("Main Camera");
+  camGo->transform().SetPosition({0, 16, 0});
+  camGo->transform().SetEulerAngles({55, 180, 0});
+  auto* cam = camGo->AddComponent<engine::Camera>();
+  cam->orthographicSize = 9.0f;
+  const engine::Vec3 screen =
+      cam->WorldToScreenPoint(b->root->GetComponent<engine::BoxCollider>()->bounds().center);
+  engine::Ref<BuildMono> selected;
+  auto remove =
+      Ostrel::EventSystem::RegistEvent(Ostrel::GameEventCode::OnSelectBuildMono,
+                                       Ostrel::EventHandler<engine::Ref<BuildMono>>::Tagged(
+                                           this, 3, [&](const engine::Ref<BuildMono>& s) { selected = s; }));
+  auto press = [&] {
+    engine::Input::QueueDown(0, {screen.x, screen.y});
+    engine::Input::BeginFrame();
+    Frame();
+    engine::Input::QueueUp(0, {screen.x, screen.y});
+    engine::Input::BeginFrame();
+    Frame();
+  };
+  // An open panel covers the station: the press is the panel's.
+  engine::Input::SetUIHitTest([](engine::Vec2) { return true; });
+  press();
+  EXPECT_EQ(selected.Get(), nullptr);
+  // The same press with the panel gone reaches the station.
+  engine::Input::SetUIHitTest(nullptr);
+  press();
+  EXPECT_EQ(selected.Get(), b);
+  remove();
+  engine::Input::Reset();
+}
+
 TEST_F(StationsTest, SavedFactorChangesReachOnlyTheirStations) {
   BuildManager* m = StartLevel1();
   BuildMono* a = m->buildMonos[0].Get();

@@ -1,4 +1,4 @@
-#include "game/sim/Reception.h"
+#include "game/sim/staff/Reception.h"
 
 #include "game/config/ConfigManager.h"
 #include "game/data/GameData.h"
@@ -18,17 +18,13 @@ void Reception::RegisterAIFSMState() {
   Idle();
   OrderDelivery();
   DeliveryOrder();
-  waitOrder->SetAutoTransitionType(AutoTransitionType::First);
-  takeOrder->SetAutoTransitionType(AutoTransitionType::First);
-  deliveryOrder->SetAutoTransitionType(AutoTransitionType::First);
+  SetStatesRule(AutoTransitionType::First);
 }
-
-void Reception::Idle() { waitOrder = std::make_unique<WaiterWaitOrder>(this); }
-void Reception::OrderDelivery() { takeOrder = std::make_unique<WaiterTakeOrder>(this); }
-void Reception::DeliveryOrder() { deliveryOrder = std::make_unique<WaiterDeliveryOrder>(this); }
 
 void Reception::AllAroundClerk_RegisterAIFSMState() {
   auto& m = *stateMachine;
+  // The searches are not reported: a reception clerk shows the idle indicator the whole
+  // time it waits.
   if (IsMultiple())
     m.AddForceTransition(waitOrder.get(), takeOrder.get(), [this] { return TryTakeCarOrder(); });
   else
@@ -39,14 +35,6 @@ void Reception::AllAroundClerk_RegisterAIFSMState() {
   m.SetCurState(waitOrder.get());
 }
 
-bool Reception::TryTakeOrder() {
-  OrderManager* m = OrderManager::I();
-  std::shared_ptr<OneOrder> order = m ? m->TakeOrder(false) : nullptr;
-  if (!order) return false;
-  ProcessingOrder = std::move(order);
-  return true;
-}
-
 bool Reception::TryTakeCarOrder() {
   OrderManager* m = OrderManager::I();
   CustomerPointManager* counters = CustomerPointManager::I();
@@ -54,7 +42,7 @@ bool Reception::TryTakeCarOrder() {
   CustomerPointMono* window = counters ? counters->GetCustomerMono() : nullptr;
   if (!order || !window) return false;
   ProcessingOrder = std::move(order);
-  ProcessingOrder->mono = engine::Ref<CustomerPointMono>(window);
+  ProcessingOrder->mono = window;
   ProcessingOrder->IsLockOrder = true;
   // Held until the order is taken, so no second clerk serves at the window meanwhile.
   window->ChangeQueuePoint(false);
@@ -74,10 +62,9 @@ bool Reception::TryDeliveryOrder() {
 }
 
 void Reception::TakeOrder() {
-  if (!ProcessingOrder) return;
-  if (IsMultiple())
+  if (ProcessingOrder && IsMultiple())
     if (CustomerPointMono* c = ProcessingOrder->mono.Get()) c->ChangeQueuePoint(true);
-  if (OrderManager* m = OrderManager::I()) m->RemoveAllOrders(ProcessingOrder);
+  WaiterMono::TakeOrder();
 }
 
 void Reception::StartDeliveryOrder() {

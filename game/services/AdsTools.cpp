@@ -4,18 +4,24 @@
 
 std::string_view AdsTypeName(AdsType type) {
   switch (type) {
-    case AdsType::None: return "None";
-    case AdsType::Get_Gems: return "Get_Gems";
-    case AdsType::Get_Boost: return "Get_Boost";
-    case AdsType::Get_Investor: return "Get_Investor";
-    case AdsType::Afk_Double: return "Afk_Double";
+    case AdsType::None:
+      return "None";
+    case AdsType::Get_Gems:
+      return "Get_Gems";
+    case AdsType::Get_Boost:
+      return "Get_Boost";
+    case AdsType::Get_Investor:
+      return "Get_Investor";
+    case AdsType::Afk_Double:
+      return "Afk_Double";
   }
   return "None";
 }
 
 std::string_view InterstitialTypeName(InterstitialType type) {
   switch (type) {
-    case InterstitialType::Win: return "Win";
+    case InterstitialType::Win:
+      return "Win";
   }
   return "Win";
 }

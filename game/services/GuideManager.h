@@ -37,9 +37,9 @@ class Guide83;
 
 template <class T>
 struct GuideName;
-#define DINER_GUIDE_NAME(T) \
-  template <>               \
-  struct GuideName<T> {     \
+#define DINER_GUIDE_NAME(T)                       \
+  template <>                                     \
+  struct GuideName<T> {                           \
     static constexpr std::string_view value = #T; \
   };
 DINER_GUIDE_NAME(Guide01)

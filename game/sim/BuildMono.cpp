@@ -7,8 +7,8 @@
 #include "game/data/GameData.h"
 #include "game/framework/EventSystem.h"
 #include "game/framework/GameEventCode.h"
+#include "game/services/Vibrator.h"
 #include "game/sim/GameCommon.h"
-#include "game/sim/HapticPulse.h"
 #include "game/util/Timer.h"
 
 namespace {
@@ -54,7 +54,7 @@ void BoxColliderTools::FitTable(engine::GameObject& go) {
 // ---- PreOpenObjMono
 
 void PreOpenObjMono::OnClick() {
-  HapticPulse();
+  Vibrator::BeCurrentVibrate();
   if (ProductionMono* slot = productionMono.Get()) slot->Open();
 }
 
@@ -93,7 +93,7 @@ void ProductionMono::Open() {
     engine::Log::Info("该设备已经开启过了");
     return;
   }
-  HapticPulse();
+  Vibrator::BeCurrentVibrate();
   isOpen = true;
   if (preOpenObj) {
     preOpenObj->Release();

@@ -1,9 +1,9 @@
 #include "game/sim/staff/PreRoleOpenObjMono.h"
 
-#include "game/sim/HapticPulse.h"
+#include "game/services/Vibrator.h"
 #include "game/sim/staff/WaiterMono.h"
 
 void PreRoleOpenObjMono::Open() {
-  HapticPulse();
+  Vibrator::BeCurrentVibrate();
   if (WaiterMono* w = waiter.Get()) w->Open();
 }

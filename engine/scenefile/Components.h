@@ -22,7 +22,7 @@ class Renderer : public Component {
  public:
   Renderer() = default;
   explicit Renderer(scenefile::RendererData d) : data(std::move(d)) {}
-  Renderer(const Renderer& o) : Component(), data(o.data) {}
+  Renderer(const Renderer& o) : Component(o), data(o.data) {}
   scenefile::RendererData data;
   // World-space bounds of what is drawn.
   Bounds bounds() const;
@@ -36,7 +36,7 @@ class BoxCollider : public Component {
  public:
   BoxCollider() = default;
   explicit BoxCollider(scenefile::ColliderData d) : data(d) {}
-  BoxCollider(const BoxCollider& o) : Component(), data(o.data) {}
+  BoxCollider(const BoxCollider& o) : Component(o), data(o.data) {}
   scenefile::ColliderData data;
   Bounds bounds() const;
   // Distance along the ray to where it enters the box, when it does within maxDistance.
@@ -49,7 +49,7 @@ class Animator : public Component {
  public:
   Animator() = default;
   explicit Animator(scenefile::AnimatorData d) : data(std::move(d)) {}
-  Animator(const Animator& o) : Component(), data(o.data), params_(o.params_) {}
+  Animator(const Animator& o) : Component(o), data(o.data), params_(o.params_) {}
   scenefile::AnimatorData data;
 
   void Awake() override;
@@ -93,7 +93,7 @@ class NavMarker : public Component {
  public:
   NavMarker() = default;
   explicit NavMarker(scenefile::NavMark m) : mark(m) {}
-  NavMarker(const NavMarker& o) : Component(), mark(o.mark) {}
+  NavMarker(const NavMarker& o) : Component(o), mark(o.mark) {}
   scenefile::NavMark mark = scenefile::NavMark::None;
 };
 

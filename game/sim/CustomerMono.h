@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/anim/Animator.h"
 #include "engine/nav/NavAgent.h"
-#include "engine/scenefile/Components.h"
 #include "game/ai/BehaviorTree.h"
 #include "game/ai/StateMachine.h"
 #include "game/sim/CustomerPointMono.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Math.h"
 #include "engine/nav/NavAgent.h"
-#include "engine/scenefile/Components.h"
 #include "game/ai/BehaviorTree.h"
 #include "game/ai/StateMachine.h"
 #include "game/config/ConfigEnums.h"

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/anim/Animator.h"
 #include "engine/assets/AssetKey.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/assets/SceneLoads.h"
@@ -12,11 +13,13 @@
 #include "engine/core/Paths.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/nav/NavAgent.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/scenefile/Components.h"
 #include "engine/scenefile/Fields.h"
-#include "engine/scenefile/Physics.h"
 #include "engine/scenefile/SceneBuilder.h"
 
 namespace fs = std::filesystem;
@@ -361,7 +364,7 @@ TEST_F(AssetsTest, RayHitsCollidersNearestFirst) {
     GameObject* go = GameObject::Create(name);
     go->transform().SetLocalPosition(at);
     go->transform().SetLocalEulerAngles({0, yaw, 0});
-    go->AddComponent<BoxCollider>(scenefile::ColliderData{.size = {2, 2, 0.5f}});
+    go->AddComponent<BoxCollider>(ColliderData{.size = {2, 2, 0.5f}});
     return go;
   };
   box("far", {0, 0, 10}, 0);
@@ -429,10 +432,9 @@ TEST_F(AssetsTest, SceneLoadedInactiveWaitsForActivation) {
 
 TEST_F(AssetsTest, AnimatorPlaysStatesAndReportsTheEndOfOneThatDoesNotLoop) {
   GameObject* go = GameObject::Create("Chef");
-  scenefile::AnimatorData d;
+  AnimatorData d;
   d.states = {{"Idle", 1.0f, true}, {"Serve", 0.5f, false}};
-  d.parameters = {{"Speed", scenefile::AnimParamType::Float, 2.0},
-                  {"Count", scenefile::AnimParamType::Int, 0}};
+  d.parameters = {{"Speed", AnimParamType::Float, 2.0}, {"Count", AnimParamType::Int, 0}};
   auto* anim = go->AddComponent<Animator>(d);
   std::vector<std::string> ended;
   anim->onStateEnd = [&](const std::string& s) {

@@ -1,10 +1,15 @@
 // The engine's own component kinds, as Instantiate copies them.
+#include "engine/scenefile/Components.h"
+
 #include <gtest/gtest.h>
 
+#include "engine/anim/Animator.h"
 #include "engine/nav/NavAgent.h"
+#include "engine/nav/NavMarker.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/World.h"
-#include "engine/scenefile/Components.h"
 
 using namespace engine;
 

@@ -254,6 +254,32 @@ TEST_F(AssetsTest, InstantiateBuildsThePrefabAndCloneCopiesIt) {
   EXPECT_EQ(copy->GetComponent<Probe>()->value, 1);
 }
 
+// The scene builder loads nested prefabs through the asset system and gives every load back.
+TEST_F(AssetsTest, NestedPrefabLoadsAreKeptByTheBuildResultAndReleased) {
+  Write("GameAssets/Prefab/npc.prefab", kNpc);
+  Write("GameAssets/Prefab/table.prefab", R"({"kind":"prefab","version":1,"root":{"name":"Table",
+    "children":[{"prefab":"Assets/GameAssets/Prefab/npc.prefab","name":"Guest"}]}})");
+  const HandleId outer = AssetSystem::Load("Assets/GameAssets/Prefab/table.prefab");
+  AssetSystem::WaitForCompletion(outer);
+  auto table = AssetAs<Prefab>(AssetSystem::Result(outer));
+  ASSERT_TRUE(table);
+  const HandleId inner = AssetSystem::Load("Assets/GameAssets/Prefab/npc.prefab");
+
+  GameObject* loose = SceneBuilder::Instantiate(table->doc(), table->key(), nullptr);
+  ASSERT_TRUE(loose);
+  ASSERT_TRUE(loose->transform().Find("Guest"));
+  EXPECT_EQ(loose->transform().Find("Guest")->gameObject().tag(), "npc");
+  EXPECT_EQ(AssetSystem::ReferenceCount(inner), 1);  // no result asked for: released at once
+
+  BuildResult kept;
+  ASSERT_TRUE(SceneBuilder::Instantiate(table->doc(), table->key(), nullptr, &kept));
+  ASSERT_EQ(kept.prefabLoads.size(), 1u);
+  EXPECT_EQ(kept.prefabLoads[0], inner);
+  EXPECT_EQ(AssetSystem::ReferenceCount(inner), 2);
+  for (HandleId h : kept.prefabLoads) AssetSystem::Release(h);
+  EXPECT_EQ(AssetSystem::ReferenceCount(inner), 1);
+}
+
 TEST_F(AssetsTest, SceneLoadsOnALaterFrameWithNavigationAndUnloads) {
   Write("GameAssets/Scene/Level1.scene", kLevel);
   Write("GameAssets/Prefab/npc.prefab", kNpc);

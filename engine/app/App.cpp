@@ -56,6 +56,7 @@ App* App::Current() { return g_app; }
 
 App::App(AppOptions options) : options_(std::move(options)), previous_(g_app) {
   g_app = this;
+  SetCurrent(this);
   Time::Reset();
   Application::quitRequested_ = false;
   Application::focused_ = true;
@@ -66,7 +67,10 @@ App::App(AppOptions options) : options_(std::move(options)), previous_(g_app) {
 
 App::~App() {
   Shutdown();
-  if (g_app == this) g_app = previous_;
+  if (g_app == this) {
+    g_app = previous_;
+    SetCurrent(previous_);
+  }
 }
 
 void App::Shutdown() {

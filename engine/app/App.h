@@ -21,20 +21,15 @@
 #include "engine/app/FramePacer.h"
 #include "engine/app/Options.h"
 #include "engine/loop/FrameLoop.h"
+#include "engine/render/RenderHost.h"
 #include "engine/scene/World.h"
 
 namespace engine {
 
-// What a render hook draws with. Null renderer in headless runs (hooks are not called).
-struct RenderContext {
-  SDL_Renderer* renderer = nullptr;
-  int width = 0, height = 0;  // output size in pixels
-};
-
-class App {
+class App final : public RenderHost {
  public:
   explicit App(AppOptions options = {});
-  ~App();
+  ~App() override;
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
@@ -65,10 +60,10 @@ class App {
   // replaces the exit code.
   void SetEndHook(std::function<int(App&, int exitCode)> hook) { endHook_ = std::move(hook); }
   // Sees every SDL event of the window backend before the engine handles it (input, UI).
-  void SetEventHook(std::function<void(const SDL_Event&)> hook) { eventHook_ = std::move(hook); }
+  void SetEventHook(std::function<void(const SDL_Event&)> hook) override { eventHook_ = std::move(hook); }
   // Draw callbacks, lowest order first, after LateUpdate. Answers an id for removal.
-  int AddRenderHook(int order, std::function<void(const RenderContext&)> draw);
-  void RemoveRenderHook(int id);
+  int AddRenderHook(int order, std::function<void(const RenderContext&)> draw) override;
+  void RemoveRenderHook(int id) override;
   // The clear colour of each frame.
   void SetClearColor(Color c) { clearColor_ = c; }
   // Draws a test pattern when no render hook is installed (until the world renderer).
@@ -81,7 +76,9 @@ class App {
   const AppOptions& options() const { return options_; }
   int64_t framesRun() const { return framesRun_; }
   SDL_Renderer* renderer() const { return renderer_; }
-  RenderContext renderContext() const;
+  RenderContext renderContext() const override;
+  int windowWidth() const override { return options_.windowWidth; }
+  int windowHeight() const override { return options_.windowHeight; }
 
   // The App that is running (or being stepped); null when none.
   static App* Current();

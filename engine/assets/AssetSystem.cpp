@@ -9,16 +9,36 @@
 
 #include "engine/assets/AssetKey.h"
 #include "engine/assets/SceneLoads.h"
+#include "engine/assets/WorldSprites.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/loop/Time.h"
+#include "engine/render/WorldRenderer.h"
 #include "engine/scene/World.h"
+#include "engine/scenefile/SceneBuilder.h"
 
 namespace engine {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+PrefabSource::Loaded LoadPrefabNow(std::string_view key) {
+  const HandleId h = AssetSystem::Load(key);
+  AssetSystem::WaitForCompletion(h);
+  auto prefab = AssetAs<Prefab>(AssetSystem::Result(h));
+  if (!prefab) return {nullptr, h};
+  return {std::shared_ptr<const scenefile::PrefabDoc>(prefab, &prefab->doc()), h};
+}
+
+// The folders below this one reach assets through these hooks: prefab instances inside
+// scene documents, and the world renderer's sprites. Set as the program starts, so they
+// are there wherever the asset system is linked in.
+[[maybe_unused]] const bool g_hooksSet = [] {
+  SceneBuilder::SetPrefabSource({.load = &LoadPrefabNow, .release = &AssetSystem::Release});
+  WorldRenderer::SetSpriteSource(&MakeAtlasSpriteSource);
+  return true;
+}();
 
 struct Entry {
   std::string key;

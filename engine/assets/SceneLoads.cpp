@@ -6,6 +6,7 @@
 #include "engine/assets/AssetSystem.h"
 #include "engine/core/Log.h"
 #include "engine/loop/Time.h"
+#include "engine/nav/SceneNavigation.h"
 #include "engine/scene/World.h"
 #include "engine/scenefile/SceneBuilder.h"
 
@@ -40,7 +41,6 @@ struct State {
   HandleTable<SceneEntry> table;
   std::unordered_map<uint64_t, std::unique_ptr<SceneEntry>> entries;
   std::vector<Task> tasks;
-  std::vector<std::pair<Scene, std::weak_ptr<nav::NavMesh>>> navs;  // load order
   int64_t nextOrder = 0;
 };
 
@@ -80,7 +80,7 @@ void Build(SceneEntry& e) {
     auto input = SceneBuilder::NavigationInput(e.built, doc.navigation);
     if (!input.floorTriangles.empty()) {
       e.nav = nav::NavMesh::Build(input, e.key);
-      if (e.nav) S().navs.emplace_back(e.scene, e.nav);
+      if (e.nav) nav::SceneNavigation::Add(e.scene, e.nav);
     }
   }
   auto callbacks = std::move(e.callbacks);
@@ -151,27 +151,15 @@ void SceneLoads::Unload(HandleId h, std::function<void()> done) {
   if (!e) return;
   Scene scene = e->scene;
   if (World* w = World::CurrentOrNull(); w && scene.id != 0 && w->IsLoaded(scene)) w->UnloadScene(scene);
-  auto& navs = S().navs;
-  navs.erase(std::remove_if(navs.begin(), navs.end(), [&](auto& p) { return p.first == scene; }), navs.end());
+  nav::SceneNavigation::Remove(scene);
   ReleaseLoads(*e);
   Forget(e);
   if (done) S().tasks.push_back({Time::frameCount(), scene, std::move(done)});
 }
 
-std::shared_ptr<nav::NavMesh> SceneLoads::Navigation(Scene s) {
-  for (auto& [scene, mesh] : S().navs)
-    if (scene == s) return mesh.lock();
-  return nullptr;
-}
+std::shared_ptr<nav::NavMesh> SceneLoads::Navigation(Scene s) { return nav::SceneNavigation::Of(s); }
 
-std::shared_ptr<nav::NavMesh> SceneLoads::ActiveNavigation() {
-  auto& navs = S().navs;
-  World* w = World::CurrentOrNull();
-  for (auto it = navs.rbegin(); it != navs.rend(); ++it)
-    if (w && w->IsLoaded(it->first))
-      if (auto m = it->second.lock()) return m;
-  return nullptr;
-}
+std::shared_ptr<nav::NavMesh> SceneLoads::ActiveNavigation() { return nav::SceneNavigation::Active(); }
 
 void SceneLoads::Update() {
   State& s = S();
@@ -202,7 +190,7 @@ void SceneLoads::Reset() {
   for (auto& [id, e] : s.entries) s.table.Remove(e->id);
   s.entries.clear();
   s.tasks.clear();
-  s.navs.clear();
+  nav::SceneNavigation::Clear();
 }
 
 }  // namespace engine

@@ -4,7 +4,6 @@
 
 #include "engine/core/Prefs.h"
 #include "engine/loop/Time.h"
-#include "engine/scene/World.h"
 
 namespace engine {
 

@@ -7,11 +7,20 @@
 
 namespace engine {
 
-class World;
+// What one frame runs, phase by phase (the World).
+class FramePhases {
+ public:
+  virtual ~FramePhases() = default;
+  virtual void FixedUpdate() = 0;
+  virtual void Update() = 0;
+  virtual void RunSequences() = 0;
+  virtual void LateUpdate() = 0;
+  virtual void FlushDestroyed() = 0;
+};
 
 class FrameLoop {
  public:
-  explicit FrameLoop(World& world) : world_(world) {}
+  explicit FrameLoop(FramePhases& world) : world_(world) {}
   // Advances the clock by `unscaledDt` seconds (clamped to maximumDeltaTime) and runs
   // one frame.
   void Tick(double unscaledDt);
@@ -32,7 +41,7 @@ class FrameLoop {
   static inline int nextEndId_ = 1;
   static inline bool runningEnd_ = false;
 
-  World& world_;
+  FramePhases& world_;
   double accumulator_ = 0.0;
 };
 

@@ -5,7 +5,6 @@
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/loop/Time.h"
-#include "engine/scene/World.h"
 
 namespace engine {
 namespace detail {
@@ -20,10 +19,8 @@ void Prepare(SequenceState& s, WaitKind kind) {
 }
 
 std::shared_ptr<SequenceState> StartChild(SequenceState& parent, Sequence&& child) {
-  World* w = World::CurrentOrNull();
-  Component* owner = ResolveComponent(parent.owner);
-  if (!w || !owner) return nullptr;
-  return w->Launch(parent.owner, std::move(child));
+  if (!parent.runner) return nullptr;
+  return parent.runner->LaunchChild(parent.owner, std::move(child));
 }
 
 }  // namespace detail

@@ -65,9 +65,21 @@ namespace detail {
 
 enum class WaitKind : uint8_t { None, Frame, Scaled, Real, Predicate, Child };
 
+struct SequenceState;
+
+// What runs sequences for their owners (the World): a sequence awaiting another starts it
+// on its own owner through the runner that started it.
+class SequenceRunner {
+ public:
+  virtual ~SequenceRunner() = default;
+  // Starts `child` on `owner`; none when the owner is gone.
+  virtual std::shared_ptr<SequenceState> LaunchChild(HandleId owner, Sequence child) = 0;
+};
+
 struct SequenceState {
   std::coroutine_handle<> handle;
-  HandleId owner;  // the component
+  HandleId owner;                    // the component
+  SequenceRunner* runner = nullptr;  // finishes every sequence it runs before it goes
   WaitKind wait = WaitKind::None;
   int64_t suspendFrame = 0;
   double deadline = 0.0;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/assets/SceneLoads.h"
 #include "engine/loop/Time.h"
+#include "engine/nav/SceneNavigation.h"
 #include "engine/scene/ComponentRegistry.h"
 
 namespace engine::nav {
@@ -11,7 +11,7 @@ namespace engine::nav {
 bool NavAgent::SetDestination(Vec3 target) {
   corners_.clear();
   next_ = 0;
-  auto mesh = SceneLoads::ActiveNavigation();
+  auto mesh = SceneNavigation::Active();
   if (!mesh || !mesh->FindPath(transform().position(), target, corners_)) {
     corners_.clear();
     return false;
@@ -28,7 +28,7 @@ void NavAgent::ResetPath() {
 
 void NavAgent::Warp(Vec3 p) {
   Vec3 on = p;
-  if (auto mesh = SceneLoads::ActiveNavigation()) mesh->NearestPoint(p, on);
+  if (auto mesh = SceneNavigation::Active()) mesh->NearestPoint(p, on);
   transform().SetPosition(on);
   ResetPath();
 }

@@ -13,7 +13,7 @@ class NavAgent : public Component {
  public:
   NavAgent() = default;
   NavAgent(const NavAgent& o)
-      : Component(),
+      : Component(o),
         speed(o.speed),
         angularSpeed(o.angularSpeed),
         stoppingDistance(o.stoppingDistance),

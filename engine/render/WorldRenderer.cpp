@@ -4,19 +4,14 @@
 #include <array>
 #include <cmath>
 
-#include "engine/assets/Asset.h"
-#include "engine/assets/AssetSystem.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Fonts.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/World.h"
-#include "engine/scenefile/Components.h"
-#include "engine/ui/Fonts.h"
 
 namespace engine {
-
-using scenefile::RendererKind;
-using scenefile::SolidShape;
 
 // The camera's view of one frame: world to camera space, then to SDL's top-down pixels.
 struct WorldRenderer::Proj {
@@ -39,14 +34,14 @@ constexpr int kDiscSides = 28;
 // Light from above, slightly to the left and from the camera's side of the restaurant.
 const Vec3 kLight = Vec3{-0.35f, 1.0f, 0.45f}.Normalized();
 
-SDL_Color Shade(const scenefile::Rgba& c, Vec3 worldNormal) {
+SDL_Color Shade(const Rgba& c, Vec3 worldNormal) {
   const float lit = std::max(0.0f, Vec3::Dot(worldNormal.Normalized(), kLight));
   const float k = 0.6f + 0.4f * lit;
   auto ch = [k](uint8_t v) { return uint8_t(std::clamp(float(v) * k, 0.0f, 255.0f)); };
   return {ch(c.r), ch(c.g), ch(c.b), c.a};
 }
 
-SDL_Color Plain(const scenefile::Rgba& c) { return {c.r, c.g, c.b, c.a}; }
+SDL_Color Plain(const Rgba& c) { return {c.r, c.g, c.b, c.a}; }
 
 // Strings are rendered once at this height and scaled to their projected size.
 constexpr int kTextPixels = 64;
@@ -63,6 +58,8 @@ constexpr float kShadowMargin = 0.12f;  // how far a shadow reaches past the foo
 constexpr int kShadowSides = 20;
 constexpr SDL_Color kShadowColor{0, 0, 0, 64};
 
+WorldRenderer::SpriteSourceMaker g_spriteSource = nullptr;
+
 }  // namespace
 
 WorldRenderer::WorldRenderer() = default;
@@ -70,9 +67,11 @@ WorldRenderer::WorldRenderer() = default;
 WorldRenderer::~WorldRenderer() {
   for (auto& [t, tex] : textures_)
     if (tex) SDL_DestroyTexture(tex);
-  for (auto& [name, h] : atlasHandles_) AssetSystem::Release(h);
+  sprites_.reset();
   ClearTexts();
 }
+
+void WorldRenderer::SetSpriteSource(SpriteSourceMaker make) { g_spriteSource = make; }
 
 void WorldRenderer::ClearTexts() {
   for (auto& [key, t] : texts_)
@@ -80,11 +79,11 @@ void WorldRenderer::ClearTexts() {
   texts_.clear();
 }
 
-int WorldRenderer::Install(App& app, int order) {
+int WorldRenderer::Install(RenderHost& host, int order) {
   RegisterRenderComponents();
-  Screen::SetSize(app.options().windowWidth, app.options().windowHeight);
+  Screen::SetSize(host.windowWidth(), host.windowHeight());
   auto wr = std::make_shared<WorldRenderer>();
-  return app.AddRenderHook(order, [wr](const RenderContext& ctx) { wr->Draw(ctx); });
+  return host.AddRenderHook(order, [wr](const RenderContext& ctx) { wr->Draw(ctx); });
 }
 
 void WorldRenderer::Draw(const RenderContext& ctx) {
@@ -311,26 +310,26 @@ void WorldRenderer::Solid(const Renderer& r, const Proj& p) {
 
 void WorldRenderer::SpriteQuad(const Renderer& r, const Proj& p) {
   const auto& d = r.data;
-  auto sprite = FindSprite(d.atlas, d.sprite);
+  const SpriteImage* sprite = FindSprite(d.atlas, d.sprite);
   SDL_Texture* tex = nullptr;
   SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   SDL_Color tint = Plain(d.color);
   if (sprite) {
-    const auto& desc = sprite->desc();
-    if (sprite->source() == scenefile::SpriteSource::Emoji) {
-      tex = emoji_.Get(renderer_, desc.emoji);
-    } else if (sprite->source() == scenefile::SpriteSource::Png && sprite->texture()) {
-      tex = TextureOf(*sprite->texture());
-      const Rect rc = sprite->rect();
-      const float tw = float(sprite->texture()->width()), th = float(sprite->texture()->height());
+    if (sprite->kind == SpriteImage::Kind::Emoji) {
+      tex = emoji_.Get(renderer_, sprite->emoji);
+    } else if (sprite->kind == SpriteImage::Kind::Image && sprite->surface) {
+      tex = TextureOf(sprite->surface);
+      const Rect rc = sprite->rect;
+      const float tw = float(sprite->surface->w), th = float(sprite->surface->h);
       uv[0] = {rc.x / tw, rc.y / th};
       uv[1] = {rc.xMax() / tw, rc.y / th};
       uv[2] = {rc.xMax() / tw, rc.yMax() / th};
       uv[3] = {rc.x / tw, rc.yMax() / th};
     } else {
       // A generated shape: its own colour under the tint.
-      tint = {uint8_t(desc.color.r * tint.r / 255), uint8_t(desc.color.g * tint.g / 255),
-              uint8_t(desc.color.b * tint.b / 255), uint8_t(desc.color.a * tint.a / 255)};
+      const Rgba& own = sprite->color;
+      tint = {uint8_t(own.r * tint.r / 255), uint8_t(own.g * tint.g / 255), uint8_t(own.b * tint.b / 255),
+              uint8_t(own.a * tint.a / 255)};
     }
   }
   const float w = d.size.x, h = d.size.y;
@@ -371,9 +370,9 @@ void WorldRenderer::Text(const Renderer& r, const Proj& p) {
   auto it = texts_.find(key);
   if (it == texts_.end()) {
     TextTexture t;
-    const ui::TextLayout layout = ui::LayoutText(d.text, kTextPixels, 0.0f);
+    const TextLayout layout = LayoutText(d.text, kTextPixels, 0.0f);
     const Color c = Color::FromBytes(d.color.r, d.color.g, d.color.b, d.color.a);
-    if (SDL_Surface* surf = ui::RenderText(layout, kTextPixels, c, 0.5f)) {
+    if (SDL_Surface* surf = RenderText(layout, kTextPixels, c, 0.5f)) {
       t.w = float(surf->w) / kTextPixels;
       t.h = float(surf->h) / kTextPixels;
       t.tex = SDL_CreateTextureFromSurface(renderer_, surf);
@@ -489,31 +488,24 @@ void WorldRenderer::Flush() {
   indices_.clear();
 }
 
-std::shared_ptr<const Sprite> WorldRenderer::FindSprite(const std::string& atlas, const std::string& sprite) {
+const SpriteImage* WorldRenderer::FindSprite(const std::string& atlas, const std::string& sprite) {
   if (atlas.empty()) return nullptr;
-  auto it = atlases_.find(atlas);
-  if (it == atlases_.end()) {
-    // Loaded once and kept for the renderer's life; a missing atlas stays none.
-    const HandleId h = AssetSystem::Load("Assets/GameAssets/Atlas/" + atlas + ".spriteatlas");
-    AssetSystem::WaitForCompletion(h);
-    atlasHandles_[atlas] = h;
-    auto a = AssetAs<SpriteAtlas>(AssetSystem::Result(h));
-    if (!a) Log::Warning("world renderer: no sprite atlas \"{}\"", atlas);
-    it = atlases_.emplace(atlas, std::move(a)).first;
+  if (!sprites_ && !noSpriteSource_) {
+    if (g_spriteSource) sprites_ = g_spriteSource();
+    if (!sprites_) {
+      noSpriteSource_ = true;
+      Log::Warning("world renderer: no sprite source; sprites are drawn plain in their tint");
+    }
   }
-  if (!it->second) return nullptr;
-  auto found = it->second->GetSprite(sprite);
-  if (!found && missingSprites_.insert(atlas + "/" + sprite).second)
-    Log::Warning("world renderer: no sprite \"{}\" in the atlas \"{}\"", sprite, atlas);
-  return found;
+  return sprites_ ? sprites_->Find(atlas, sprite) : nullptr;
 }
 
-SDL_Texture* WorldRenderer::TextureOf(const Texture& t) {
-  auto it = textures_.find(&t);
+SDL_Texture* WorldRenderer::TextureOf(SDL_Surface* surface) {
+  auto it = textures_.find(surface);
   if (it != textures_.end()) return it->second;
-  SDL_Texture* tex = t.surface() ? SDL_CreateTextureFromSurface(renderer_, t.surface()) : nullptr;
+  SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
   if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  textures_.emplace(&t, tex);
+  textures_.emplace(surface, tex);
   return tex;
 }
 

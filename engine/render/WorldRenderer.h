@@ -10,28 +10,48 @@
 // background is drawn.
 //
 //   engine::WorldRenderer::Install(app);   // an App render hook for the run
+//
+// Sprites are found by atlas and sprite name through a sprite source, which the asset
+// system installs as the program starts (AssetSystem.cpp); without one, sprites are drawn
+// plain in their tint.
 #include <SDL.h>
 
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "engine/app/App.h"
-#include "engine/core/Handle.h"
 #include "engine/core/Math.h"
+#include "engine/core/Records.h"
 #include "engine/render/EmojiCache.h"
+#include "engine/render/RenderHost.h"
 
 namespace engine {
 
 class Camera;
 class Renderer;
-class Sprite;
-class SpriteAtlas;
-class Texture;
+
+// A sprite as the world renderer draws it.
+struct SpriteImage {
+  enum class Kind { Image, Emoji, Shape };
+  Kind kind = Kind::Shape;
+  SDL_Surface* surface = nullptr;  // Image: the picture the region is cut from
+  Rect rect{};                     // Image: the region, in pixels
+  std::string emoji;               // Emoji: the glyph
+  Rgba color{};                    // Shape: its own colour, under the renderer's tint
+};
+
+// Finds sprites for one world renderer and keeps what it found (and the surfaces) until it
+// is destroyed.
+class SpriteSource {
+ public:
+  virtual ~SpriteSource() = default;
+  // Null when the atlas or the sprite is not there (the source reports that).
+  // The pointer stays good for the source's life.
+  virtual const SpriteImage* Find(const std::string& atlas, const std::string& sprite) = 0;
+};
 
 class WorldRenderer {
  public:
@@ -55,7 +75,12 @@ class WorldRenderer {
 
   // Adds a render hook that draws the world with a renderer owned by the hook; answers
   // the hook's id. Also registers Camera as a scene-file component.
-  static int Install(App& app, int order = 0);
+  static int Install(RenderHost& host, int order = 0);
+
+  // How each world renderer makes its sprite source (a plain pointer, so it can be set
+  // while the program starts).
+  using SpriteSourceMaker = std::unique_ptr<SpriteSource> (*)();
+  static void SetSpriteSource(SpriteSourceMaker make);
 
  private:
   struct Item {
@@ -78,8 +103,8 @@ class WorldRenderer {
   void Quad(const SDL_FPoint pts[4], SDL_Texture* tex, SDL_Color c, const SDL_FPoint* uv = nullptr);
   void UseTexture(SDL_Texture* tex, bool opaque = false);
   void Flush();
-  std::shared_ptr<const Sprite> FindSprite(const std::string& atlas, const std::string& sprite);
-  SDL_Texture* TextureOf(const Texture& t);
+  const SpriteImage* FindSprite(const std::string& atlas, const std::string& sprite);
+  SDL_Texture* TextureOf(SDL_Surface* surface);
 
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* batchTex_ = nullptr;
@@ -102,10 +127,9 @@ class WorldRenderer {
   bool recordFloor_ = false;
   std::vector<const FloorPatch*> under_;
   EmojiCache emoji_;
-  std::map<std::string, std::shared_ptr<const SpriteAtlas>> atlases_;
-  std::map<std::string, HandleId> atlasHandles_;
-  std::set<std::string> missingSprites_;  // "atlas/sprite", reported once each
-  std::map<const Texture*, SDL_Texture*> textures_;
+  std::unique_ptr<SpriteSource> sprites_;  // made on the first sprite drawn
+  bool noSpriteSource_ = false;            // none installed (reported once)
+  std::map<const SDL_Surface*, SDL_Texture*> textures_;
   struct TextTexture {
     SDL_Texture* tex = nullptr;  // null: could not be rendered (no fonts)
     float w = 0.0f, h = 0.0f;    // in glyph heights (the line box is taller than the glyphs)

@@ -324,6 +324,17 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag
   return out;
 }
 
+Bounds WorldBox(const Transform& t, Vec3 localCenter, Vec3 localSize) {
+  const Matrix4x4 m = t.localToWorldMatrix();
+  const Vec3 h = localSize * 0.5f;
+  Bounds b{m.MultiplyPoint(localCenter), {}};
+  for (int i = 0; i < 8; ++i) {
+    const Vec3 corner = localCenter + Vec3{(i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z};
+    b.Encapsulate(m.MultiplyPoint(corner));
+  }
+  return b;
+}
+
 static GameObject* CopyTree(const GameObject& src, GameObject* parent) {
   GameObject* copy = GameObject::Create(src.name(), parent);
   copy->SetTag(src.tag());

@@ -161,6 +161,9 @@ class Transform {
   Vec3 localScale_{1, 1, 1};
 };
 
+// The world-space box around a local box (center, size) of `t`.
+Bounds WorldBox(const Transform& t, Vec3 localCenter, Vec3 localSize);
+
 // Identifies a scene (persistent, or an additively loaded level). Zero is none.
 struct Scene {
   uint32_t id = 0;

@@ -447,10 +447,16 @@ std::shared_ptr<detail::SequenceState> World::Launch(HandleId owner, Sequence se
   auto s = std::make_shared<detail::SequenceState>();
   s->handle = h;
   s->owner = owner;
+  s->runner = this;
   h.promise().state = s.get();
   sequences_.push_back(s);
   Resume(s);
   return s;
+}
+
+std::shared_ptr<detail::SequenceState> World::LaunchChild(HandleId owner, Sequence child) {
+  if (!detail::ResolveComponent(owner)) return nullptr;
+  return Launch(owner, std::move(child));
 }
 
 void World::Resume(const std::shared_ptr<detail::SequenceState>& s) {

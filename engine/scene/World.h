@@ -12,15 +12,16 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/loop/FrameLoop.h"
 #include "engine/scene/Object.h"
 
 namespace engine {
 
-class World {
+class World final : public FramePhases, private detail::SequenceRunner {
  public:
   // Becomes the current world; the previous one is current again when this one dies.
   World();
-  ~World();
+  ~World() override;
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
@@ -46,13 +47,13 @@ class World {
   size_t ObjectCount() const { return objects_.size(); }
 
   // Frame phases, in the frame loop's order. Each first starts any component that is due.
-  void FixedUpdate();
-  void Update();
-  void RunSequences();
-  void LateUpdate();
+  void FixedUpdate() override;
+  void Update() override;
+  void RunSequences() override;
+  void LateUpdate() override;
   // Ends the frame: destroys what Destroy queued (and unloads scenes), repeating until
   // callbacks queue nothing more.
-  void FlushDestroyed();
+  void FlushDestroyed() override;
   void SendApplicationFocus(bool hasFocus);
   void SendApplicationQuit();
   size_t RunningSequenceCount() const;
@@ -62,7 +63,6 @@ class World {
   friend class Component;
   friend class Transform;
   friend struct Scene;
-  friend std::shared_ptr<detail::SequenceState> detail::StartChild(detail::SequenceState&, Sequence&&);
 
   struct SceneInfo {
     uint32_t id;
@@ -86,6 +86,7 @@ class World {
   void StopSequencesOf(const Component& c);
   SequenceHandle StartSequence(Component& owner, Sequence seq);
   std::shared_ptr<detail::SequenceState> Launch(HandleId owner, Sequence seq);
+  std::shared_ptr<detail::SequenceState> LaunchChild(HandleId owner, Sequence child) override;
   void Resume(const std::shared_ptr<detail::SequenceState>& s);
   void Finish(detail::SequenceState& s);
   const SceneInfo* FindScene(uint32_t id) const;

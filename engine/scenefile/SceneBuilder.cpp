@@ -2,8 +2,11 @@
 
 #include <cmath>
 
-#include "engine/assets/AssetSystem.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
+#include "engine/nav/NavMarker.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/scenefile/Components.h"
@@ -17,6 +20,14 @@ using scenefile::NodeDesc;
 namespace {
 
 constexpr int kMaxPrefabDepth = 8;
+
+// Plain pointers, so the source is in place before any constructor runs at start-up.
+PrefabSource g_prefabs;
+
+void ReleaseAll(const std::vector<HandleId>& loads) {
+  if (g_prefabs.release)
+    for (HandleId h : loads) g_prefabs.release(h);
+}
 
 // Where the node references of a component are looked up: a prefab's root, or the roots
 // of a scene.
@@ -41,7 +52,7 @@ struct Build {
   std::vector<PendingComponent> components;
   std::vector<std::string> prefabStack;
   std::vector<HandleId> loads;
-  std::vector<std::shared_ptr<const Prefab>> prefabs;  // keeps descs alive during the build
+  std::vector<std::shared_ptr<const scenefile::PrefabDoc>> prefabs;  // keeps descs alive during the build
   std::vector<std::unique_ptr<NodeDesc>> merged;
 
   void Error(const std::string& path, std::string_view what) const {
@@ -86,7 +97,7 @@ void ApplyData(GameObject& go, const NodeDesc& n) {
   if (n.renderer) go.AddComponent<Renderer>(*n.renderer);
   if (n.collider) go.AddComponent<BoxCollider>(*n.collider);
   if (n.animator) go.AddComponent<Animator>(*n.animator);
-  if (n.nav != scenefile::NavMark::None) go.AddComponent<NavMarker>(n.nav);
+  if (n.nav != NavMark::None) go.AddComponent<NavMarker>(n.nav);
 }
 
 // The prefab root merged with the overrides of the instance node `inst`.
@@ -100,16 +111,15 @@ const NodeDesc* MergeInstance(Build& b, const NodeDesc& inst, const std::string&
       b.Error(path, fmt::format("prefab \"{}\" contains itself; node skipped", inst.prefab));
       return nullptr;
     }
-  const HandleId h = AssetSystem::Load(inst.prefab);
-  AssetSystem::WaitForCompletion(h);
-  b.loads.push_back(h);
-  auto prefab = AssetAs<Prefab>(AssetSystem::Result(h));
-  if (!prefab) {
+  PrefabSource::Loaded loaded;
+  if (g_prefabs.load) loaded = g_prefabs.load(inst.prefab);
+  if (loaded.handle) b.loads.push_back(loaded.handle);
+  if (!loaded.doc) {
     b.Error(path, fmt::format("prefab \"{}\" cannot be loaded; node skipped", inst.prefab));
     return nullptr;
   }
-  b.prefabs.push_back(prefab);
-  auto m = std::make_unique<NodeDesc>(prefab->doc().root);
+  b.prefabs.push_back(loaded.doc);
+  auto m = std::make_unique<NodeDesc>(loaded.doc->root);
   if (inst.hasName) m->name = inst.name;
   if (inst.hasTag) m->tag = inst.tag;
   if (inst.hasActive) m->active = inst.active;
@@ -154,7 +164,7 @@ GameObject* BuildNode(Build& b, const NodeDesc& node, GameObject* parent,
     // The prefab's own references start at its root, under the name the prefab gives it.
     ownScope = std::make_shared<RefScope>();
     b.prefabStack.push_back(node.prefab);
-    ownScope->Add(go, b.prefabs.back()->doc().root.name);
+    ownScope->Add(go, b.prefabs.back()->root.name);
   }
   for (const auto& c : n->components) b.components.push_back({go, &c, ownScope, path});
   BuildChildren(b, *n, *go, ownScope, path);
@@ -203,7 +213,7 @@ GameObject* SceneBuilder::Instantiate(const scenefile::PrefabDoc& doc, std::stri
   bool active = true;
   GameObject* root = BuildNode(b, doc.root, parent, scope, "", true, &active);
   if (!root) {
-    for (HandleId h : b.loads) AssetSystem::Release(h);
+    ReleaseAll(b.loads);
     return nullptr;
   }
   scope->Add(root, root->name());
@@ -214,7 +224,7 @@ GameObject* SceneBuilder::Instantiate(const scenefile::PrefabDoc& doc, std::stri
     result->rootActive.push_back(active);
     result->prefabLoads.insert(result->prefabLoads.end(), b.loads.begin(), b.loads.end());
   } else {
-    for (HandleId h : b.loads) AssetSystem::Release(h);
+    ReleaseAll(b.loads);
   }
   return root;
 }
@@ -238,6 +248,8 @@ BuildResult SceneBuilder::BuildScene(const scenefile::SceneDoc& doc, std::string
   return out;
 }
 
+void SceneBuilder::SetPrefabSource(PrefabSource source) { g_prefabs = source; }
+
 void SceneBuilder::ActivateRoots(const BuildResult& built) {
   for (size_t i = 0; i < built.roots.size(); ++i)
     if (GameObject* go = built.roots[i].Get()) go->SetActive(built.rootActive[i]);
@@ -259,7 +271,7 @@ nav::NavInput SceneBuilder::NavigationInput(const BuildResult& built, const scen
     for (Transform* c : go->transform().children())
       if (c->gameObject().activeSelf()) stack.push_back(&c->gameObject());
     auto* marker = go->GetComponent<NavMarker>();
-    if (!marker || marker->mark == scenefile::NavMark::None) continue;
+    if (!marker || marker->mark == NavMark::None) continue;
     Vec3 center, size;
     bool round = false;
     if (auto* col = go->GetComponent<BoxCollider>()) {
@@ -269,15 +281,15 @@ nav::NavInput SceneBuilder::NavigationInput(const BuildResult& built, const scen
       const auto lb = ren->data.LocalBounds();
       center = ToVec3(lb.center);
       size = ToVec3(lb.size);
-      round = ren->data.kind == scenefile::RendererKind::Solid &&
-              ren->data.shape != scenefile::SolidShape::Box && !ren->data.bounds;
+      round =
+          ren->data.kind == RendererKind::Solid && ren->data.shape != SolidShape::Box && !ren->data.bounds;
     } else {
       Log::Warning("navigation: \"{}\" is marked but has no collider or renderer", go->name());
       continue;
     }
     const Matrix4x4 m = go->transform().localToWorldMatrix();
     const Vec3 h = size * 0.5f;
-    if (marker->mark == scenefile::NavMark::Floor) {
+    if (marker->mark == NavMark::Floor) {
       const float y = center.y + h.y;
       if (round) {
         constexpr int kSides = 16;

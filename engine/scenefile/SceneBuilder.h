@@ -3,13 +3,16 @@
 //
 // Objects of one document are built inactive and switched to their own active flags when
 // the whole document is there, so every Awake sees its siblings and its fields. Prefab
-// instances inside a document load their prefab at once (the asset system keeps it while
-// the built objects' owner holds the returned keys). Bad pieces are logged with the file
-// and the node's path and left out; the rest is built.
+// instances inside a document load their prefab at once through the prefab source (the
+// asset system's, which keeps it while the built objects' owner holds the returned
+// handles). Bad pieces are logged with the file and the node's path and left out; the rest
+// is built.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "engine/core/Handle.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/scene/Object.h"
 #include "engine/scenefile/SceneDoc.h"
@@ -19,7 +22,20 @@ namespace engine {
 struct BuildResult {
   std::vector<ObjectRef> roots;
   std::vector<bool> rootActive;       // each root's own active flag from the document
-  std::vector<HandleId> prefabLoads;  // asset-system handles the build took; release them when done
+  std::vector<HandleId> prefabLoads;  // prefab-source handles the build took; release them when done
+};
+
+// Where prefab instances inside a document find their prefab. `load` answers the prefab
+// document of a key at once (none when it cannot be loaded) with a handle that keeps it;
+// `release` gives a handle back. The asset system installs its own as the program starts
+// (AssetSystem.cpp); without a source, prefab instances are logged and skipped.
+struct PrefabSource {
+  struct Loaded {
+    std::shared_ptr<const scenefile::PrefabDoc> doc;
+    HandleId handle;
+  };
+  Loaded (*load)(std::string_view key) = nullptr;
+  void (*release)(HandleId handle) = nullptr;
 };
 
 class SceneBuilder {
@@ -40,6 +56,8 @@ class SceneBuilder {
 
   // Turns {"node": path, "id": n} written by the builder into the object; none otherwise.
   static ObjectRef NodeRef(const nlohmann::json& value);
+
+  static void SetPrefabSource(PrefabSource source);
 };
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
 // Scene, prefab and sprite-atlas documents as plain data (FORMAT.md beside this file).
 // The readers fill these structs from JSON text and the writers turn them back into it;
-// building scene objects from them is the asset system's job.
+// SceneBuilder.h builds scene objects from them. A node's renderer, collider, animator and
+// navigation mark are the records of those components, kept in the components' folders.
 #include <array>
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -10,17 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/anim/AnimatorData.h"
+#include "engine/core/Records.h"
+#include "engine/nav/NavTypes.h"
+#include "engine/physics/ColliderData.h"
+#include "engine/render/RendererData.h"
+
 namespace engine::scenefile {
-
-struct Float3 {
-  float x = 0.0f, y = 0.0f, z = 0.0f;
-  bool operator==(const Float3&) const = default;
-};
-
-struct Rgba {
-  std::uint8_t r = 255, g = 255, b = 255, a = 255;
-  bool operator==(const Rgba&) const = default;
-};
 
 struct TransformData {
   Float3 position{};
@@ -28,79 +25,6 @@ struct TransformData {
   Float3 scale{1.0f, 1.0f, 1.0f};
   bool operator==(const TransformData&) const = default;
 };
-
-struct BoundsData {
-  Float3 center{};
-  Float3 size{};
-  bool operator==(const BoundsData&) const = default;
-};
-
-enum class RendererKind { Solid, Sprite, Emoji, Text };
-enum class SolidShape { Box, Cylinder, Disc };
-
-struct RendererData {
-  RendererKind kind = RendererKind::Solid;
-  Rgba color{};
-  Float3 offset{};
-  int order = 0;
-  bool enabled = true;
-  std::optional<BoundsData> bounds;  // explicit local bounds; else those of the shape
-  // solid
-  SolidShape shape = SolidShape::Box;
-  Float3 size{1.0f, 1.0f, 1.0f};  // box size; sprite uses x (width) and y (height)
-  float radius = 0.5f;
-  float height = 1.0f;
-  // sprite
-  std::string atlas;
-  std::string sprite;
-  bool billboard = false;
-  // emoji
-  std::string glyph;
-  float emojiSize = 1.0f;
-  // text: one line, UTF-8
-  std::string text;
-  float textSize = 0.3f;  // glyph height in world units
-
-  // Estimated width of `text` at `textSize`, without the fonts (Latin narrow, the rest square).
-  float TextWidth() const;
-
-  // Local bounds (before the node's scale): the explicit ones, else the shape's.
-  BoundsData LocalBounds() const;
-  bool operator==(const RendererData&) const = default;
-};
-
-struct ColliderData {
-  Float3 center{};
-  Float3 size{1.0f, 1.0f, 1.0f};
-  bool trigger = false;
-  bool enabled = true;
-  bool operator==(const ColliderData&) const = default;
-};
-
-struct AnimStateData {
-  std::string name;
-  float length = 1.0f;
-  bool loop = false;
-  bool operator==(const AnimStateData&) const = default;
-};
-
-enum class AnimParamType { Float, Int, Bool, Trigger };
-
-struct AnimParamData {
-  std::string name;
-  AnimParamType type = AnimParamType::Float;
-  double value = 0.0;  // bools and triggers: 0 or 1
-  bool operator==(const AnimParamData&) const = default;
-};
-
-struct AnimatorData {
-  std::vector<AnimStateData> states;
-  std::string defaultState;  // empty: the first state
-  std::vector<AnimParamData> parameters;
-  bool operator==(const AnimatorData&) const = default;
-};
-
-enum class NavMark { None, Floor, Obstacle };
 
 struct ComponentDesc {
   std::string type;

@@ -9,10 +9,10 @@
 #include <typeinfo>
 #include <unordered_map>
 
-#include "engine/app/App.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
-#include "engine/ui/Fonts.h"
+#include "engine/render/Fonts.h"
+#include "engine/render/RenderHost.h"
 #include "engine/ui/Widgets.h"
 
 namespace engine::ui {
@@ -68,10 +68,10 @@ void ReleaseGpu() {
 class UIRoot : public Component {
  public:
   // The App outlives its world, so the pointer stays good for this component's life.
-  App* app = nullptr;
+  RenderHost* host = nullptr;
   int hook = 0;
   void OnDestroy() override {
-    if (app) app->RemoveRenderHook(hook);
+    if (host) host->RemoveRenderHook(hook);
     ReleaseGpu();
   }
 };
@@ -480,24 +480,24 @@ void TextDrawer::Draw(SDL_Renderer* r, Text& t, const Rect& rect, float alpha, f
 
 // ---- UISystem
 
-void UISystem::Install(App& app, int order, bool takeEvents) {
+void UISystem::Install(RenderHost& host, int order, bool takeEvents) {
   RegisterUIComponents();
   GameObject* go = GameObject::Create("[UI]");
   GameObject::DontDestroyOnLoad(go);
   auto* root = go->AddComponent<UIRoot>();
-  root->app = &app;
-  root->hook = app.AddRenderHook(order, [](const RenderContext& ctx) { Draw(ctx); });
-  if (takeEvents) app.SetEventHook([](const SDL_Event& e) { HandleEvent(e); });
+  root->host = &host;
+  root->hook = host.AddRenderHook(order, [](const RenderContext& ctx) { Draw(ctx); });
+  if (takeEvents) host.SetEventHook([](const SDL_Event& e) { HandleEvent(e); });
   // The world's input asks us first; its points count from the bottom of the window.
   Input::SetUIHitTest([](Vec2 p) { return HitTest({p.x, ScreenSize().y - p.y}) != nullptr; });
 }
 
 Vec2 UISystem::ScreenSize() {
   if (S().screen) return *S().screen;
-  if (App* app = App::Current()) {
-    RenderContext ctx = app->renderContext();
+  if (RenderHost* host = RenderHost::Current()) {
+    RenderContext ctx = host->renderContext();
     if (ctx.width > 0 && ctx.height > 0) return {float(ctx.width), float(ctx.height)};
-    return {float(app->options().windowWidth), float(app->options().windowHeight)};
+    return {float(host->windowWidth()), float(host->windowHeight())};
   }
   return {1080.0f, 1920.0f};
 }

@@ -18,7 +18,7 @@
 #include "engine/scene/Object.h"
 
 namespace engine {
-class App;
+class RenderHost;
 struct RenderContext;
 }  // namespace engine
 
@@ -31,9 +31,10 @@ class UISystem {
  public:
   // Registers the components, draws every canvas in a render hook of `order` (after the
   // world's), installs the hit test of engine::Input (so Input::IsPointerOverUI answers
-  // for the world) and, with takeEvents, sets the app's event hook to feed the pointer.
-  // Call once per App, after its Init or before Run. Drawing stops when the App's world goes.
-  static void Install(App& app, int order = 1000, bool takeEvents = true);
+  // for the world) and, with takeEvents, sets the host's event hook to feed the pointer.
+  // Call once per App (the host), after its Init or before Run. Drawing stops when the
+  // App's world goes.
+  static void Install(RenderHost& host, int order = 1000, bool takeEvents = true);
 
   // Window size in pixels the canvases scale to. Default: the running App's output (its
   // window size in headless runs); 1080 x 1920 without an App. SetScreenSize overrides it

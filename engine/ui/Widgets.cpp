@@ -5,9 +5,9 @@
 
 #include "engine/assets/AssetSystem.h"
 #include "engine/core/Log.h"
+#include "engine/render/Fonts.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scenefile/Fields.h"
-#include "engine/ui/Fonts.h"
 #include "engine/ui/UISystem.h"
 
 namespace engine::ui {

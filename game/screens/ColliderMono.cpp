@@ -1,8 +1,8 @@
 #include "game/screens/ColliderMono.h"
 
 #include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
-#include "engine/scenefile/Physics.h"
 #include "game/util/InputExtend.h"
 
 using engine::Input;

@@ -5,8 +5,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/loop/Time.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/ComponentRegistry.h"
-#include "engine/scenefile/Components.h"
 #include "engine/scenefile/Fields.h"
 #include "game/config/CommodityConfig.h"
 #include "game/framework/AssetManager.h"

@@ -2,8 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
-#include "engine/scenefile/Physics.h"
 #include "game/config/ConfigManager.h"
 #include "game/data/GameData.h"
 #include "game/framework/EventSystem.h"

@@ -1,7 +1,9 @@
 #include "game/sim/BuildMono.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
-#include "engine/scenefile/Components.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Renderer.h"
 #include "game/config/ConfigManager.h"
 #include "game/config/StringExtend.h"
 #include "game/data/GameData.h"

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/loop/Time.h"
-#include "engine/scenefile/Components.h"
 #include "game/ai/TypeName.h"
 #include "game/config/ConfigManager.h"
 #include "game/data/GameData.h"

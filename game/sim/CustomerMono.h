@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/anim/Animator.h"
 #include "engine/nav/NavAgent.h"
 #include "game/ai/BehaviorTree.h"
 #include "game/ai/StateMachine.h"

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/scenefile/Components.h"
+#include "engine/anim/Animator.h"
+#include "engine/render/Renderer.h"
 #include "game/config/GameConst.h"
 #include "game/data/GameData.h"
 #include "game/shell/GameAsset.h"

@@ -1,6 +1,6 @@
 #include "game/sim/ProDuctItem.h"
 
-#include "engine/scenefile/Components.h"
+#include "engine/render/Renderer.h"
 #include "game/config/ConfigManager.h"
 #include "game/sim/OrderData.h"
 #include "game/sim/OrderManager.h"
@@ -58,10 +58,9 @@ void ProDuctItem::Init(const std::shared_ptr<OrderData>& line, bool unperfect, c
     tag->transform().SetLocalRotation(engine::Quat::Identity());
     tag->transform().SetLocalScale({1, 1, 1});
     for (engine::Renderer* r : tag->GetComponentsInChildren<engine::Renderer>(true)) {
-      if (r->data.kind == engine::scenefile::RendererKind::Sprite) r->data.color = {255, 255, 255, 255};
-      if (r->data.kind == engine::scenefile::RendererKind::Text) {
-        r->data.color = unperfect ? engine::scenefile::Rgba{236, 238, 111, 255}
-                                  : engine::scenefile::Rgba{255, 255, 255, 255};
+      if (r->data.kind == engine::RendererKind::Sprite) r->data.color = {255, 255, 255, 255};
+      if (r->data.kind == engine::RendererKind::Text) {
+        r->data.color = unperfect ? engine::Rgba{236, 238, 111, 255} : engine::Rgba{255, 255, 255, 255};
         engine::SetWorldText(&r->gameObject(), text);
       }
     }

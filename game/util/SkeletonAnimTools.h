@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/anim/Animator.h"
 #include "engine/scene/Object.h"
-#include "engine/scenefile/Components.h"
 
 class SkeletonAnimTools {
  public:

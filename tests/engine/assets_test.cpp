@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/anim/Animator.h"
 #include "engine/assets/AssetKey.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/assets/SceneLoads.h"
@@ -12,11 +13,13 @@
 #include "engine/core/Paths.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/nav/NavAgent.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/scenefile/Components.h"
 #include "engine/scenefile/Fields.h"
-#include "engine/scenefile/Physics.h"
 #include "engine/scenefile/SceneBuilder.h"
 
 namespace fs = std::filesystem;
@@ -251,6 +254,32 @@ TEST_F(AssetsTest, InstantiateBuildsThePrefabAndCloneCopiesIt) {
   EXPECT_EQ(copy->GetComponent<Probe>()->value, 1);
 }
 
+// The scene builder loads nested prefabs through the asset system and gives every load back.
+TEST_F(AssetsTest, NestedPrefabLoadsAreKeptByTheBuildResultAndReleased) {
+  Write("GameAssets/Prefab/npc.prefab", kNpc);
+  Write("GameAssets/Prefab/table.prefab", R"({"kind":"prefab","version":1,"root":{"name":"Table",
+    "children":[{"prefab":"Assets/GameAssets/Prefab/npc.prefab","name":"Guest"}]}})");
+  const HandleId outer = AssetSystem::Load("Assets/GameAssets/Prefab/table.prefab");
+  AssetSystem::WaitForCompletion(outer);
+  auto table = AssetAs<Prefab>(AssetSystem::Result(outer));
+  ASSERT_TRUE(table);
+  const HandleId inner = AssetSystem::Load("Assets/GameAssets/Prefab/npc.prefab");
+
+  GameObject* loose = SceneBuilder::Instantiate(table->doc(), table->key(), nullptr);
+  ASSERT_TRUE(loose);
+  ASSERT_TRUE(loose->transform().Find("Guest"));
+  EXPECT_EQ(loose->transform().Find("Guest")->gameObject().tag(), "npc");
+  EXPECT_EQ(AssetSystem::ReferenceCount(inner), 1);  // no result asked for: released at once
+
+  BuildResult kept;
+  ASSERT_TRUE(SceneBuilder::Instantiate(table->doc(), table->key(), nullptr, &kept));
+  ASSERT_EQ(kept.prefabLoads.size(), 1u);
+  EXPECT_EQ(kept.prefabLoads[0], inner);
+  EXPECT_EQ(AssetSystem::ReferenceCount(inner), 2);
+  for (HandleId h : kept.prefabLoads) AssetSystem::Release(h);
+  EXPECT_EQ(AssetSystem::ReferenceCount(inner), 1);
+}
+
 TEST_F(AssetsTest, SceneLoadsOnALaterFrameWithNavigationAndUnloads) {
   Write("GameAssets/Scene/Level1.scene", kLevel);
   Write("GameAssets/Prefab/npc.prefab", kNpc);
@@ -361,7 +390,7 @@ TEST_F(AssetsTest, RayHitsCollidersNearestFirst) {
     GameObject* go = GameObject::Create(name);
     go->transform().SetLocalPosition(at);
     go->transform().SetLocalEulerAngles({0, yaw, 0});
-    go->AddComponent<BoxCollider>(scenefile::ColliderData{.size = {2, 2, 0.5f}});
+    go->AddComponent<BoxCollider>(ColliderData{.size = {2, 2, 0.5f}});
     return go;
   };
   box("far", {0, 0, 10}, 0);
@@ -429,10 +458,9 @@ TEST_F(AssetsTest, SceneLoadedInactiveWaitsForActivation) {
 
 TEST_F(AssetsTest, AnimatorPlaysStatesAndReportsTheEndOfOneThatDoesNotLoop) {
   GameObject* go = GameObject::Create("Chef");
-  scenefile::AnimatorData d;
+  AnimatorData d;
   d.states = {{"Idle", 1.0f, true}, {"Serve", 0.5f, false}};
-  d.parameters = {{"Speed", scenefile::AnimParamType::Float, 2.0},
-                  {"Count", scenefile::AnimParamType::Int, 0}};
+  d.parameters = {{"Speed", AnimParamType::Float, 2.0}, {"Count", AnimParamType::Int, 0}};
   auto* anim = go->AddComponent<Animator>(d);
   std::vector<std::string> ended;
   anim->onStateEnd = [&](const std::string& s) {

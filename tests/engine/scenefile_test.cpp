@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/scenefile/SceneDoc.h"
 
+using namespace engine;
 using namespace engine::scenefile;
 
 namespace {

@@ -12,9 +12,9 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Prefs.h"
 #include "engine/input/Input.h"
+#include "engine/render/Fonts.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scenefile/SceneBuilder.h"
-#include "engine/ui/Fonts.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/Widgets.h"
 

@@ -16,13 +16,13 @@
 
 #include "engine/core/Math.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Object.h"
-#include "engine/scenefile/Components.h"
 
 namespace testsupport {
 
 using engine::Rect;
-using engine::scenefile::Rgba;
+using engine::Rgba;
 
 inline Rgba Hex(uint32_t rgb) { return {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 255}; }
 

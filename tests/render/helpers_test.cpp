@@ -165,7 +165,7 @@ TEST_F(WorldHelpersTest, CoordinateToolsAndMouseDeltaUseTheCamera) {
 }
 
 TEST_F(WorldHelpersTest, AnimationCompletesOnceOrEveryRound) {
-  engine::scenefile::AnimatorData data;
+  engine::AnimatorData data;
   data.states = {{"idle", 1.0f, true}, {"open", 0.5f, false}};
   auto* anim = engine::GameObject::Create("Box")->AddComponent<engine::Animator>(data);
   EXPECT_TRUE(SkeletonAnimTools::IsExistState(*anim, "open"));

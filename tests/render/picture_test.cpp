@@ -15,8 +15,8 @@
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/EmojiCache.h"
-#include "engine/scenefile/Components.h"
-#include "engine/ui/Fonts.h"
+#include "engine/render/Fonts.h"
+#include "engine/render/Renderer.h"
 #include "render/WorldView.h"
 
 using namespace engine;
@@ -46,8 +46,8 @@ class PictureTest : public ::testing::Test {
     c->backgroundColor = Color::FromBytes(10, 10, 10);
     return c;
   }
-  GameObject* Solid(const char* name, scenefile::SolidShape shape, Vec3 pos, Vec3 size, uint32_t rgb) {
-    scenefile::RendererData d;
+  GameObject* Solid(const char* name, SolidShape shape, Vec3 pos, Vec3 size, uint32_t rgb) {
+    RendererData d;
     d.shape = shape;
     d.size = {size.x, size.y, size.z};
     d.radius = size.x * 0.5f;
@@ -70,12 +70,12 @@ class PictureTest : public ::testing::Test {
 TEST_F(PictureTest, NearerSolidsCoverFartherOnesWhateverTheirOrder) {
   TopCamera();
   // The tall box is made first and stands in the middle of the low one: it must cover it.
-  Solid("Tall", scenefile::SolidShape::Box, {0, 1, 0}, {1, 2, 1}, 0xE53935);
-  Solid("Floor", scenefile::SolidShape::Box, {0, 0, 0}, {8, 0.1f, 8}, 0x43A047);
-  Solid("Low", scenefile::SolidShape::Box, {0, 0.25f, 0}, {3, 0.5f, 3}, 0x1E88E5);
-  Solid("Drum", scenefile::SolidShape::Cylinder, {2, 0.5f, 3}, {1, 1, 1}, 0xFDD835);
-  Solid("Mat", scenefile::SolidShape::Disc, {-2, 0.06f, 3}, {1.2f, 0, 1.2f}, 0x8E24AA);
-  auto* hidden = Solid("Hidden", scenefile::SolidShape::Box, {-2, 1, -3}, {1, 2, 1}, 0xFFFFFF);
+  Solid("Tall", SolidShape::Box, {0, 1, 0}, {1, 2, 1}, 0xE53935);
+  Solid("Floor", SolidShape::Box, {0, 0, 0}, {8, 0.1f, 8}, 0x43A047);
+  Solid("Low", SolidShape::Box, {0, 0.25f, 0}, {3, 0.5f, 3}, 0x1E88E5);
+  Solid("Drum", SolidShape::Cylinder, {2, 0.5f, 3}, {1, 1, 1}, 0xFDD835);
+  Solid("Mat", SolidShape::Disc, {-2, 0.06f, 3}, {1.2f, 0, 1.2f}, 0x8E24AA);
+  auto* hidden = Solid("Hidden", SolidShape::Box, {-2, 1, -3}, {1, 2, 1}, 0xFFFFFF);
   hidden->SetActive(false);
   app_->StepFrame();
   const Picture p = Grab();
@@ -94,13 +94,13 @@ TEST_F(PictureTest, NearerSolidsCoverFartherOnesWhateverTheirOrder) {
 
 TEST_F(PictureTest, SmallThingsStandingOnTheGroundCastAShadowAroundTheirFoot) {
   TopCamera();
-  Solid("Floor", scenefile::SolidShape::Box, {0, 0, 0}, {9, 0.1f, 9}, 0xE0E0E0);
-  Solid("Stool", scenefile::SolidShape::Box, {0, 0.5f, 0}, {1, 1, 1}, 0x1E88E5);
-  Solid("Lamp", scenefile::SolidShape::Box, {3, 2, 0}, {1, 1, 1}, 0x1E88E5);             // in the air
-  Solid("Counter", scenefile::SolidShape::Box, {-2.5f, 0.5f, -2}, {3, 1, 3}, 0x1E88E5);  // too wide
+  Solid("Floor", SolidShape::Box, {0, 0, 0}, {9, 0.1f, 9}, 0xE0E0E0);
+  Solid("Stool", SolidShape::Box, {0, 0.5f, 0}, {1, 1, 1}, 0x1E88E5);
+  Solid("Lamp", SolidShape::Box, {3, 2, 0}, {1, 1, 1}, 0x1E88E5);             // in the air
+  Solid("Counter", SolidShape::Box, {-2.5f, 0.5f, -2}, {3, 1, 3}, 0x1E88E5);  // too wide
   // On a round mat the shadow is blended over it.
-  Solid("Mat", scenefile::SolidShape::Disc, {1.6f, 0.06f, 3}, {2.4f, 0, 2.4f}, 0x8E24AA);
-  Solid("Seat", scenefile::SolidShape::Box, {1.6f, 0.5f, 3}, {0.6f, 1, 0.6f}, 0x1E88E5);
+  Solid("Mat", SolidShape::Disc, {1.6f, 0.06f, 3}, {2.4f, 0, 2.4f}, 0x8E24AA);
+  Solid("Seat", SolidShape::Box, {1.6f, 0.5f, 3}, {0.6f, 1, 0.6f}, 0x1E88E5);
   app_->StepFrame();
   const Picture p = Grab();
   auto floorAt = [&](Vec3 w) {
@@ -119,7 +119,7 @@ TEST_F(PictureTest, SmallThingsStandingOnTheGroundCastAShadowAroundTheirFoot) {
 }
 
 TEST_F(PictureTest, WithoutACameraOnlyTheBackgroundIsDrawn) {
-  Solid("Box", scenefile::SolidShape::Box, {0, 0, 0}, {50, 50, 50}, 0xE53935);
+  Solid("Box", SolidShape::Box, {0, 0, 0}, {50, 50, 50}, 0xE53935);
   app_->StepFrame();
   const Picture p = Grab();
   EXPECT_EQ(p.Colours(), 1u);
@@ -129,8 +129,8 @@ TEST_F(PictureTest, WithoutACameraOnlyTheBackgroundIsDrawn) {
 TEST_F(PictureTest, EmojiBillboardsDrawTheColourGlyph) {
   if (!fs::exists(EmojiCache::kFontPath)) GTEST_SKIP() << "no colour emoji font";
   TopCamera();
-  scenefile::RendererData d;
-  d.kind = scenefile::RendererKind::Emoji;
+  RendererData d;
+  d.kind = RendererKind::Emoji;
   d.glyph = "🍔";
   d.emojiSize = 3.0f;
   GameObject::Create("Icon")->AddComponent<Renderer>(d);
@@ -152,10 +152,10 @@ TEST_F(PictureTest, EmojiBillboardsDrawTheColourGlyph) {
 }
 
 TEST_F(PictureTest, TextBillboardsShowTheirStringInTheirColour) {
-  if (!ui::FontsAvailable()) GTEST_SKIP() << "no fonts";
+  if (!FontsAvailable()) GTEST_SKIP() << "no fonts";
   Camera* cam = TopCamera();
-  scenefile::RendererData d;
-  d.kind = scenefile::RendererKind::Text;
+  RendererData d;
+  d.kind = RendererKind::Text;
   d.text = "1.25K";
   d.textSize = 1.0f;
   d.color = Hex(0xE53935);
@@ -190,24 +190,24 @@ TEST_F(PictureTest, TextBillboardsShowTheirStringInTheirColour) {
 
 TEST_F(PictureTest, SpritesFromTheAtlasLieFlatOrFaceTheCamera) {
   TopCamera();
-  scenefile::RendererData flat;
-  flat.kind = scenefile::RendererKind::Sprite;
+  RendererData flat;
+  flat.kind = RendererKind::Sprite;
   flat.atlas = "GameFlowAtlas";
   flat.sprite = "button_boost";  // a generated shape in #FFA000
   flat.size = {2, 1, 0};
   auto* mat = GameObject::Create("Flat");
   mat->transform().SetPosition({-1, 0, 2});
   mat->AddComponent<Renderer>(flat);
-  scenefile::RendererData board = flat;
+  RendererData board = flat;
   board.billboard = true;
   board.color = Hex(0x808080);  // the tint darkens it
   auto* tag = GameObject::Create("Board");
   tag->transform().SetPosition({1, 1, -2});
   tag->AddComponent<Renderer>(board);
-  scenefile::RendererData missing = flat;
+  RendererData missing = flat;
   missing.atlas = "NoSuchAtlas";
   GameObject::Create("Missing")->AddComponent<Renderer>(missing);
-  scenefile::RendererData unknown = flat;
+  RendererData unknown = flat;
   unknown.sprite = "no_such_sprite";
   auto* odd = GameObject::Create("Unknown");
   odd->transform().SetPosition({1.5f, 0, 3.5f});
@@ -333,7 +333,7 @@ TEST_P(RestaurantPicture, StationsCustomersAndStaffCanBeToldApart) {
   ASSERT_TRUE(builds && builds->transform().childCount() > 0);
   GameObject* build = &builds->transform().GetChild(0)->gameObject();
   GameObject* machine = &build->transform().Find("Production1/Machine")->gameObject();
-  const scenefile::Rgba machineColour = machine->GetComponent<Renderer>()->data.color;
+  const Rgba machineColour = machine->GetComponent<Renderer>()->data.color;
 
   app_->StepFrame();
   Picture p = Grab();
@@ -345,7 +345,7 @@ TEST_P(RestaurantPicture, StationsCustomersAndStaffCanBeToldApart) {
   EXPECT_GT(p.CountLike(partColour(customer, c.customerPart), ScreenBox(*customer)), 40) << c.customer;
   std::set<uint32_t> uniforms;
   for (size_t i = 0; i < staff.size(); ++i) {
-    const scenefile::Rgba u = partColour(staff[i], "Body");
+    const Rgba u = partColour(staff[i], "Body");
     uniforms.insert(uint32_t(u.r) << 16 | uint32_t(u.g) << 8 | u.b);
     EXPECT_GT(p.CountLike(u, ScreenBox(*staff[i])), 40) << c.staff[i].first;
   }

@@ -21,14 +21,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/Animator.h"
 #include "engine/assets/Asset.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/assets/SceneLoads.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/loop/FrameLoop.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/World.h"
-#include "engine/scenefile/Components.h"
 #include "engine/scenefile/SceneBuilder.h"
 #include "engine/ui/Widgets.h"
 
@@ -437,7 +439,7 @@ TEST_P(LevelScene, CustomersHaveSpawnExitAndCarsARoute) {
     const auto* anim = c->gameObject().GetComponent<Animator>();
     ASSERT_NE(anim, nullptr) << PathOf(c);
     EXPECT_TRUE(std::any_of(anim->data.parameters.begin(), anim->data.parameters.end(), [](const auto& p) {
-      return p.name == "IsPlay" && p.type == engine::scenefile::AnimParamType::Bool;
+      return p.name == "IsPlay" && p.type == engine::AnimParamType::Bool;
     })) << PathOf(c);
   }
 }
@@ -719,7 +721,7 @@ TEST_F(Prefabs, SpritesComeFromTheShippedAtlas) {
     if (!go) continue;
     Any(go->transform(), [&](const GameObject& o) {
       const auto* r = o.GetComponent<Renderer>();
-      if (r && r->data.kind == engine::scenefile::RendererKind::Sprite) {
+      if (r && r->data.kind == engine::RendererKind::Sprite) {
         EXPECT_EQ(r->data.atlas, "GameFlowAtlas") << key << " " << o.name();
         EXPECT_TRUE(atlas->GetSprite(r->data.sprite)) << key << " " << o.name() << ": " << r->data.sprite;
       }

@@ -11,6 +11,7 @@
 
 #include "StartedGame.h"
 #include "engine/core/Random.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/WorldRenderer.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/Widgets.h"

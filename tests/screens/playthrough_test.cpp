@@ -4,6 +4,7 @@
 // level-up button.
 #include <string>
 
+#include "engine/physics/BoxCollider.h"
 #include "game/screens/TipManager.h"
 #include "game/screens/TopPage.h"
 #include "game/ui/ItemList.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/BoxCollider.h"
 #include "game/config/CommodityConfig.h"
 #include "game/framework/EventSystem.h"
 #include "game/framework/GameEventCode.h"

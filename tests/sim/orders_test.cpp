@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/scenefile/Components.h"
+#include "engine/render/Renderer.h"
 #include "game/config/ConfigManager.h"
 #include "game/config/GameConst.h"
 #include "game/data/GameData.h"

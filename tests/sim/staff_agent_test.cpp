@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/scenefile/Components.h"
+#include "engine/render/Renderer.h"
 #include "game/config/CommodityConfig.h"
 #include "game/data/GameData.h"
 #include "game/sim/BuildManager.h"
@@ -144,7 +144,7 @@ TEST_F(ProductDisplayTest, APerfectUnitShowsThePerfectModelAndAYellowTagANormalO
   struct Case {
     bool perfect;
     const std::string* model;
-    engine::scenefile::Rgba text;
+    engine::Rgba text;
   };
   const Case cases[] = {
       {true, &row->Prefect_Prefab, {236, 238, 111, 255}},
@@ -161,7 +161,7 @@ TEST_F(ProductDisplayTest, APerfectUnitShowsThePerfectModelAndAYellowTagANormalO
     ASSERT_EQ(price->transform().childCount(), 1);
     bool sawText = false;
     for (engine::Renderer* r : price->GetComponentsInChildren<engine::Renderer>(true)) {
-      if (r->data.kind != engine::scenefile::RendererKind::Text) continue;
+      if (r->data.kind != engine::RendererKind::Text) continue;
       sawText = true;
       EXPECT_EQ(r->data.color, c.text) << c.perfect;
       EXPECT_EQ(r->data.text, "1.23K");

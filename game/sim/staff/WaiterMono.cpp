@@ -1,9 +1,9 @@
 #include "game/sim/staff/WaiterMono.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/loop/Time.h"
 #include "engine/nav/NavAgent.h"
-#include "engine/scenefile/Components.h"
 #include "game/config/ConfigManager.h"
 #include "game/data/GameData.h"
 #include "game/framework/EventSystem.h"

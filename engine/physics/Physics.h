@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/scene/Object.h"
-#include "engine/scenefile/Components.h"
 
 namespace engine {
 

@@ -10,7 +10,7 @@
 
 #include "engine/core/Math.h"
 
-namespace engine::ui {
+namespace engine {
 
 struct TextLayout {
   std::vector<std::string> lines;
@@ -40,4 +40,4 @@ bool FontsAvailable();
 // Closes the fonts (tests, shutdown).
 void CloseFonts();
 
-}  // namespace engine::ui
+}  // namespace engine

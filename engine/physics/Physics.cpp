@@ -1,4 +1,4 @@
-#include "engine/scenefile/Physics.h"
+#include "engine/physics/Physics.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/ui/Fonts.h"
+#include "engine/render/Fonts.h"
 
 #include <SDL_ttf.h>
 
@@ -9,7 +9,7 @@
 
 #include "engine/core/Log.h"
 
-namespace engine::ui {
+namespace engine {
 
 namespace {
 
@@ -331,4 +331,4 @@ SDL_Surface* RenderText(const TextLayout& layout, int pixelSize, Color color, fl
   return out;
 }
 
-}  // namespace engine::ui
+}  // namespace engine

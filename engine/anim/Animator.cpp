@@ -1,0 +1,84 @@
+#include "engine/anim/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/loop/Time.h"
+
+namespace engine {
+
+const AnimStateData* Animator::State(std::string_view name) const {
+  for (const auto& s : data.states)
+    if (s.name == name) return &s;
+  return nullptr;
+}
+
+bool Animator::HasState(std::string_view state) const { return State(state) != nullptr; }
+
+float Animator::StateLength(std::string_view state) const {
+  const auto* s = State(state);
+  return s ? s->length : 0.0f;
+}
+
+void Animator::Awake() {
+  if (!paramsReady_) {
+    params_ = data.parameters;
+    paramsReady_ = true;
+  }
+  if (current_.empty() && !data.states.empty())
+    current_ = data.defaultState.empty() ? data.states.front().name : data.defaultState;
+}
+
+void Animator::Play(std::string_view state) {
+  if (!State(state)) {
+    Log::Warning("animator of \"{}\": no state \"{}\"", gameObject().name(), state);
+    return;
+  }
+  current_ = std::string(state);
+  time_ = 0.0f;
+  ended_ = false;
+}
+
+float Animator::normalizedTime() const {
+  const auto* s = State(current_);
+  if (!s || s->length <= 0.0f) return 0.0f;
+  const float n = time_ / s->length;
+  return s->loop ? n - std::floor(n) : std::min(n, 1.0f);
+}
+
+void Animator::Update() {
+  const auto* s = State(current_);
+  if (!s) return;
+  time_ += Time::deltaTime() * speed;
+  if (!s->loop && !ended_ && time_ >= s->length) {
+    ended_ = true;
+    if (onStateEnd) {
+      const std::string ended = current_;  // the callback may Play another state
+      onStateEnd(ended);
+    }
+  }
+}
+
+void Animator::Set(std::string_view name, double v) {
+  if (!paramsReady_) {
+    params_ = data.parameters;
+    paramsReady_ = true;
+  }
+  for (auto& p : params_)
+    if (p.name == name) {
+      p.value = p.type == AnimParamType::Int ? std::trunc(v) : v;
+      return;
+    }
+  // Parameters set from code that the file did not declare are kept as floats.
+  params_.push_back({std::string(name), AnimParamType::Float, v});
+}
+
+double Animator::Get(std::string_view name) const {
+  const auto& list = paramsReady_ ? params_ : data.parameters;
+  for (const auto& p : list)
+    if (p.name == name) return p.value;
+  return 0.0;
+}
+
+}  // namespace engine

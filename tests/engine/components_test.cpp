@@ -1,0 +1,48 @@
+// The engine's own component kinds, as Instantiate copies them.
+#include "engine/scenefile/Components.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/anim/Animator.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/nav/NavMarker.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/World.h"
+
+using namespace engine;
+
+namespace {
+
+template <class T>
+class ComponentCopyTest : public ::testing::Test {
+ protected:
+  ComponentCopyTest() {
+    RegisterSceneFileComponents();
+    RegisterRenderComponents();
+  }
+  World world_;
+};
+
+using EngineComponents = ::testing::Types<Renderer, BoxCollider, Animator, NavMarker, nav::NavAgent, Camera>;
+TYPED_TEST_SUITE(ComponentCopyTest, EngineComponents);
+
+// A list row made from a template whose piece was switched off must not show that piece.
+TYPED_TEST(ComponentCopyTest, CopyKeepsTheEnabledFlag) {
+  GameObject* original = GameObject::Create("Template");
+  auto* off = original->AddComponent<TypeParam>();
+  auto* on = original->AddComponent<TypeParam>();
+  off->SetEnabled(false);
+
+  GameObject* copy = GameObject::Instantiate(*original);
+  const std::vector<TypeParam*> copies = copy->GetComponents<TypeParam>();
+  ASSERT_EQ(copies.size(), 2u);
+  EXPECT_FALSE(copies[0]->enabled());
+  EXPECT_FALSE(copies[0]->isActiveAndEnabled());
+  EXPECT_TRUE(copies[1]->enabled());
+  EXPECT_TRUE(copies[1]->isActiveAndEnabled());
+  EXPECT_TRUE(on->enabled());
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/anim/Animator.h"
 #include "engine/render/Renderer.h"
 #include "game/config/ConfigManager.h"
 #include "game/config/GameConst.h"

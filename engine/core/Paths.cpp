@@ -66,6 +66,9 @@ bool Paths::EnsureDataDir() {
 void Paths::Reset() { S() = {}; }
 
 std::optional<std::string> ReadTextFile(const std::filesystem::path& file) {
+  // A folder opens as a stream that reads as empty: it is not a file of that name.
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) return std::nullopt;
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream ss;

@@ -8,9 +8,11 @@
 #include <sstream>
 #include <string>
 
+#include "support/GameFolder.h"
 #include "support/RunDiner.h"
 
 namespace fs = std::filesystem;
+using testsupport::ReadText;
 using testsupport::RunDiner;
 
 namespace {
@@ -20,13 +22,6 @@ fs::path TempDir(const std::string& name) {
   fs::remove_all(d);
   fs::create_directories(d);
   return d;
-}
-
-std::string ReadText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // An assets folder holding only the shipped tables, less `missing`.

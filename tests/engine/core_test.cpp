@@ -134,6 +134,7 @@ TEST_F(PrefsTest, DataDirIsCreatedAndFilesReplacedWhole) {
   EXPECT_EQ(ReadTextFile(f), "two");
   EXPECT_FALSE(fs::exists(fs::path(f) += ".tmp"));
   EXPECT_FALSE(ReadTextFile(dir / "none.txt"));
+  EXPECT_FALSE(ReadTextFile(dir)) << "a folder is not a file";
 }
 
 TEST(AssertTest, HandlerIsReplaceable) {

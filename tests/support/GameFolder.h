@@ -5,9 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include "engine/core/Paths.h"
@@ -18,12 +16,8 @@
 
 namespace testsupport {
 
-inline std::string ReadText(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+// The file's whole text; empty when it cannot be read.
+inline std::string ReadText(const std::filesystem::path& p) { return engine::ReadTextFile(p).value_or(""); }
 
 // Every table the game loads, read from the checkout's assets.
 inline std::map<std::string, std::string> ShippedTables() {

@@ -136,7 +136,11 @@ engine::Sequence LevelManager::PreloadResources() { co_await CreatPreload(); }
 engine::Sequence LevelManager::CreatPreload() {
   auto warm = [this](const std::string& name, bool keepTransform) {
     auto h = GameAsset::LoadProductModel(name, &gameObject(), keepTransform);
-    h->Wait([h](engine::GameObject*) { h->Release(); });
+    // Weak: the load's completion keeps the handle alive until it calls back, and a load
+    // that never does (the run ended first) must not keep it for ever.
+    h->Wait([weak = std::weak_ptr(h)](engine::GameObject*) {
+      if (auto held = weak.lock()) held->Release();
+    });
   };
   if (levelConfig) {
     for (const CommodityConfig* c : GameCommon::LevelCommodityConfigs(levelConfig->Id)) {

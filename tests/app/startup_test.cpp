@@ -72,3 +72,13 @@ TEST(DinerStartup, AHeadlessRunSavesAndTheNextRunLoadsThatPlayer) {
   ASSERT_EQ(second.code, 0) << second.out;
   EXPECT_EQ(second.out.find("a new player starts"), std::string::npos) << second.out;
 }
+
+// A run that ends before the level's models have loaded still ends cleanly, with its
+// report (the loads it started must not outlive it).
+TEST(DinerStartup, ARunEndingDuringTheLevelBuildExitsCleanlyWithItsReport) {
+  if (!testsupport::DinerBuilt()) GTEST_SKIP() << "diner is not built";
+  fs::path data = TempDir("short");
+  auto run = RunDiner("--headless --frames 3 --report --data-dir " + data.string());
+  EXPECT_EQ(run.code, 0) << run.out;
+  EXPECT_NE(run.out.find("{\"seconds\":"), std::string::npos) << run.out;
+}

@@ -34,7 +34,7 @@
 namespace {
 
 void StartGame(engine::App& app) {
-  engine::FrameLoop::AddEndOfFrame(&GameData::EndOfFrame);
+  app.loop().AddEndOfFrame(&GameData::EndOfFrame);
 
   engine::RegisterSceneFileComponents();
   CountDown::Register();

@@ -26,7 +26,7 @@ namespace benchsim {
 class SimGame {
  public:
   // A new player (fresh data folder) in restaurant `level`.
-  SimGame(int level, double dt, bool autoplay) : firstEnd_(engine::FrameLoop::AddEndOfFrame([] {})) {
+  SimGame(int level, double dt, bool autoplay) {
     engine::Log::SetStderr(false);
     static int runs = 0;
     dir_ = std::filesystem::temp_directory_path() /
@@ -47,9 +47,6 @@ class SimGame {
   }
   ~SimGame() {
     ForgetGameRun(app);
-    // The end-of-frame actions this run added (the save's one write per frame).
-    const int lastEnd = engine::FrameLoop::AddEndOfFrame([] {});
-    for (int id = firstEnd_; id <= lastEnd; ++id) engine::FrameLoop::RemoveEndOfFrame(id);
     std::filesystem::remove_all(dir_);
   }
   SimGame(const SimGame&) = delete;
@@ -86,7 +83,6 @@ class SimGame {
 
  private:
   std::filesystem::path dir_;
-  int firstEnd_;
   bool ok_ = false;
 };
 

@@ -36,8 +36,7 @@ namespace {
 class GameBoot {
  public:
   // `wrap` runs inside the start hook, after the game's own hook (to wrap its screens).
-  GameBoot(const fs::path& data, std::function<void()> wrap)
-      : firstEnd_(engine::FrameLoop::AddEndOfFrame([] {})) {
+  GameBoot(const fs::path& data, std::function<void()> wrap) {
     engine::Log::SetStderr(false);
     engine::AppOptions o;
     o.backend = engine::Backend::Headless;
@@ -53,12 +52,7 @@ class GameBoot {
         if (wrap) wrap();
       });
   }
-  ~GameBoot() {
-    ForgetGameRun(app);
-    // The end-of-frame actions this run added (the save's one write per frame).
-    const int lastEnd = engine::FrameLoop::AddEndOfFrame([] {});
-    for (int id = firstEnd_; id <= lastEnd; ++id) engine::FrameLoop::RemoveEndOfFrame(id);
-  }
+  ~GameBoot() { ForgetGameRun(app); }
   GameBoot(const GameBoot&) = delete;
   GameBoot& operator=(const GameBoot&) = delete;
 
@@ -68,7 +62,6 @@ class GameBoot {
   std::unique_ptr<engine::App> app;
 
  private:
-  int firstEnd_;
   bool ok_ = false;
 };
 

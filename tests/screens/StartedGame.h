@@ -39,7 +39,7 @@
 // The executable's start hook without the autoplayer: the world drawn unless headless,
 // the screens, the camera, the loading bar, the level manager and GameApp.
 inline void GameStartHook(engine::App& a) {
-  engine::FrameLoop::AddEndOfFrame(&GameData::EndOfFrame);
+  a.loop().AddEndOfFrame(&GameData::EndOfFrame);
   engine::RegisterSceneFileComponents();
   CountDown::Register();
   if (a.options().backend != engine::Backend::Headless) engine::WorldRenderer::Install(a);

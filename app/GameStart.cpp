@@ -7,6 +7,7 @@
 #include "engine/assets/SceneLoads.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Prefs.h"
+#include "engine/core/RunState.h"
 #include "engine/input/Input.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/render/WorldRenderer.h"
@@ -65,24 +66,13 @@ void StartGame(engine::App& app) {
 }  // namespace
 
 void ForgetGameRun(std::unique_ptr<engine::App>& app) {
+  // The pages go while their world is still there.
   UIManager::CloseAllPage();
-  UIManager::Reset();
   app.reset();
   GameApp::screens = {};
   GameApp::onSaveLoaded = nullptr;
   GameApp::startError.clear();
-  GameData::Reset();
-  ConfigManager::Clear();
-  GameConst::Reset();
-  Ostrel::ObjectPool::Clear();
-  Ostrel::AssetManager::UnloadAllAsset(true);
-  engine::AssetSystem::Reset();
-  engine::SceneLoads::Reset();
-  engine::ui::UISystem::Reset();
-  engine::Input::Reset();
-  engine::Prefs::Unload();
-  engine::Paths::Reset();
-  SimCounters::Reset();
+  engine::RunState::EndRun();
 }
 
 int RunConfigCheckOnly(const engine::AppOptions& options, std::ostream& out) {

@@ -12,9 +12,8 @@
 int RegisterGame(engine::App& app, std::ostream& out);
 
 // Ends a run started through RegisterGame in this process and forgets every process-wide
-// state it left (screens, save record, tables, pools, assets, input, preferences, paths,
-// counters), so a further App here starts as a new process would. For tests and
-// benchmarks; `app` is reset.
+// state it left (engine::RunState), so a further App here starts as a new process would.
+// For tests and benchmarks; `app` is reset.
 void ForgetGameRun(std::unique_ptr<engine::App>& app);
 
 // --check-config needs no backend: run it before the App starts one.

@@ -9,6 +9,7 @@
 #include "engine/assets/SceneLoads.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/core/RunState.h"
 #include "engine/loop/Time.h"
 #include "engine/scene/World.h"
 
@@ -44,6 +45,7 @@ State& S() {
   static State s;
   return s;
 }
+const RunStateReset kForget{"AssetSystem", &AssetSystem::Reset};
 
 Entry* Find(HandleId h) { return S().table.Get(h); }
 

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 
 #ifndef DINER_ASSETS_DIR
 #define DINER_ASSETS_DIR "assets"
@@ -25,6 +26,7 @@ State& S() {
   static State s;
   return s;
 }
+const RunStateReset kForget{"Paths", &Paths::Reset};
 
 }  // namespace
 

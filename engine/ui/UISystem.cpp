@@ -11,6 +11,7 @@
 
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Fonts.h"
 #include "engine/ui/Widgets.h"
@@ -41,6 +42,7 @@ State& S() {
   static State s;
   return s;
 }
+const RunStateReset kForget{"UISystem", &UISystem::Reset};
 
 // Textures of sprites for the renderer that draws them. Freed with the UI root object,
 // which goes with the world, before the App destroys its renderer.

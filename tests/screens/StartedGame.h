@@ -12,6 +12,7 @@
 #include "engine/app/App.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/core/Paths.h"
+#include "engine/core/RunState.h"
 #include "engine/core/WallClock.h"
 #include "engine/input/Input.h"
 #include "engine/loop/FrameLoop.h"
@@ -55,14 +56,7 @@ inline void GameStartHook(engine::App& a) {
 // Everything a run leaves behind in the process-wide facades, forgotten after its App went.
 inline void ForgetGameState() {
   GameApp::screens = {};
-  UIManager::Reset();
-  GameData::Reset();
-  ConfigManager::Clear();
-  GameConst::Reset();
-  Ostrel::ObjectPool::Clear();
-  engine::AssetSystem::Reset();
-  engine::WallClock::Reset();
-  engine::Paths::Reset();
+  engine::RunState::EndRun();
 }
 
 class StartedGame : public ::testing::Test {
@@ -112,10 +106,8 @@ class StartedGame : public ::testing::Test {
   }
   void TearDown() override {
     UIManager::CloseAllPage();
-    UIManager::Reset();
     app.reset();
     ForgetGameState();
-    engine::Input::Reset();
     std::filesystem::remove_all(dir);
   }
 

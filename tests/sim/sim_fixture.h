@@ -46,11 +46,12 @@ class SimTest : public ::testing::Test {
     folder_.emplace("diner-sim", int64_t{1710504000});
     dir = folder_->dir;
   }
-  void TearDown() override { folder_.reset(); }
 
   std::filesystem::path dir;
 
  private:
+  // Goes with the fixture, after any world a derived fixture holds: the run's state is
+  // forgotten once nothing of the run is left.
   std::optional<testsupport::GameFolder> folder_;
 };
 

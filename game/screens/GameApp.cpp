@@ -26,14 +26,12 @@
 using Ostrel::EventSystem;
 using Ostrel::GameEventCode;
 
-GameApp::Screens GameApp::screens;
-std::string GameApp::startError;
-std::function<void()> GameApp::onSaveLoaded;
-
-GameApp* GameApp::Create() {
+GameApp* GameApp::Create(Hooks hooks) {
   engine::GameObject* go = engine::GameObject::Create("GameApp");
   engine::GameObject::DontDestroyOnLoad(go);
-  return go->AddComponent<GameApp>();
+  GameApp* app = go->AddComponent<GameApp>();
+  app->hooks = std::move(hooks);
+  return app;
 }
 
 void GameApp::Start() {
@@ -79,10 +77,10 @@ bool GameApp::checkHasOfflineReward() {
 
 void GameApp::checkOfflineReward() {
   if (!checkHasOfflineReward()) return;
-  if (screens.offlinePageOpen && screens.offlinePageOpen()) {
+  if (hooks.offlinePageOpen && hooks.offlinePageOpen()) {
     EventSystem::CallEvent(GameEventCode::UpdateOfflinePageInfo);
-  } else if (screens.openOfflinePage) {
-    screens.openOfflinePage();
+  } else if (hooks.openOfflinePage) {
+    hooks.openOfflinePage();
   }
 }
 
@@ -134,7 +132,7 @@ engine::Sequence GameApp::EnterGame() {
   }
   // 2. The save record.
   GameData::Init();
-  if (onSaveLoaded) onSaveLoaded();
+  if (hooks.onSaveLoaded) hooks.onSaveLoaded();
   // 3-6 (attribution id, analytics tracking and Login) wait for the analytics service.
   if (engine::GameObject* sdk = sdkGo.Get()) sdk->SetActive(true);
   // 7.
@@ -164,15 +162,15 @@ engine::Sequence GameApp::EnterGame() {
   co_await engine::WaitSeconds{sceneOpenFxShowTime};
   // 14, 15. The build tips go with the main screen; they live in the world, across levels.
   TipManager::Create();
-  if (screens.setConstPage) screens.setConstPage();
+  if (hooks.setConstPage) hooks.setConstPage();
   co_await WaitPages();
-  if (screens.setTopPage) screens.setTopPage();
+  if (hooks.setTopPage) hooks.setTopPage();
   co_await WaitPages();
   // 16.
   EventSystem::CallEvent(GameEventCode::RefreshBuildTip);
-  if (GameData::IsCompleteGuide(8) && GameData::IsExistUnReceiveEventDay() && screens.openSignInPage &&
-      !(screens.signInOpened && screens.signInOpened()))
-    screens.openSignInPage();
+  if (GameData::IsCompleteGuide(8) && GameData::IsExistUnReceiveEventDay() && hooks.openSignInPage &&
+      !(hooks.signInOpened && hooks.signInOpened()))
+    hooks.openSignInPage();
   co_await WaitPages();
   // 17. Home and the background music wait for the analytics and audio services.
   TimeTool::LogRecordTime("YiredCreateGame");

@@ -5,7 +5,8 @@
 // runs, focus, quit, and the super properties every analytics event carries.
 //
 // Lives on the persistent object "GameApp" (Create). Screens that come later plug into the
-// start-up through the hooks below; a hook left empty is a step with nothing to open.
+// start-up through the Hooks given to Create; a hook left empty is a step with nothing to
+// open.
 #include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -24,9 +25,14 @@ class GameApp : public Ostrel::MonoSingleton<GameApp> {
   int64_t dur = 0;
   bool isLoadNextLevel = false;
 
-  // Openers of the start-up screens. Each starts a page load through UIManager; start-up
-  // then waits for the page manager to finish loading.
-  struct Screens {
+  // What start-up and the application's life call in other subsystems.
+  struct Hooks {
+    // Once the save record is loaded, before the level is built (the command line's
+    // choice of restaurant).
+    std::function<void()> onSaveLoaded;
+
+    // Screens. Each opener starts a page load through UIManager; start-up then waits for
+    // the page manager to finish loading.
     std::function<void()> setConstPage;    // the main screen
     std::function<void()> setTopPage;      // the top bar
     std::function<void()> openSignInPage;  // the seven-day page
@@ -34,16 +40,13 @@ class GameApp : public Ostrel::MonoSingleton<GameApp> {
     std::function<void()> openOfflinePage;
     std::function<bool()> offlinePageOpen;
   };
-  static Screens screens;
-  // Runs once the save record is loaded, before the level is built (the command line's
-  // choice of restaurant); empty: nothing to do.
-  static std::function<void()> onSaveLoaded;
+  Hooks hooks;
   // Why start-up stopped (a config table that cannot be read); empty while all is well.
   // The run is asked to quit when it is set.
-  static std::string startError;
+  std::string startError;
 
   // Makes the persistent object "GameApp" with this component (kept across scene changes).
-  static GameApp* Create();
+  static GameApp* Create(Hooks hooks = {});
 
   void Start() override;
   void FixedUpdate() override;

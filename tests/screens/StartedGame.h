@@ -1,18 +1,20 @@
 #pragma once
 // A fixture that runs the real start-up (tables, save record, Level1, loading bar, main
-// screen) on a temporary data folder, headless, and answers what the screens tests look at.
+// screen) as one game run on a temporary data folder, headless, and answers what the
+// screens tests look at.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/GameRun.h"
 #include "engine/app/App.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/core/Paths.h"
-#include "engine/core/RunState.h"
 #include "engine/core/WallClock.h"
 #include "engine/input/Input.h"
 #include "engine/loop/FrameLoop.h"
@@ -37,31 +39,10 @@
 #include "game/util/CoordinateTools.h"
 #include "game/util/CountDown.h"
 
-// The executable's start hook without the autoplayer: the world drawn unless headless,
-// the screens, the camera, the loading bar, the level manager and GameApp.
-inline void GameStartHook(engine::App& a) {
-  a.loop().AddEndOfFrame(&GameData::EndOfFrame);
-  engine::RegisterSceneFileComponents();
-  CountDown::Register();
-  if (a.options().backend != engine::Backend::Headless) engine::WorldRenderer::Install(a);
-  engine::ui::UISystem::Install(a);
-  CameraManager::CreateRig();
-  Loading::Create();
-  engine::GameObject* level = engine::GameObject::Create("LevelManager");
-  engine::GameObject::DontDestroyOnLoad(level);
-  level->AddComponent<LevelManager>();
-  GameApp::Create();
-}
-
-// Everything a run leaves behind in the process-wide facades, forgotten after its App went.
-inline void ForgetGameState() {
-  GameApp::screens = {};
-  engine::RunState::EndRun();
-}
-
 class StartedGame : public ::testing::Test {
  protected:
-  // Runs before the start-up: a test may write a save file into `dir` here.
+  // Runs before the start-up: a test may write a save file into `dir` here, or add to
+  // `hooks` (only the main screen opens otherwise).
   virtual void BeforeStart() {}
   // Offscreen draws the world and the screens into a 540 x 960 picture.
   virtual engine::Backend Backend() const { return engine::Backend::Headless; }
@@ -74,15 +55,8 @@ class StartedGame : public ::testing::Test {
     std::filesystem::create_directories(dir);
     engine::WallClock::SetUtcMillis(int64_t{1710504000} * 1000);
     engine::WallClock::SetZoneOffset(0);
-    UIManager::Reset();
-    engine::Input::Reset();
-    Ostrel::ObjectPool::Clear();
-    Ostrel::AssetManager::UnloadAllAsset(true);
-    GameApp::screens = {};
-    GameApp::screens.setConstPage = [] {
-      MainPage::Register();
-      UIManager::SetConstPageAsync<MainPage>();
-    };
+    hooks = {};
+    hooks.setConstPage = [] { UIManager::SetConstPageAsync<MainPage>(); };
     BeforeStart();
     engine::AppOptions o;
     o.backend = Backend();
@@ -92,9 +66,10 @@ class StartedGame : public ::testing::Test {
     }
     o.dataDir = dir.string();
     o.assetsDir = (std::filesystem::path(DINER_SOURCE_DIR) / "assets").string();
-    app = std::make_unique<engine::App>(o);
-    ASSERT_TRUE(app->Init());
-    app->SetStartHook(GameStartHook);
+    run = std::make_unique<GameRun>(o, GameOptions{}, report);
+    run->hooks = hooks;
+    ASSERT_TRUE(run->Init()) << run->error();
+    app = &run->app();
     ASSERT_TRUE(app->StepUntil([] { return GameApp::I() && GameApp::I()->IsEntered(); }, 60 * 30));
     page = UIManager::constPages.empty() ? nullptr : dynamic_cast<MainPage*>(UIManager::constPages[0].Get());
     ASSERT_NE(page, nullptr);
@@ -105,9 +80,8 @@ class StartedGame : public ::testing::Test {
     ASSERT_GE(stations.size(), 2u);
   }
   void TearDown() override {
-    UIManager::CloseAllPage();
-    app.reset();
-    ForgetGameState();
+    run.reset();
+    app = nullptr;
     std::filesystem::remove_all(dir);
   }
 
@@ -160,7 +134,10 @@ class StartedGame : public ::testing::Test {
   }
 
   std::filesystem::path dir;
-  std::unique_ptr<engine::App> app;
+  GameApp::Hooks hooks;  // given to the run's GameApp
+  std::ostringstream report;
+  std::unique_ptr<GameRun> run;
+  engine::App* app = nullptr;  // the run's, until TearDown
   MainPage* page = nullptr;
   engine::GameObject* root = nullptr;
   std::string path;

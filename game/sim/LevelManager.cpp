@@ -112,13 +112,12 @@ void LevelManager::Init2() {
   StartManagers(false);
 }
 
-void LevelManager::StartManagers(bool withVibration) {
+void LevelManager::StartManagers(bool atStartUp) {
   if (!levelConfig) return;
-  (void)withVibration;  // the haptics switch is copied here once the haptics service exists
   if (auto* m = Manager<OrderManager>("OrderManager")) m->Init();
   if (auto* m = Manager<DynCanvas>("DynCanvas")) m->Init();
-  // A first start sets up the counters before the order points; a level change after.
-  if (withVibration) {
+  // At start-up the haptics switch is copied here, once the haptics service exists.
+  if (atStartUp) {
     if (auto* m = Manager<CustomerPointManager>("CustomerPointManager")) m->Init();
     if (levelConfig->StaffType == 2)
       if (auto* m = Manager<TakeOrderPointManager>("TakeOrderPointManager")) m->Init();

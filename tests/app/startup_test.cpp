@@ -37,7 +37,7 @@ fs::path TablesWithout(const std::string& missing) {
 }  // namespace
 
 TEST(DinerStartup, CheckConfigPassesOnTheShippedTablesAndNamesAMissingOne) {
-  if (!testsupport::DinerBuilt()) GTEST_SKIP() << "diner is not built";
+  ASSERT_TRUE(testsupport::DinerBuilt()) << "diner is not built";
   auto ok = RunDiner("--check-config");
   EXPECT_EQ(ok.code, 0) << ok.out;
   EXPECT_NE(ok.out.find("12 tables loaded, 0 error lines"), std::string::npos) << ok.out;
@@ -48,7 +48,7 @@ TEST(DinerStartup, CheckConfigPassesOnTheShippedTablesAndNamesAMissingOne) {
 }
 
 TEST(DinerStartup, AMissingTableStopsTheGameWithAMessageNamingIt) {
-  if (!testsupport::DinerBuilt()) GTEST_SKIP() << "diner is not built";
+  ASSERT_TRUE(testsupport::DinerBuilt()) << "diner is not built";
   fs::path data = TempDir("missing-table");
   auto run = RunDiner("--headless --frames 5 --data-dir " + data.string() + " --assets " +
                       TablesWithout("level").string());
@@ -59,7 +59,7 @@ TEST(DinerStartup, AMissingTableStopsTheGameWithAMessageNamingIt) {
 }
 
 TEST(DinerStartup, AHeadlessRunSavesAndTheNextRunLoadsThatPlayer) {
-  if (!testsupport::DinerBuilt()) GTEST_SKIP() << "diner is not built";
+  ASSERT_TRUE(testsupport::DinerBuilt()) << "diner is not built";
   fs::path data = TempDir("save");
   auto first = RunDiner("--headless --seconds 3 --seed 7 --data-dir " + data.string());
   ASSERT_EQ(first.code, 0) << first.out;
@@ -76,7 +76,7 @@ TEST(DinerStartup, AHeadlessRunSavesAndTheNextRunLoadsThatPlayer) {
 // A run that ends before the level's models have loaded still ends cleanly, with its
 // report (the loads it started must not outlive it).
 TEST(DinerStartup, ARunEndingDuringTheLevelBuildExitsCleanlyWithItsReport) {
-  if (!testsupport::DinerBuilt()) GTEST_SKIP() << "diner is not built";
+  ASSERT_TRUE(testsupport::DinerBuilt()) << "diner is not built";
   fs::path data = TempDir("short");
   auto run = RunDiner("--headless --frames 3 --report --data-dir " + data.string());
   EXPECT_EQ(run.code, 0) << run.out;

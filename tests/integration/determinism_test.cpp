@@ -78,7 +78,7 @@ class Determinism : public ::testing::Test {
 };
 
 TEST_F(Determinism, TheSameSeedGivesTheSameReportInOneProcessAndInTwo) {
-  if (!testsupport::DinerBuilt()) GTEST_SKIP() << "the diner executable is not built";
+  ASSERT_TRUE(testsupport::DinerBuilt()) << "the diner executable is not built";
   const nlohmann::json first = InProcess(11);
   ASSERT_TRUE(first.is_object());
   ASSERT_GT(first["customersServed"].get<int64_t>(), 20)

@@ -49,7 +49,7 @@ int DefaultCash(int id) {
 }
 
 TEST(LevelOption, ExecutableStartsAndMovesTheSave) {
-  if (!testsupport::DinerBuilt()) GTEST_SKIP() << "the diner executable is not built";
+  ASSERT_TRUE(testsupport::DinerBuilt()) << "the diner executable is not built";
   auto bad = testsupport::RunDiner("--headless --level 0");
   EXPECT_EQ(bad.code, 2);
   EXPECT_NE(bad.out.find("diner: --level needs a restaurant number from 1 to 8, not '0'"), std::string::npos)

@@ -1,7 +1,8 @@
 #pragma once
 // A fixture that runs the real start-up (tables, save record, Level1, loading bar, main
 // screen) as one game run on a temporary data folder, headless, and answers what the
-// screens tests look at.
+// screens tests look at. Its helpers end the calling test when what they look for is not
+// there (DINER_REQUIRE).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -38,6 +39,7 @@
 #include "game/ui/UIManager.h"
 #include "game/util/CoordinateTools.h"
 #include "game/util/CountDown.h"
+#include "support/Require.h"
 
 class StartedGame : public ::testing::Test {
  protected:
@@ -96,14 +98,19 @@ class StartedGame : public ::testing::Test {
     engine::Transform* t = root->transform().Find(p);
     return t ? &t->gameObject() : nullptr;
   }
+  // The node's text; ends the test when there is no such node or it has no text.
   std::string Text(const std::string& p) const {
     engine::GameObject* go = Node(p);
     auto* t = go ? go->GetComponent<engine::ui::Text>() : nullptr;
-    return t ? t->text : "<none>";
+    DINER_REQUIRE(t, "no text at " << p);
+    return t->text;
   }
+  // Whether the node shows; ends the test when there is no such node, so that "not
+  // shown" is never a node that is missing.
   bool Shown(const std::string& p) const {
     engine::GameObject* go = Node(p);
-    return go && go->activeInHierarchy();
+    DINER_REQUIRE(go, "no node at " << p);
+    return go->activeInHierarchy();
   }
   bool Click(const std::string& p) {
     const bool ok = engine::ui::UISystem::ClickPath(path + "/" + p);
@@ -112,7 +119,9 @@ class StartedGame : public ::testing::Test {
   }
   // A tap near the top-left corner of the node, clear of the panel over its centre.
   void TapCorner(const std::string& p) {
-    const engine::Rect r = engine::ui::UISystem::ScreenRect(*Node(p));
+    engine::GameObject* go = Node(p);
+    DINER_REQUIRE(go, "no node at " << p);
+    const engine::Rect r = engine::ui::UISystem::ScreenRect(*go);
     const engine::Vec2 at{r.x + 5.0f, r.y + 5.0f};
     engine::ui::UISystem::PointerDown(at);
     engine::ui::UISystem::PointerUp(at);
@@ -121,6 +130,7 @@ class StartedGame : public ::testing::Test {
   // A finger pressed at `world` (projected through the main camera) and released `move`
   // pixels further: the user interface and the world's input both see it, as in a window.
   void TapWorld(engine::Vec3 world, engine::Vec2 move = {}) {
+    DINER_REQUIRE(engine::Camera::main(), "no camera to tap through");
     const engine::Vec2 p = CoordinateTools::WorldToScreenPoint(engine::Camera::main(), world);
     const engine::Vec2 to{p.x + move.x, p.y + move.y};
     const float h = engine::ui::UISystem::ScreenSize().y;

@@ -39,6 +39,7 @@
 #include "game/util/CountDown.h"
 #include "screens/StartedGame.h"
 #include "support/GameFolder.h"
+#include "support/Require.h"
 
 namespace fs = std::filesystem;
 using Ostrel::EventSystem;
@@ -103,11 +104,12 @@ class StartupTest : public ::testing::Test {
       offlineOpen = true;
     };
     run->hooks.offlinePageOpen = [this] { return offlineOpen; };
-    ASSERT_TRUE(run->Init()) << run->error();
+    DINER_REQUIRE(run->Init(), run->error());
     app = &run->app();
   }
   void Enter() {
-    ASSERT_TRUE(app->StepUntil([] { return GameApp::I() && GameApp::I()->IsEntered(); }, 60 * 30));
+    DINER_REQUIRE(app->StepUntil([] { return GameApp::I() && GameApp::I()->IsEntered(); }, 60 * 30),
+                  "start-up did not end within 30 seconds");
   }
   static bool LoadingShown() {
     Loading* l = Loading::I();

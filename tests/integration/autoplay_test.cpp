@@ -34,7 +34,7 @@ int MaxCommodityLevel(int id) {
 class AutoPlay : public ::testing::TestWithParam<Restaurant> {};
 
 TEST_P(AutoPlay, HalfAnHourEarnsOpensEveryStationWithAStarAndTheSaveReloads) {
-  if (!testsupport::DinerBuilt()) GTEST_SKIP() << "the diner executable is not built";
+  ASSERT_TRUE(testsupport::DinerBuilt()) << "the diner executable is not built";
   const Restaurant& r = GetParam();
   const fs::path dir = fs::temp_directory_path() /
                        ("diner-autoplay-" + std::to_string(r.level) + "-" + std::to_string(::getpid()));

@@ -30,6 +30,8 @@ KEPT_FOR_THE_PROCESS = {
     ("Containers.h", "map"): "item holders, which every container removes itself from",
     ("TimeTool.cpp", "start"): "the start-up log's stopwatch, restarted by StartRecord",
     ("UICurrencyCollect.h", "timeToStop"): "a tuning value that nothing changes",
+    ("RenderHost.h", "current_"): "the running host, set and cleared by the App's constructor and destructor",
+    ("SceneBuilder.cpp", "g_prefabs"): "the prefab source, installed once before main by the asset system",
 }
 
 REGISTERS = re.compile(r"\bRunStateReset\b|\bRunState::Register\b")

@@ -8,6 +8,7 @@
 #include "engine/ui/UISystem.h"
 #include "game/config/CheckConfig.h"
 #include "game/data/GameData.h"
+#include "game/guide/GuideManagerMono.h"
 #include "game/screens/AutoPlayer.h"
 #include "game/screens/Loading.h"
 #include "game/screens/MainPage.h"
@@ -22,6 +23,7 @@ GameApp::Hooks ShippedHooks(const GameOptions& options) {
   GameApp::Hooks hooks;
   hooks.setConstPage = [] { UIManager::SetConstPageAsync<MainPage>(); };
   hooks.setTopPage = [] { UIManager::SetTopPageAsync<TopPage>(); };
+  hooks.startGuide = &GuideManagerMono::Install;
   if (const std::optional<int> chosen = options.level)
     hooks.onSaveLoaded = [level = *chosen] { PlayerActions::MoveToLevel(level); };
   return hooks;

@@ -25,6 +25,7 @@
 #include "game/framework/EventSystem.h"
 #include "game/framework/GameEventCode.h"
 #include "game/framework/RedManager.h"
+#include "game/services/GuideManager.h"
 #include "game/shell/GameAsset.h"
 #include "game/sim/BuildManager.h"
 #include "game/sim/BuildMono.h"
@@ -78,6 +79,8 @@ void MainPage::OnOpen() {
   });
   SetButtonAction(Under(unlockInfo, "content/btnUnlock"), [this] { OnClickUnlock(); });
   SetButtonAction(Under(unlockInfo, "mask"), [this] {
+    GuideManager::CloseCurGuide();
+    GuideManager::OpenGuide<Guide01>();
     SetShown(unlockInfo.Get(), false);
     EventSystem::CallEvent(GameEventCode::RefreshBuildTip);
   });
@@ -92,6 +95,7 @@ void MainPage::OnOpen() {
   InitSevenDay();
   InitDown();
   Ostrel::RedManager::Call("MainPage");
+  GuideManager::OpenGuide<Guide3>();
 }
 
 void MainPage::OnFocus() {
@@ -100,6 +104,7 @@ void MainPage::OnFocus() {
   InitActiveSkill();
   InitDown();
   Ostrel::RedManager::Call("MainPage");
+  GuideManager::OpenGuide<Guide3>();
 }
 
 void MainPage::InitActiveSkill() {
@@ -127,6 +132,7 @@ void MainPage::InitBox() {
   const std::vector<BoxData> boxes = GameData::GetBoxDatas();
   SetShown(GetChild(page, "box"), !boxes.empty());
   if (boxes.empty()) return;
+  GuideManager::OpenGuide<Guide7>();
   const BoxData& first = boxes.front();
   if (const BoxConfig* cfg = ConfigManager::GetConfig<BoxConfig>(first.id)) {
     engine::GameObject* icon = GetChild(page, "box/btnBox/icon");
@@ -147,6 +153,7 @@ void MainPage::OnClickBox() {
     UIManager::OpenPageAsync("BoxPage");
     return;
   }
+  GuideManager::CloseCurGuide();
   GameData::CompleteGuide(7);  // GuideClickMainPageBoxButton
   GameData::OpenBox(cfg->Id);
   std::vector<int> equips = GameCommon::OpenBox(*cfg);
@@ -177,6 +184,7 @@ void MainPage::RedAction_btnBuild() {
   const BuildManager* bm = BuildManager::I();
   const LevelConfig* level = ConfigManager::TryGetLevelConfig(GameData::level());
   SetShown(Under(btnBuild, "tip"), bm && level && bm->IsMeetUpCondition() && GameData::gold() >= level->Cost);
+  GuideManager::OpenGuide<Guide5>();
 }
 
 void MainPage::RedAction_btnLevelUp() {
@@ -187,6 +195,7 @@ void MainPage::RedAction_btnLevelUp() {
     if (up->Cost > gold) continue;
     SetShown(tip, true);
     SetShown(btnLevelUp.Get(), true);
+    GuideManager::OpenGuide<Guide1>();
     return;
   }
 }
@@ -209,11 +218,15 @@ void MainPage::InitDown() {
   remainTimeProgress = engine::Ref<engine::ui::Image>(bar ? bar->GetComponent<engine::ui::Image>() : nullptr);
   if (auto* fill = remainTimeProgress.Get()) fill->fillAmount = 0.0f;
   SetButtonAction(btnBuild.Get(), [] {
+    GuideManager::CloseCurGuide();
     GameData::CompleteGuide(4);  // GuideOpenRenovatePage
     UIManager::OpenPageAsync("RenovatePage");
   });
   SetButtonAction(btnLevelUp.Get(), [] { UIManager::OpenPageAsync("UpgradePage"); });
-  SetButtonAction(btnEquip.Get(), [] { UIManager::OpenPageAsync("EquipPage"); });
+  SetButtonAction(btnEquip.Get(), [] {
+    GuideManager::CloseCurGuide();
+    UIManager::OpenPageAsync("EquipPage");
+  });
   RefreshBoostButton();
   if (GameData::level() == 1) {
     SetShown(btnLevelUp.Get(), GameData::IsCompleteGuide(2));  // GuideBuyUpItem
@@ -225,6 +238,7 @@ void MainPage::InitDown() {
     SetShown(btnTreasure.Get(), true);
   }
   SetShown(btnEquip.Get(), GameData::IsCompleteGuide(7));  // GuideClickMainPageBoxButton
+  if (GameData::IsCompleteGuide(7)) GuideManager::OpenGuide<Guide81>();
 }
 
 void MainPage::RefreshBoostButton() { SetShown(btnBoost.Get(), !GameData::LockBoost()); }
@@ -323,6 +337,8 @@ void MainPage::OnClickUnlockTip(const engine::Ref<BuildMono>& station) {
   SetShown(Under(unlockInfo, "content/btnUnlock/bg2"), !can);
   SetGoldText(Under(unlockInfo, "content/btnUnlock/obj/txtGold"), BigDecimal(b->commodityConfig->UnlockPrice),
               can ? kWhite : kRed);
+  GuideManager::CloseCurGuide();
+  GuideManager::OpenGuide<Guide02>();
 }
 
 void MainPage::OnGoldOrDiamondChange() {
@@ -433,6 +449,9 @@ void MainPage::ShowBoostGuide() {
 
 void MainPage::OnClickUnlock() {
   BuildMono* b = curSelectBuildMono.Get();
-  if (!b || !PlayerActions::UnlockStation(*b)) return;
+  if (!b || !b->IsCanUnlock()) return;
+  // Before the unlock: the station's card box may ask for its hint within the unlock.
+  GuideManager::CloseCurGuide();
+  if (!PlayerActions::UnlockStation(*b)) return;
   SetShown(unlockInfo.Get(), false);
 }

@@ -10,6 +10,7 @@
 #include "game/data/GameData.h"
 #include "game/guide/GuideManagerMono.h"
 #include "game/screens/AutoPlayer.h"
+#include "game/screens/InvestorPage.h"
 #include "game/screens/Loading.h"
 #include "game/screens/MainPage.h"
 #include "game/screens/TopPage.h"
@@ -50,6 +51,7 @@ void StartGame(engine::App& app, const GameOptions& options, GameApp::Hooks hook
   }
   MainPage::Register();
   TopPage::Register();
+  InvestorPage::Register();
   // The tables, the save record and the level follow from GameApp's first frame.
   GameApp::Create(std::move(hooks));
 }

@@ -9,6 +9,7 @@
 #include "game/config/CheckConfig.h"
 #include "game/data/GameData.h"
 #include "game/guide/GuideManagerMono.h"
+#include "game/screens/ActiveSkillPage.h"
 #include "game/screens/AutoPlayer.h"
 #include "game/screens/InvestorPage.h"
 #include "game/screens/Loading.h"
@@ -52,6 +53,7 @@ void StartGame(engine::App& app, const GameOptions& options, GameApp::Hooks hook
   MainPage::Register();
   TopPage::Register();
   InvestorPage::Register();
+  ActiveSkillPage::Register();
   // The tables, the save record and the level follow from GameApp's first frame.
   GameApp::Create(std::move(hooks));
 }

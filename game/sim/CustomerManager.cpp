@@ -9,6 +9,7 @@
 #include "game/data/GameData.h"
 #include "game/framework/AssetManager.h"
 #include "game/framework/MathTools.h"
+#include "game/sim/ActiveSkillEffect.h"
 #include "game/sim/CustomerMono.h"
 #include "game/sim/CustomerPointManager.h"
 #include "game/sim/LevelManager.h"
@@ -132,6 +133,8 @@ const CommodityConfig* CustomerManager::GetRandomCommodity() {
       if (!known) GetConfigs.push_back({c->Id, share});
     }
   }
+  // A promotion running: everyone asks for it, and the menu's weights wait.
+  if (const CommodityConfig* promoted = ActiveSkillEffect::Promoted(*open)) return promoted;
   std::vector<std::pair<int, float>> pairs;
   for (const RandomData& r : GetConfigs) pairs.emplace_back(r.id, r.RandValue);
   const int drawn = Ostrel::MathTools::GetRandomIndex(pairs);

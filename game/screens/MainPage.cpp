@@ -111,7 +111,8 @@ void MainPage::InitActiveSkill() {
   for (auto* layer :
        {&activeSkill_unSelect, &activeSkill_select, &activeSkill_select_icon, &activeSkill_mask})
     SetShown(layer->Get(), false);
-  switch (GameData::GetCurPopularState()) {
+  shownSkill_ = GameData::GetCurPopularState();
+  switch (shownSkill_) {
     case PopularState::UnSelect:
       SetShown(activeSkill_unSelect.Get(), true);
       break;
@@ -253,6 +254,7 @@ void MainPage::OnMainPageAdDoubleReward() {
 }
 
 void MainPage::Update() {
+  if (GameData::GetCurPopularState() != shownSkill_) InitActiveSkill();
   float left = GameData::BoostRemainTime();
   if (left <= 0) return;
   left -= engine::Time::deltaTime();

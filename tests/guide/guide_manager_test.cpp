@@ -38,8 +38,9 @@ class GuideManagerTest : public GuideGame {
   }
   // The first station's unlock marker in the world.
   static engine::GameObject* UnlockMarker() {
-    auto* list = TipManager::I() && TipManager::I()->unlockList ? TipManager::I()->unlockList->GetComponent<ItemList>()
-                                                                : nullptr;
+    auto* list = TipManager::I() && TipManager::I()->unlockList
+                     ? TipManager::I()->unlockList->GetComponent<ItemList>()
+                     : nullptr;
     if (!list) return nullptr;
     for (const auto& row : list->itemList)
       if (engine::GameObject* go = row.Get(); go && go->activeInHierarchy()) return go;
@@ -111,12 +112,12 @@ TEST_F(GuideManagerTest, EachGuideOpensOnlyWhileItsConditionHolds) {
     bool opens;
   };
   const Case cases[] = {
-      {"Guide01", {}, true},      {"Guide01", {1}, false},   {"Guide02", {2}, true},   {"Guide02", {1}, false},
-      {"Guide03", {1}, true},     {"Guide03", {6}, false},   {"Guide1", {1}, true},    {"Guide1", {2}, false},
-      {"Guide2", {}, true},       {"Guide2", {2}, false},    {"Guide6", {}, false},    {"Guide6", {3}, true},
-      {"Guide6", {3, 5}, false},  {"Guide7", {}, true},      {"Guide7", {7}, false},   {"Guide81", {7}, true},
-      {"Guide81", {8}, false},    {"Guide82", {}, true},     {"Guide82", {8}, false},  {"Guide83", {}, true},
-      {"Guide83", {8}, false},    {"Guide4", {3}, false},    {"Guide5", {3}, false},   {"Guide3", {}, false},
+      {"Guide01", {}, true},     {"Guide01", {1}, false}, {"Guide02", {2}, true},  {"Guide02", {1}, false},
+      {"Guide03", {1}, true},    {"Guide03", {6}, false}, {"Guide1", {1}, true},   {"Guide1", {2}, false},
+      {"Guide2", {}, true},      {"Guide2", {2}, false},  {"Guide6", {}, false},   {"Guide6", {3}, true},
+      {"Guide6", {3, 5}, false}, {"Guide7", {}, true},    {"Guide7", {7}, false},  {"Guide81", {7}, true},
+      {"Guide81", {8}, false},   {"Guide82", {}, true},   {"Guide82", {8}, false}, {"Guide83", {}, true},
+      {"Guide83", {8}, false},   {"Guide4", {3}, false},  {"Guide5", {3}, false},  {"Guide3", {}, false},
   };
   for (const Case& c : cases) {
     Quiet(c.done);
@@ -161,7 +162,8 @@ TEST_F(GuideManagerTest, AFirstStationAboveLevelFourteenOpensGuide4OnTheNextLeve
   EXPECT_EQ(Showing(), "Guide4");
   const std::optional<engine::Vec2> tip = Guides()->curGuide->ArrowTip();
   ASSERT_TRUE(tip);
-  EXPECT_TRUE(RectOf(*MainNode("down/btnBuild")).Contains(*tip)) << "the arrow points at the renovation button";
+  EXPECT_TRUE(RectOf(*MainNode("down/btnBuild")).Contains(*tip))
+      << "the arrow points at the renovation button";
   // Tapping it completes guide 4 and closes the hint.
   UIManager::RegisterPage("RenovatePage", [](const std::any&) { return true; });
   TapAt(*tip);

@@ -85,7 +85,8 @@ class ActiveSkillTest : public GuideGame {
   static std::string MainButton() {
     std::string s;
     for (const char* layer : {"unSelect", "select", "mask"})
-      if (Shown(MainNode(std::string("top/btnActiveSkill/") + layer))) s += std::string(s.empty() ? "" : " ") + layer;
+      if (Shown(MainNode(std::string("top/btnActiveSkill/") + layer)))
+        s += std::string(s.empty() ? "" : " ") + layer;
     return s;
   }
 };
@@ -103,7 +104,8 @@ TEST_F(ActiveSkillTest, PickStartOpenCooldownAndBackToThePickWithThePromotionOnT
   app->StepFrames(2);
   engine::GameObject* cola = Row(Menu(2));
   ASSERT_NE(cola, nullptr);
-  EXPECT_TRUE(Shown(cola->transform().Find("mask") ? &cola->transform().Find("mask")->gameObject() : nullptr));
+  EXPECT_TRUE(
+      Shown(cola->transform().Find("mask") ? &cola->transform().Find("mask")->gameObject() : nullptr));
   TapNode(cola);
   ASSERT_NE(Picker(), nullptr) << "a masked row does nothing";
   engine::GameObject* fries = Row(Menu(1));
@@ -112,7 +114,8 @@ TEST_F(ActiveSkillTest, PickStartOpenCooldownAndBackToThePickWithThePromotionOnT
   EXPECT_EQ(Picker(), nullptr);
   EXPECT_EQ(page->curSelectConfig, Menu(1));
   EXPECT_EQ(Buttons(*page), "start");
-  ASSERT_TRUE(app->StepUntil([page] { return ShownAt(page->selectIcon); }, 30)) << "the pick's icon shows once loaded";
+  ASSERT_TRUE(app->StepUntil([page] { return ShownAt(page->selectIcon); }, 30))
+      << "the pick's icon shows once loaded";
 
   // Started: open for preTime, then the cooldown, on the wall clock.
   const int64_t now = TimeTool::GetLocalTimeStamp();

@@ -85,7 +85,8 @@ class InvestorTest : public GuideGame {
 };
 
 TEST_F(InvestorTest, OneComesAfterTheFirstUnlockLeavesUntappedAndTheNextComesAfterTheCooldown) {
-  EXPECT_LT(SecondsUntil(&Present, 2.0 * level->InvestorCd), 0.0) << "no investor while every station is locked";
+  EXPECT_LT(SecondsUntil(&Present, 2.0 * level->InvestorCd), 0.0)
+      << "no investor while every station is locked";
   EXPECT_TRUE(Investors()->IsWaitingForStation());
 
   Unlock(0);
@@ -122,8 +123,8 @@ TEST_F(InvestorTest, TheFirstGiftIsFreeUnderTheSpotlightAndALaterOneNeedsAnAdver
   // The spotlight: its hole on the figure; a tap beside it does nothing.
   ShownMask spot = MaskShowing();
   ASSERT_TRUE(spot.mask && spot.button);
-  const engine::Vec2 feet = CoordinateTools::WorldToScreenPoint(
-      engine::Camera::main(), Investors()->Prefab->transform().position());
+  const engine::Vec2 feet = CoordinateTools::WorldToScreenPoint(engine::Camera::main(),
+                                                                Investors()->Prefab->transform().position());
   const float h = engine::ui::UISystem::ScreenSize().y;
   const engine::Rect hole = HoleOnScreen(*spot.mask);
   EXPECT_TRUE(hole.Contains({feet.x, h - feet.y - 4.0f})) << "the hole is on the investor";

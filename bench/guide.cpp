@@ -45,19 +45,27 @@ void BM_HeadlessFrameWithHint(benchmark::State& state) {
       break;
     case 3:
       GameData::playerData->guides = {1, 2, 3, 4, 5, 6, 7, 8};
-      GuideManager::SetGuideMask({0.0f, -200.0f}, {150.0f, 120.0f}, [] {}, true);
+      GuideManager::SetGuideMask(
+          {0.0f, -200.0f}, {150.0f, 120.0f}, [] {}, true);
       break;
   }
   game.app->StepSeconds(10.0);
-  const bool showing = state.range(0) == 0 ? GuideManager::CurGuideName().empty() && !GuideManager::IsGuideMaskShown()
+  const bool showing = state.range(0) == 0
+                           ? GuideManager::CurGuideName().empty() && !GuideManager::IsGuideMaskShown()
                        : state.range(0) == 3 ? GuideManager::IsGuideMaskShown()
-                                              : !GuideManager::CurGuideName().empty();
+                                             : !GuideManager::CurGuideName().empty();
   if (!showing) {
     state.SkipWithError("the hint of this case is not showing");
     return;
   }
   for (auto _ : state) game.app->StepFrame();
 }
-BENCHMARK(BM_HeadlessFrameWithHint)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeadlessFrameWithHint)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Iterations(3000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -82,7 +82,8 @@ void GuideManagerMono::Install() {
   };
   b.setGuideMask = [](engine::Vec2 pos, engine::Vec2 size, std::function<void()> action, bool isRaid) {
     GuideManagerMono* m = Get();
-    if (MyGuideMask* mask = m ? m->Spotlight() : nullptr) mask->SetGuideData(pos, size, std::move(action), isRaid);
+    if (MyGuideMask* mask = m ? m->Spotlight() : nullptr)
+      mask->SetGuideData(pos, size, std::move(action), isRaid);
   };
   b.closeGuideMask = [] {
     GuideManagerMono* m = I();
@@ -131,8 +132,8 @@ void GuideManagerMono::Awake() {
 }
 
 const std::vector<std::string>& GuideManagerMono::GuideNames() {
-  static const std::vector<std::string> names = {"Guide01", "Guide02", "Guide03", "Guide1",  "Guide2",
-                                                 "Guide3",  "Guide4",  "Guide5",  "Guide6",  "Guide7",
+  static const std::vector<std::string> names = {"Guide01", "Guide02", "Guide03", "Guide1", "Guide2",
+                                                 "Guide3",  "Guide4",  "Guide5",  "Guide6", "Guide7",
                                                  "Guide81", "Guide82", "Guide83"};
   return names;
 }

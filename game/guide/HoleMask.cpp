@@ -58,10 +58,10 @@ std::shared_ptr<const engine::Sprite> HolePicture(int shape, engine::Vec2 size, 
       row[x] = Uint32(std::lround(covered * 255.0f)) << 24 | 0x00FFFFFFu;
     }
   }
-  auto texture = std::make_shared<engine::Texture>(
-      "HoleMask/" + std::to_string(shape) + "_" + std::to_string(w) + "x" + std::to_string(h) + "_" +
-          std::to_string(r),
-      s);
+  auto texture =
+      std::make_shared<engine::Texture>("HoleMask/" + std::to_string(shape) + "_" + std::to_string(w) + "x" +
+                                            std::to_string(h) + "_" + std::to_string(r),
+                                        s);
   std::shared_ptr<const engine::Sprite> sprite = engine::SpriteOfTexture(texture);
   pictures.emplace(key, sprite);
   return sprite;

@@ -31,19 +31,21 @@ void Anchor(engine::ObjectRef node, engine::Vec2 pos, const engine::Vec2* size) 
 void MyGuideMask::Register() { engine::RegisterComponentType<MyGuideMask>("MyGuideMask"); }
 
 void MyGuideMask::ReadFields(const nlohmann::json& fields) {
-  if (engine::GameObject* m = NodeField(fields, "_Mask").Get()) _Mask = engine::Ref<HoleMask>(m->GetComponent<HoleMask>());
+  if (engine::GameObject* m = NodeField(fields, "_Mask").Get())
+    _Mask = engine::Ref<HoleMask>(m->GetComponent<HoleMask>());
   ClickBtn = NodeField(fields, "ClickBtn");
   GuideCanvas = NodeField(fields, "GuideCanvas");
   jiantou = NodeField(fields, "jiantou");
   if (auto it = fields.find("raid"); it != fields.end() && it->is_number()) raid = it->get<float>();
-  if (auto it = fields.find("Offer"); it != fields.end() && it->is_array() && it->size() == 2 &&
-                                      (*it)[0].is_number() && (*it)[1].is_number())
+  if (auto it = fields.find("Offer");
+      it != fields.end() && it->is_array() && it->size() == 2 && (*it)[0].is_number() && (*it)[1].is_number())
     Offer = {(*it)[0].get<float>(), (*it)[1].get<float>()};
 }
 
 void MyGuideMask::Awake() {
   if (!_Mask)
-    if (engine::Transform* t = transform().Find("_Mask")) _Mask = engine::Ref<HoleMask>(t->gameObject().GetComponent<HoleMask>());
+    if (engine::Transform* t = transform().Find("_Mask"))
+      _Mask = engine::Ref<HoleMask>(t->gameObject().GetComponent<HoleMask>());
   if (!_Mask) engine::Log::Error("MyGuideMask: no _Mask with a HoleMask");
   Show(false);
 }
@@ -59,7 +61,8 @@ bool MyGuideMask::IsShown() const {
   return m && m->gameObject().activeInHierarchy();
 }
 
-void MyGuideMask::SetGuideData(engine::Vec2 pos, engine::Vec2 size, std::function<void()> onClick, bool isRaid) {
+void MyGuideMask::SetGuideData(engine::Vec2 pos, engine::Vec2 size, std::function<void()> onClick,
+                               bool isRaid) {
   Show(true);
   if (HoleMask* m = _Mask.Get()) {
     if (isRaid)

@@ -17,10 +17,10 @@ class MyGuideMask : public engine::Component {
   engine::Ref<HoleMask> _Mask;
   engine::ObjectRef ClickBtn;
   engine::ObjectRef GuideCanvas;
-  float raid = 120.0f;                     // the circle's radius
-  engine::ObjectRef jiantou;               // the arrow
-  engine::Vec2 Offer{0.0f, 140.0f};        // the arrow's offset from the hole
-  std::function<void()> action;            // what the next click does
+  float raid = 120.0f;               // the circle's radius
+  engine::ObjectRef jiantou;         // the arrow
+  engine::Vec2 Offer{0.0f, 140.0f};  // the arrow's offset from the hole
+  std::function<void()> action;      // what the next click does
 
   void ReadFields(const nlohmann::json& fields) override;
   // Takes the mask's material; hides the arrow, the mask and the click area.

@@ -171,8 +171,8 @@ void ActiveSkillPage::OnClickSelect() { OpenPicker(); }
 
 void ActiveSkillPage::OpenPicker() {
   const engine::Ref<ActiveSkillPage> self(this);
-  UIManager::OpenTipPageAsync<ActiveSkillSelectPage>(ActiveSkillSelectPageArg{
-      .onSelect = [self](const CommodityConfig& picked) {
+  UIManager::OpenTipPageAsync<ActiveSkillSelectPage>(
+      ActiveSkillSelectPageArg{.onSelect = [self](const CommodityConfig& picked) {
         ActiveSkillPage* p = self.Get();
         if (!p) return;
         p->curSelectConfig = &picked;
@@ -211,14 +211,16 @@ void ActiveSkillSelectPage::OnOpen(ActiveSkillSelectPageArg arg) {
   if (!list) return;
   std::vector<const CommodityConfig*> menu;
   if (const LevelManager* level = LevelManager::I()) menu = level->commodityConfigs;
-  const auto onSelect = std::make_shared<std::function<void(const CommodityConfig&)>>(std::move(arg.onSelect));
+  const auto onSelect =
+      std::make_shared<std::function<void(const CommodityConfig&)>>(std::move(arg.onSelect));
   const engine::Ref<ActiveSkillSelectPage> self(this);
   list->SetContent(int(menu.size()), [self, menu, onSelect](int i, engine::GameObject* row) {
     ActiveSkillSelectPage* p = self.Get();
     const CommodityConfig* config = menu[size_t(i)];
     if (!p || !config) return;
     LoadIcon(p->GetChild(row, "icon"), config);
-    if (engine::Transform* name = row->transform().Find("txtName")) p->SetTextContent(&name->gameObject(), config->Commodity_Name);
+    if (engine::Transform* name = row->transform().Find("txtName"))
+      p->SetTextContent(&name->gameObject(), config->Commodity_Name);
     const BuildManager* bm = BuildManager::I();
     const bool open = bm && bm->IsUnLock(*config);
     SetShown(p->GetChild(row, "mask"), !open);

@@ -67,11 +67,12 @@ void InvestorPage::OnOpen() {
   const engine::Vec2 at{(point.x - screen.x * 0.5f) * kx, (screen.y * 0.5f - point.y) * ky};
   const engine::Vec2 size{r.width * kx - kHoleNarrower, r.height * ky + kHoleTaller};
   const engine::Ref<InvestorPage> self(this);
-  GuideManager::SetGuideMask(at + engine::Vec2{0.0f, kHoleAbove}, size,
-                             [self] {
-                               if (InvestorPage* p = self.Get()) p->OnClaimFree();
-                             },
-                             false);
+  GuideManager::SetGuideMask(
+      at + engine::Vec2{0.0f, kHoleAbove}, size,
+      [self] {
+        if (InvestorPage* p = self.Get()) p->OnClaimFree();
+      },
+      false);
 }
 
 void InvestorPage::OnClose() {

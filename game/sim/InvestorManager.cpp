@@ -149,8 +149,9 @@ void InvestorManager::OfferFirstInvestorGuide() {
   const engine::Vec2 canvas = GuideManager::GuideCanvasSize();
   if (w <= 0 || h <= 0) return;
   const engine::Vec2 at{(s.x - w / 2) / w * canvas.x, (s.y - h / 2) / h * canvas.y};
-  GuideManager::SetGuideMask(at + engine::Vec2{0.0f, 30.0f}, {witch, height},
-                             [] { Ostrel::EventSystem::CallEvent(Ostrel::GameEventCode::InvestorClick); }, true);
+  GuideManager::SetGuideMask(
+      at + engine::Vec2{0.0f, 30.0f}, {witch, height},
+      [] { Ostrel::EventSystem::CallEvent(Ostrel::GameEventCode::InvestorClick); }, true);
 }
 
 void InvestorManager::Update() {

@@ -91,8 +91,8 @@ class GuideShotsTest : public GuideGame {
     EXPECT_EQ(SDL_RenderReadPixels(app->renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, s.px.data(), kW * 4), 0)
         << SDL_GetError();
     if (const char* keep = std::getenv("DINER_KEEP_SHOTS"))
-      if (SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormatFrom(s.px.data(), kW, kH, 32, kW * 4,
-                                                                 SDL_PIXELFORMAT_RGBA32)) {
+      if (SDL_Surface* surf =
+              SDL_CreateRGBSurfaceWithFormatFrom(s.px.data(), kW, kH, 32, kW * 4, SDL_PIXELFORMAT_RGBA32)) {
         IMG_SavePNG(surf, (std::string(keep) + "/" + name + ".png").c_str());
         SDL_FreeSurface(surf);
       }
@@ -135,7 +135,8 @@ TEST_F(GuideShotsTest, TheArrowPointsDownAtTheFirstStationsUnlockMarker) {
   // The arrow's tip lies on the marker (a tap there reaches it) and the glyph stands above.
   const Vec2 tip = *Guides()->curGuide->ArrowTip();
   const engine::BoxCollider* box = marker->GetComponent<engine::BoxCollider>();
-  const engine::Ray ray = engine::Camera::main()->ScreenPointToRay(engine::Vec3{tip.x, float(kH) - tip.y, 0.0f});
+  const engine::Ray ray =
+      engine::Camera::main()->ScreenPointToRay(engine::Vec3{tip.x, float(kH) - tip.y, 0.0f});
   float distance = 0;
   EXPECT_TRUE(box->Raycast(ray, 1000.0f, distance)) << "the tip is over the unlock marker";
   const Rect above{tip.x - 45, tip.y - 95, 90, 90};
@@ -158,9 +159,11 @@ TEST_F(GuideShotsTest, TheMaskDarkensAllButTheOneButtonItLetsThrough) {
   const Rect hole = HoleOnScreen(*shown.mask);
   const Rect button = RectOf(*MainNode("down/btnLevelUp"));
   const Rect inside{button.x + 6, button.y + 6, button.width - 12, button.height - 12};
-  EXPECT_LT(with.Changed(without, inside), int(inside.width * inside.height * 0.02f)) << "the button shows as it is";
-  for (const Rect& far : {Rect{0, 0, float(kW), hole.y - 4}, Rect{0, hole.yMax() + 4, float(kW), 40},
-                          Rect{0, hole.y, hole.x - 4, hole.height}, Rect{hole.xMax() + 4, hole.y, 60, hole.height}}) {
+  EXPECT_LT(with.Changed(without, inside), int(inside.width * inside.height * 0.02f))
+      << "the button shows as it is";
+  for (const Rect& far :
+       {Rect{0, 0, float(kW), hole.y - 4}, Rect{0, hole.yMax() + 4, float(kW), 40},
+        Rect{0, hole.y, hole.x - 4, hole.height}, Rect{hole.xMax() + 4, hole.y, 60, hole.height}}) {
     const float k = with.Darkening(without, far);
     EXPECT_GT(k, 0.15f) << "the world stays visible under the mask at " << far.x << "," << far.y;
     EXPECT_LT(k, 0.45f) << "darkened at " << far.x << "," << far.y;

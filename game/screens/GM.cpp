@@ -10,8 +10,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/RunState.h"
-#include "engine/render/RenderHost.h"
 #include "engine/loop/Time.h"
+#include "engine/render/RenderHost.h"
 #include "engine/ui/UISystem.h"
 #include "game/ai/AIGuiTools.h"
 #include "game/config/ConfigManager.h"
@@ -49,7 +49,12 @@ void Shutdown() {
     if (s.backend) ImGui_ImplSDLRenderer_Shutdown();
     ImGui::DestroyContext(s.context);
   }
-  s = State{};
+  s.context = nullptr;
+  s.backend = nullptr;
+  s.fontPixels = 0.0f;
+  s.glyphs.clear();
+  s.built = false;
+  s.framesBuilt = 0;
 }
 
 const engine::RunStateReset kForget{"GM", [] {
@@ -198,9 +203,9 @@ void GM::Build() {
   // How the local adverts end, and the agents' texts, under the settings page.
   ImGui::SetNextWindowPos(ImVec2(160.0f * k, 1430.0f * k));
   ImGui::SetNextWindowSize(ImVec2(900.0f * k, 470.0f * k));
-  if (ImGui::Begin("Debug", nullptr, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
-                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse |
-                                         ImGuiWindowFlags_NoTitleBar)) {
+  if (ImGui::Begin("Debug", nullptr,
+                   ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings |
+                       ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoTitleBar)) {
     ImGui::TextUnformatted("Ads:");
     for (AdOutcome o : {AdOutcome::fill, AdOutcome::nofill, AdOutcome::fail, AdOutcome::skip}) {
       ImGui::SameLine();

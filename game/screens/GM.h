@@ -22,7 +22,7 @@ class GM : public engine::Component {
   static std::function<void()> loadCurLevel;
 
   // The button column, top to bottom.
-  static constexpr const char* kLabels[] = {"添加金币", "清空金币", "添加钻石", "清空钻石",
+  static constexpr const char* kLabels[] = {"添加金币",   "清空金币",   "添加钻石", "清空钻石",
                                             "上一个关卡", "下一个关卡", "全套装备", "清空装备"};
   static constexpr int kButtons = 8;
   static constexpr float kTop = 900.0f, kWidth = 150.0f, kHeight = 100.0f, kTextSize = 30.0f;

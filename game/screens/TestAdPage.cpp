@@ -55,8 +55,9 @@ void TestAdPage::OnDestroy() {
 void TestAdPage::Draw() {
   engine::GameObject* root = &gameObject();
   SetTextContent(GetChild(root, "content/txtCountdown"), fmt::format("{}", int(std::ceil(remaining_))));
-  const char* state = remaining_ > 0.0f ? (arg_.rewarded ? "Reward after the countdown" : "Closes after the countdown")
-                                        : (arg_.rewarded ? "Reward granted" : "Done");
+  const char* state = remaining_ > 0.0f
+                          ? (arg_.rewarded ? "Reward after the countdown" : "Closes after the countdown")
+                          : (arg_.rewarded ? "Reward granted" : "Done");
   SetTextContent(GetChild(root, "content/txtState"), state);
 }
 

@@ -15,8 +15,8 @@ struct TestAdArg {
 class TestAdPage : public OpenArgPage<TestAdArg> {
  public:
   static constexpr const char* PageName = "TestAdPage";
-  static constexpr float kSeconds = 5.0f;      // the advert's length
-  static constexpr float kSkipAfter = 1.0f;    // when a skip-set advert closes itself
+  static constexpr float kSeconds = 5.0f;    // the advert's length
+  static constexpr float kSkipAfter = 1.0f;  // when a skip-set advert closes itself
 
   // Registers the page and plugs it into LocalAdProvider as its presenter.
   static void Register();

@@ -44,7 +44,9 @@ void LocalAdProvider::Init(std::string_view appKey, AdListener& listener) {
   listener.OnInitialized();
 }
 
-void LocalAdProvider::ValidateIntegration() { engine::Log::Info("local adverts: integration is local, no network"); }
+void LocalAdProvider::ValidateIntegration() {
+  engine::Log::Info("local adverts: integration is local, no network");
+}
 
 void LocalAdProvider::LoadRewardedVideo() {
   if (!listener_) return;

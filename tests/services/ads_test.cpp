@@ -33,15 +33,18 @@ class Ads : public ::testing::Test {
     o.dataDir = folder.dir.string();
     app.emplace(o);
     ASSERT_TRUE(app->Init());
-    AdsTools::commonTip = [this](const std::string& msg, float seconds) { notices.push_back({msg, seconds}); };
+    AdsTools::commonTip = [this](const std::string& msg, float seconds) {
+      notices.push_back({msg, seconds});
+    };
     LocalAdProvider::presenter = [this](bool rewarded, AdOutcome) {
       shown.push_back(rewarded);
       return true;
     };
     engine::GameObject* sdk = engine::GameObject::Create("SDK");
     sdk->AddComponent<AdMediationMono>();
-    removeEvent = Ostrel::EventSystem::RegistEvent(Ostrel::GameEventCode::OnMainPageAdDoubleReward,
-                                                   Ostrel::EventHandler<>::Tagged(this, 1, [this] { ++boostEvents; }));
+    removeEvent =
+        Ostrel::EventSystem::RegistEvent(Ostrel::GameEventCode::OnMainPageAdDoubleReward,
+                                         Ostrel::EventHandler<>::Tagged(this, 1, [this] { ++boostEvents; }));
     app->StepFrame();
     ASSERT_TRUE(AdMediationMono::IsInitialized());
   }

@@ -120,8 +120,8 @@ TEST_F(ServicesGame, AnAdvertThatDoesNotCompleteGrantsNothingAndShowsTheNotice) 
     AdOutcome outcome;
     bool closeEarly;  // the player taps the advert's close button
   };
-  for (const Case c : {Case{AdOutcome::nofill, false}, Case{AdOutcome::fail, false}, Case{AdOutcome::skip, false},
-                       Case{AdOutcome::fill, true}}) {
+  for (const Case c : {Case{AdOutcome::nofill, false}, Case{AdOutcome::fail, false},
+                       Case{AdOutcome::skip, false}, Case{AdOutcome::fill, true}}) {
     SCOPED_TRACE(std::string(AdOutcomeName(c.outcome)) + (c.closeEarly ? ", closed early" : ""));
     LocalAdProvider::outcome = c.outcome;
     GameData::SetBoostRemainTime(0.0f);
@@ -149,17 +149,23 @@ TEST_F(ServicesGame, TheAnalyticsFileHoldsTheSessionInOrderWithTheSuperPropertie
   const std::vector<nlohmann::ordered_json> ev = Events();
   std::vector<std::string> names;
   for (const auto& e : ev) names.push_back(e["name"]);
-  EXPECT_EQ(names, (std::vector<std::string>{"Login", "Fight_Start", "Home", "Upgrade", "Ads_Click", "Ads_Play",
-                                             "Ads_Over", "Leave_Game"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Login", "Fight_Start", "Home", "Upgrade", "Ads_Click",
+                                             "Ads_Play", "Ads_Over", "Leave_Game"}));
   ASSERT_EQ(ev.size(), 8u);
   const std::vector<std::string> supers{"level_id", "IsNew", "game_version", "game_ver"};
-  const std::vector<std::vector<std::string>> own{
-      {"First_Login"}, {"Level"}, {"First_Login"}, {"Upgrade_buy"}, {"Ads_Type", "Level"},
-      {"Ads_Type", "Ads_Has", "Level"}, {"Ads_Type", "Ads_Reward", "Level"}, {"Duration", "Level"}};
+  const std::vector<std::vector<std::string>> own{{"First_Login"},
+                                                  {"Level"},
+                                                  {"First_Login"},
+                                                  {"Upgrade_buy"},
+                                                  {"Ads_Type", "Level"},
+                                                  {"Ads_Type", "Ads_Has", "Level"},
+                                                  {"Ads_Type", "Ads_Reward", "Level"},
+                                                  {"Duration", "Level"}};
   for (size_t i = 0; i < ev.size(); ++i) {
     SCOPED_TRACE(names[i]);
     std::vector<std::string> keys;
-    for (auto it = ev[i]["properties"].begin(); it != ev[i]["properties"].end(); ++it) keys.push_back(it.key());
+    for (auto it = ev[i]["properties"].begin(); it != ev[i]["properties"].end(); ++it)
+      keys.push_back(it.key());
     std::vector<std::string> want = own[i];
     want.insert(want.end(), supers.begin(), supers.end());
     EXPECT_EQ(keys, want);
@@ -210,7 +216,8 @@ TEST_F(ServicesGame, TheSwitchesApplyAtOnceAndSurviveARestart) {
   EXPECT_FALSE(AudioManager::MusicAudible());
   SetPage* again = OpenSettings();
   for (const char* t : {"vibrations", "soundEffects", "music"}) {
-    engine::Transform* node = again->gameObject().transform().Find(std::string("content/options/") + t + "/toggle");
+    engine::Transform* node =
+        again->gameObject().transform().Find(std::string("content/options/") + t + "/toggle");
     ASSERT_NE(node, nullptr) << t;
     EXPECT_FALSE(node->gameObject().GetComponent<engine::ui::Toggle>()->isOn()) << t;
   }

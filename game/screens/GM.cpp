@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/RunState.h"
+#include "engine/input/Input.h"
 #include "engine/loop/Time.h"
 #include "engine/render/RenderHost.h"
 #include "engine/ui/UISystem.h"
@@ -35,6 +36,7 @@ struct State {
   ImVector<ImWchar> glyphs;
   bool built = false;  // a frame was built this frame
   int64_t framesBuilt = 0;
+  bool releaseNow = false;  // the tap of the last frame ends in this one
 };
 
 State& S() {
@@ -55,6 +57,7 @@ void Shutdown() {
   s.glyphs.clear();
   s.built = false;
   s.framesBuilt = 0;
+  s.releaseNow = false;
 }
 
 const engine::RunStateReset kForget{"GM", [] {
@@ -179,7 +182,11 @@ void GM::Build() {
   io.DeltaTime = std::max(1e-4f, engine::Time::unscaledDeltaTime());
   const engine::Vec2 pointer = engine::ui::UISystem::pointerPosition();
   io.MousePos = ImVec2(pointer.x, pointer.y);
-  io.MouseDown[0] = engine::ui::UISystem::pointerHeld();
+  // A quick tap presses and releases within one frame; ImGui sees it pressed in this
+  // frame and released in the next.
+  const bool tapped = engine::Input::GetMouseButtonDown(0) && engine::Input::GetMouseButtonUp(0);
+  io.MouseDown[0] = (engine::ui::UISystem::pointerHeld() || tapped) && !s.releaseNow;
+  s.releaseNow = tapped;
 
   ImGui::NewFrame();
   // The button column.

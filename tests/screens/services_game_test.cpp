@@ -243,6 +243,18 @@ TEST_F(ServicesGame, TheDebugPanelShowsWithTheSettingsAndItsAddGoldButtonWorksUn
   app->StepFrame();
   EXPECT_EQ(GameData::gold(), gold + BigDecimal("10000000000000000"));
   EXPECT_GT(GM::FramesBuilt(), before);
+  // A quick tap, pressed and released within one frame, works too (add diamonds).
+  const int32_t diamonds = GameData::diamond();
+  const engine::Rect d = GM::ButtonRect(2);
+  const engine::Vec2 tap{d.x + d.width / 2, d.y + d.height / 2};
+  const engine::Vec2 fromBottom{tap.x, engine::ui::UISystem::ScreenSize().y - tap.y};
+  engine::ui::UISystem::PointerDown(tap);
+  engine::ui::UISystem::PointerUp(tap);
+  engine::Input::QueueMove(fromBottom);
+  engine::Input::QueueDown(0, fromBottom);
+  engine::Input::QueueUp(0, fromBottom);
+  app->StepFrames(2);
+  EXPECT_EQ(GameData::diamond(), diamonds + 10000);
   // A press elsewhere on the panel's column does nothing to the gold.
   const engine::Rect low = GM::ButtonRect(GM::kButtons - 1);
   engine::ui::UISystem::PointerDown({low.x + low.width / 2, low.yMax() + 40.0f});

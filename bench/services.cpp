@@ -2,10 +2,10 @@
 // properties included), and a frame of restaurant 1 with the background music playing,
 // counting the file writes such a frame makes.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "bench/SimGame.h"
 #include "engine/core/Paths.h"
@@ -63,8 +63,8 @@ void BM_FrameWithMusic(benchmark::State& state) {
     game.app->StepFrame();
     ++frames;
   }
-  state.counters["analytics_writes_per_frame"] =
-      benchmark::Counter(double(SdkRecorder::WriteCount() - analytics) / double(std::max<int64_t>(1, frames)));
+  state.counters["analytics_writes_per_frame"] = benchmark::Counter(
+      double(SdkRecorder::WriteCount() - analytics) / double(std::max<int64_t>(1, frames)));
   state.counters["save_writes_per_frame"] =
       benchmark::Counter(double(GameData::WriteCount() - saves) / double(std::max<int64_t>(1, frames)));
 }

@@ -10,6 +10,7 @@
 
 #include "StartedGame.h"
 #include "app/GameStart.h"
+#include "game/ai/AIGuiTools.h"
 #include "game/config/GameConst.h"
 #include "game/screens/GM.h"
 #include "game/screens/SetPage.h"
@@ -262,6 +263,9 @@ TEST_F(ServicesGame, TheDebugPanelShowsWithTheSettingsAndItsAddGoldButtonWorksUn
   engine::ui::UISystem::PointerUp({low.x + low.width / 2, low.yMax() + 40.0f});
   app->StepFrame();
   EXPECT_EQ(GameData::gold(), gold + BigDecimal("10000000000000000"));
+  // The customers' machines write their texts for the panel while they walk about.
+  ASSERT_TRUE(app->StepUntil([] { return Vantor::AIGuiTools::Count() > 0; }, 60 * 30));
+  EXPECT_EQ(Vantor::AIGuiTools::Labels()[0].text.rfind("<size=30>当前状态:", 0), 0u);
   UIManager::CloseCurPage();
   const int64_t shown = GM::FramesBuilt();
   app->StepFrames(3);

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include "engine/app/App.h"
 #include "engine/app/Application.h"
 #include "engine/assets/Asset.h"
 #include "engine/core/Log.h"
@@ -94,8 +95,10 @@ double OggLength(std::string_view data) {
 
 void OpenDevice() {
   State& s = S();
-  // Headless runs make no noise on the machine they run on.
-  if (engine::Application::isHeadless())
+  // Runs without a window (headless, offscreen pictures) make no noise on the machine
+  // they run on, unless SDL_AUDIODRIVER asks for a driver.
+  const engine::App* app = engine::App::Current();
+  if (engine::Application::isHeadless() || (app && app->options().backend != engine::Backend::Window))
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_DEFAULT);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     engine::Log::Warning("audio: no audio here ({}); nothing will be heard", SDL_GetError());

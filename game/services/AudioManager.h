@@ -4,9 +4,9 @@
 // streamed) and a second looping channel for ambient sound. Clips are the built-in
 // resources "Audio/<name>" (assets/Resources/Audio/<name>.ogg), loaded once and kept.
 //
-// The manager lives on the persistent object "AudioManager", made on first use. Headless
-// runs use SDL's dummy audio driver unless SDL_AUDIODRIVER names another; where no audio
-// device opens at all, nothing is heard and the rest behaves the same. Every play is kept
+// The manager lives on the persistent object "AudioManager", made on first use. Runs
+// without a window use SDL's dummy audio driver unless SDL_AUDIODRIVER names another;
+// where no audio device opens at all, nothing is heard and the rest behaves the same. Every play is kept
 // in a record, so tests read what was played. Main thread only.
 #include <cstdint>
 #include <string>

@@ -6,8 +6,8 @@
 //
 // The manager lives on the persistent object "AudioManager", made on first use. Runs
 // without a window use SDL's dummy audio driver unless SDL_AUDIODRIVER names another;
-// where no audio device opens at all, nothing is heard and the rest behaves the same. Every play is kept
-// in a record, so tests read what was played. Main thread only.
+// where no audio device opens at all, nothing is heard and the rest behaves the same.
+// Every play is kept in a record, so tests read what was played. Main thread only.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -4,6 +4,9 @@
 // InvestorIncome minutes of the stations' income, the first one free under the spotlight
 // and the later ones through an advert.
 #include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "GuideGame.h"
 #include "engine/loop/Time.h"
@@ -11,7 +14,11 @@
 #include "game/config/ConfigManager.h"
 #include "game/config/GameConst.h"
 #include "game/config/LevelConfig.h"
+#include "game/framework/EventSystem.h"
+#include "game/framework/GameEventCode.h"
 #include "game/screens/InvestorPage.h"
+#include "game/screens/TestAdPage.h"
+#include "game/services/AdProvider.h"
 #include "game/sim/InvestorManager.h"
 #include "game/sim/PlayerActions.h"
 
@@ -79,6 +86,34 @@ class InvestorTest : public GuideGame {
     if (GameData::BoostRemainTime() > 0) gift = gift * BigDecimal(GameConst::AdDouble());
     return gift.GetIntPart();
   }
+
+  // The advert's test page while it shows.
+  static TestAdPage* TheAdvert() {
+    for (const auto& p : UIManager::tipPages)
+      if (auto* page = dynamic_cast<TestAdPage*>(p.Get())) return page;
+    return nullptr;
+  }
+  // Each single change of the gold from now on, with its game time.
+  struct GoldChanges {
+    GoldChanges() {
+      remove = Ostrel::EventSystem::RegistEvent(Ostrel::GameEventCode::OnGoldOrDiamondChange,
+                                                Ostrel::EventHandler<>::Tagged(this, 1, [this] {
+                                                  const BigDecimal now = GameData::gold();
+                                                  seen.push_back({engine::Time::timeAsDouble(), now - last});
+                                                  last = now;
+                                                }));
+    }
+    ~GoldChanges() { remove(); }
+    std::vector<double> TimesOf(const BigDecimal& amount) const {
+      std::vector<double> at;
+      for (const auto& [t, d] : seen)
+        if (d == amount) at.push_back(t);
+      return at;
+    }
+    BigDecimal last = GameData::gold();
+    std::vector<std::pair<double, BigDecimal>> seen;
+    std::function<void()> remove;
+  };
 
   const LevelConfig* level = nullptr;
   bool rowSaysNo = false;
@@ -155,24 +190,41 @@ TEST_F(InvestorTest, TheFirstGiftIsFreeUnderTheSpotlightAndALaterOneNeedsAnAdver
   EXPECT_EQ(OpenPage(), nullptr);
   EXPECT_FALSE(GuideManager::IsGuideMaskShown());
 
-  // The next investor: tapped in the world, its gift doubled by a running boost, offered
-  // for an advert; with no advert to be had, nothing is paid.
-  ASSERT_GT(SecondsUntil(&Present, level->InvestorCd + 10.0), 0.0);
-  EXPECT_FALSE(GuideManager::IsGuideMaskShown());
-  GameData::AddBoostRewardTime(300);
-  TapWorld(Investors()->Prefab->GetComponent<engine::BoxCollider>()->bounds().center);
-  ASSERT_TRUE(app->StepUntil([] { return OpenPage() != nullptr; }, 30));
-  EXPECT_EQ(PageText("BG/BG/ClaimBtn/Text"), "Claim");
-  EXPECT_TRUE(Shown(PageNode("BG/BG/ClaimBtn/Image")));
-  const BigDecimal doubled = ExpectedGift();
-  EXPECT_EQ(OpenPage()->gift, doubled);
-  EXPECT_GT(doubled, gift);
-  const BigDecimal held = GameData::gold();
-  TapNode(PageNode("BG/BG/ClaimBtn"));
-  EXPECT_EQ(OpenPage(), nullptr) << "the page closes as the advert is asked for";
-  app->StepSeconds(2.0);
-  EXPECT_EQ(GameData::gold(), held) << "no advert, no gift";
-  EXPECT_TRUE(Investors()->IsScheduled()) << "the next one is on its way";
+  // The later investors: tapped in the world, the gift doubled by a running boost, offered
+  // for a rewarded advert. An advert that is not to be had pays nothing; one watched to its
+  // end pays a second after it closes. The stations sell meanwhile, so the gift is looked
+  // for among the single changes of the gold.
+  GameData::AddBoostRewardTime(3600);
+  for (const AdOutcome outcome : {AdOutcome::nofill, AdOutcome::fill}) {
+    SCOPED_TRACE(std::string(AdOutcomeName(outcome)));
+    LocalAdProvider::outcome = outcome;
+    ASSERT_GT(SecondsUntil(&Present, level->InvestorCd + 10.0), 0.0);
+    EXPECT_FALSE(GuideManager::IsGuideMaskShown());
+    TapWorld(Investors()->Prefab->GetComponent<engine::BoxCollider>()->bounds().center);
+    ASSERT_TRUE(app->StepUntil([] { return OpenPage() != nullptr; }, 30));
+    EXPECT_EQ(PageText("BG/BG/ClaimBtn/Text"), "Claim");
+    EXPECT_TRUE(Shown(PageNode("BG/BG/ClaimBtn/Image")));
+    const BigDecimal doubled = ExpectedGift();
+    EXPECT_EQ(OpenPage()->gift, doubled);
+    EXPECT_GT(doubled, gift);
+    GoldChanges changes;
+    TapNode(PageNode("BG/BG/ClaimBtn"));
+    EXPECT_EQ(OpenPage(), nullptr) << "the page closes as the advert is asked for";
+    if (outcome == AdOutcome::fill) {
+      ASSERT_GE(SecondsUntil([] { return TheAdvert() != nullptr; }, 5.0), 0.0) << "the advert shows";
+      ASSERT_GE(SecondsUntil([] { return TheAdvert() == nullptr; }, TestAdPage::kSeconds + 5.0), 0.0);
+      const double ended = engine::Time::timeAsDouble();
+      app->StepSeconds(2.0);
+      const std::vector<double> paid = changes.TimesOf(doubled);
+      ASSERT_EQ(paid.size(), 1u) << "the gift is paid once";
+      EXPECT_NEAR(paid[0] - ended, 1.0, 0.15) << "a second after the advert";
+    } else {
+      app->StepSeconds(TestAdPage::kSeconds + 2.0);
+      EXPECT_EQ(TheAdvert(), nullptr);
+      EXPECT_TRUE(changes.TimesOf(doubled).empty()) << "no advert, no gift";
+    }
+    EXPECT_TRUE(Investors()->IsScheduled()) << "the next one is on its way";
+  }
 }
 
 TEST_F(InvestorTest, ALevelWhoseRowDisablesInvestorsNeverShowsOne) {

@@ -4,6 +4,7 @@
 #include "engine/nav/NavAgent.h"
 #include "game/framework/EventSystem.h"
 #include "game/framework/GameEventCode.h"
+#include "game/services/AudioManager.h"
 #include "game/services/GuideManager.h"
 #include "game/sim/staff/WaiterMono.h"
 #include "game/util/Timer.h"
@@ -51,6 +52,7 @@ bool WaiterOrderDelivery::OnUpdate() {
 void WaiterOrderDelivery::OnExit() {
   self->TakeOrder();
   GuideManager::OpenGuide<Guide01>();
+  AudioManager::PlayOneShot(AudioName::Receiving);
 }
 
 void WaiterMakingMaterialAction::OnEnter() {

@@ -22,6 +22,7 @@
 #include "game/screens/GameApp.h"
 #include "game/screens/Loading.h"
 #include "game/screens/MainPage.h"
+#include "game/screens/ReckonTimePage.h"
 #include "game/screens/RunReport.h"
 #include "game/screens/TopPage.h"
 #include "game/shell/CameraManager.h"
@@ -54,6 +55,7 @@ void StartGame(engine::App& app) {
   }
   MainPage::Register();
   TopPage::Register();
+  ReckonTimePage::Register();
   GameApp::screens.setConstPage = [] { UIManager::SetConstPageAsync<MainPage>(); };
   GameApp::screens.setTopPage = [] { UIManager::SetTopPageAsync<TopPage>(); };
   if (const std::optional<int> chosen = app.options().level)

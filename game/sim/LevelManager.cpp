@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/ui/Widgets.h"
 #include "game/config/ConfigManager.h"
 #include "game/data/GameData.h"
 #include "game/framework/AssetManager.h"
@@ -53,6 +54,8 @@ void DynCanvas::Init() {
   // One overlay at a time: two would show every piece twice.
   if (engine::GameObject* old = overlay.Get()) engine::GameObject::Destroy(old);
   overlay = {};
+  // The overlay is a canvas: its types are known even where no screen has been set up.
+  engine::ui::RegisterUIComponents();
   const engine::Ref<DynCanvas> self(this);
   Ostrel::AssetManager::InstantiateAsync(
       kOverlayKey,

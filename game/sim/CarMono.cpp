@@ -1,6 +1,5 @@
 #include "game/sim/CarMono.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "engine/loop/Time.h"
@@ -45,8 +44,10 @@ void CarMono::Init(int id) {
   m.AddForceTransition(carWait.get(), carGotoOrder.get(), [this] { return TakeOrderPoint(); });
   m.AddAutoTransition(carGotoOrder.get(), carMoveNextTarget.get(), [this] { return TakeNextHoldingPoint(); });
   m.AddAutoTransition(carGotoOrder.get(), carGotoDeliveryOrder.get(), [this] { return TakePickupPoint(); });
-  m.AddAutoTransition(carMoveNextTarget.get(), carMoveNextTarget.get(), [this] { return TakeNextHoldingPoint(); });
-  m.AddAutoTransition(carMoveNextTarget.get(), carGotoDeliveryOrder.get(), [this] { return TakePickupPoint(); });
+  m.AddAutoTransition(carMoveNextTarget.get(), carMoveNextTarget.get(),
+                      [this] { return TakeNextHoldingPoint(); });
+  m.AddAutoTransition(carMoveNextTarget.get(), carGotoDeliveryOrder.get(),
+                      [this] { return TakePickupPoint(); });
   // The pickup state ends with the car: it is off the update list before its tree ends.
   m.SetCurState(carWait.get());
 }
@@ -90,8 +91,8 @@ bool CarMono::TakePickupPoint() {
 
 // ---- driving
 
-void CarMono::MoveTargetPos(const std::shared_ptr<QueuePoint>& target, const std::shared_ptr<QueuePoint>& from,
-                            bool isleave) {
+void CarMono::MoveTargetPos(const std::shared_ptr<QueuePoint>& target,
+                            const std::shared_ptr<QueuePoint>& from, bool isleave) {
   const CustomerManager* m = CustomerManager::I();
   Drive d;
   d.points = m ? m->GetGotoPoints(target, from) : std::vector<engine::Vec3>{};
@@ -103,7 +104,10 @@ void CarMono::MoveTargetPos(const std::shared_ptr<QueuePoint>& target, const std
   }
   d.duration = moveSpeed > 0 ? std::floor(length / moveSpeed) : 0.0f;
   // Tweeny keeps time in whole units: milliseconds, so the share moves smoothly.
-  d.tween = tweeny::from(0.0f).to(1.0f).during(std::max(1, static_cast<int>(d.duration * 1000))).via(tweeny::easing::linear);
+  d.tween = tweeny::from(0.0f)
+                .to(1.0f)
+                .during(std::max(1, static_cast<int>(d.duration * 1000)))
+                .via(tweeny::easing::linear);
   drive_ = std::move(d);
 }
 

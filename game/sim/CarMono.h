@@ -4,10 +4,11 @@
 // its order at the pickup point and drives to the end, where it goes. The next car is
 // spawned as it drives off. CustomerManager owns the route and steps every car's machine
 // once a frame after the regular updates; the drives themselves run in the car's Update.
+
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-#include <tweeny.h>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -18,6 +19,8 @@
 #include "game/sim/CustomerPointMono.h"
 #include "game/sim/OrderData.h"
 #include "game/sim/staff/MoveType.h"
+// Tweeny uses <cstdint>'s types without including it: it comes after.
+#include "tweeny.h"
 
 class CarMono;
 

@@ -101,7 +101,8 @@ TEST_F(CarsTest, TheRouteIsTheManagersChildrenInOrderWithItsNamedPoints) {
   std::vector<std::shared_ptr<QueuePoint>> holding;
   for (int i = 0; i < t.childCount(); ++i) {
     const engine::Transform* child = t.GetChild(i);
-    EXPECT_LT(Vec3::Distance(m->movePoints[i]->Point, child->position()), 1e-4f) << child->gameObject().name();
+    EXPECT_LT(Vec3::Distance(m->movePoints[i]->Point, child->position()), 1e-4f)
+        << child->gameObject().name();
     if (child->gameObject().name() == "CustomerOrder") {
       EXPECT_EQ(m->CustomerOrder, m->movePoints[i]);
     }
@@ -248,7 +249,8 @@ TEST_F(CarsTest, ACarWaitsAtTheStartWhileTheOrderingPointIsTaken) {
 TEST_F(CarsTest, ACarOfThreeLinesIsServedCompletelyBeforeItLeavesAndTheNextOneComes) {
   ASSERT_NO_FATAL_FAILURE(StartCars([](nlohmann::json& row) { row["Order_Max"] = "3,100"; }));
   OpenStations(BuildManager::I()->GetBuildMonos().size());
-  ASSERT_GT(BuildManager::I()->GetBuildMonos().size(), 3u) << "the lines come from Order_Max above 3 stations";
+  ASSERT_GT(BuildManager::I()->GetBuildMonos().size(), 3u)
+      << "the lines come from Order_Max above 3 stations";
   Seconds(2.0f);
   ASSERT_EQ(Cars().size(), 1u);
   const engine::Ref<CarMono> first(Cars()[0]);

@@ -23,7 +23,8 @@ eui::RectTransform* ParentRect(const engine::Component& c) {
 
 void OrderDemand::Awake() {
   rectTransform = GetComponent<eui::RectTransform>();
-  if (engine::Transform* item = transform().Find("OrderItem")) OrderNeedItem = engine::ObjectRef(&item->gameObject());
+  if (engine::Transform* item = transform().Find("OrderItem"))
+    OrderNeedItem = engine::ObjectRef(&item->gameObject());
   if (engine::Transform* num = transform().Find("OrderItem/numBg/num"))
     NumText = num->gameObject().GetComponent<eui::Text>();
 }
@@ -76,7 +77,8 @@ void OrderDemand::Fill() {
     return;
   }
   if (engine::Transform* icon = transform().Find("OrderItem/GoodsIcon"))
-    if (auto* image = icon->gameObject().GetComponent<eui::Image>()) image->SetSprite("GameFlowAtlas", config->Commodity_Icon);
+    if (auto* image = icon->gameObject().GetComponent<eui::Image>())
+      image->SetSprite("GameFlowAtlas", config->Commodity_Icon);
   if (eui::Text* num = NumText.Get()) num->text = std::to_string(data->GetCurRemainOrderNum());
   if (item) item->SetActive(true);
 }

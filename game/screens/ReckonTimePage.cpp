@@ -31,8 +31,9 @@ void PlaceOverWorld(GameObject& piece, Vec3 world) {
   const float k = eui::UISystem::ScaleOf(piece);
   if (k <= 0) return;
   const Vec2 size{rt->sizeDelta.x * k, rt->sizeDelta.y * k};
-  const Vec3 kept = CoordinateTools::Clamp({screen.x, screen.y, 0}, {-size.x * rt->pivot.x, -size.y * rt->pivot.y},
-                                           {size.x * (1 - rt->pivot.x), size.y * (1 - rt->pivot.y)});
+  const Vec3 kept =
+      CoordinateTools::Clamp({screen.x, screen.y, 0}, {-size.x * rt->pivot.x, -size.y * rt->pivot.y},
+                             {size.x * (1 - rt->pivot.x), size.y * (1 - rt->pivot.y)});
   rt->anchoredPosition = {kept.x / k, kept.y / k};
 }
 
@@ -51,9 +52,10 @@ void ReckonTimePage::Awake() {
   canvasRectTransform = GetComponent<eui::RectTransform>();
   using Ostrel::EventSystem;
   using Ostrel::GameEventCode;
-  removeTime = EventSystem::RegistEvent(GameEventCode::OnRefreshTimeUI, this, &ReckonTimePage::OnRefreshTimeUI);
-  removeOrder =
-      EventSystem::RegistEvent(GameEventCode::OnRefreshOrderMents, this, &ReckonTimePage::OnRefreshOrderMents);
+  removeTime =
+      EventSystem::RegistEvent(GameEventCode::OnRefreshTimeUI, this, &ReckonTimePage::OnRefreshTimeUI);
+  removeOrder = EventSystem::RegistEvent(GameEventCode::OnRefreshOrderMents, this,
+                                         &ReckonTimePage::OnRefreshOrderMents);
   removeOrders = EventSystem::RegistEvent(GameEventCode::OnRefreshOrderMentLists, this,
                                           &ReckonTimePage::OnRefreshOrderMentLists);
 }
@@ -104,7 +106,8 @@ void ReckonTimePage::OnRefreshTimeUI(const engine::ObjectRef& target, const floa
   });
 }
 
-void ReckonTimePage::OnRefreshOrderMents(const engine::ObjectRef& target, const std::shared_ptr<OneOrder>& order,
+void ReckonTimePage::OnRefreshOrderMents(const engine::ObjectRef& target,
+                                         const std::shared_ptr<OneOrder>& order,
                                          const std::shared_ptr<QueuePoint>& point) {
   Deliver(this, GameAsset::LoadOrderDemand(), [target, order, point](ReckonTimePage& page, GameObject& go) {
     page.Adopt(go);
@@ -138,7 +141,8 @@ void ReckonTimePage::OnRefreshOrderMentLists(const engine::ObjectRef& target,
 // ---- the clock
 
 void ReckonTime::Awake() {
-  if (engine::Transform* icon = transform().Find("TimeIcon")) TimeIcon = icon->gameObject().GetComponent<eui::Image>();
+  if (engine::Transform* icon = transform().Find("TimeIcon"))
+    TimeIcon = icon->gameObject().GetComponent<eui::Image>();
 }
 
 void ReckonTime::Init(float time, const engine::ObjectRef& target) {

@@ -17,11 +17,11 @@
 #include "game/shell/CameraManager.h"
 #include "game/sim/BuildManager.h"
 #include "game/sim/BuildMono.h"
-#include "game/sim/LevelManager.h"
 #include "game/sim/CustomerPointMono.h"
+#include "game/sim/LevelManager.h"
 #include "game/sim/NPCManager.h"
-#include "game/sim/OrderManager.h"
 #include "game/sim/OrderData.h"
+#include "game/sim/OrderManager.h"
 #include "game/sim/staff/WaiterMono.h"
 #include "game/util/CoordinateTools.h"
 #include "sim/sim_fixture.h"
@@ -91,7 +91,8 @@ class OverlayTest : public simtest::SceneTest {
     return {rt->anchoredPosition.x * k, rt->anchoredPosition.y * k};
   }
   static Vec2 Over(const GameObject& target, Vec3 off) {
-    return CoordinateTools::WorldToScreenPoint(CameraManager::I()->cam.Get(), target.transform().position() + off);
+    return CoordinateTools::WorldToScreenPoint(CameraManager::I()->cam.Get(),
+                                               target.transform().position() + off);
   }
   static std::string Count(const OrderDemand& b) { return b.NumText ? b.NumText->text : "<none>"; }
   static bool ItemShown(const OrderDemand& b) { return b.OrderNeedItem && b.OrderNeedItem->activeSelf(); }
@@ -226,7 +227,8 @@ TEST_F(OverlayTest, BubblesOfPlacesFurtherFrontDrawOverThoseBehindAndBadOrdersAr
 TEST_F(OverlayTest, ACarsGroupShowsABubblePerLineHidesEachAsItCompletesAndGoesWithTheOrderOrTheCar) {
   ASSERT_NO_FATAL_FAILURE(StartLevel1());
   GameObject* car = Target({2, 0, -10});
-  const auto a = Line(commodities[0]->Id, 1), b = Line(commodities[1]->Id, 3), c = Line(commodities[2]->Id, 2);
+  const auto a = Line(commodities[0]->Id, 1), b = Line(commodities[1]->Id, 3),
+             c = Line(commodities[2]->Id, 2);
   EventSystem::CallEvent<ObjectRef, std::shared_ptr<OneOrder>>(GameEventCode::OnRefreshOrderMentLists,
                                                                ObjectRef(car), Order({a, b, c}));
   Frames(3);

@@ -58,7 +58,8 @@ class OverlayShot : public StartedGame {
     for (int y = 1; y + 1 < h; ++y)
       for (int x = 1; x + 1 < w; ++x) {
         const int ax = int(a.x) + x, ay = int(a.y) + y, bx = int(b.x) + x, by = int(b.y) + y;
-        if (ax < 0 || ay < 0 || bx < 0 || by < 0 || ax >= p.w || bx >= p.w || ay >= p.h || by >= p.h) continue;
+        if (ax < 0 || ay < 0 || bx < 0 || by < 0 || ax >= p.w || bx >= p.w || ay >= p.h || by >= p.h)
+          continue;
         const uint8_t* pa = p.At(ax, ay);
         const uint8_t* pb = p.At(bx, by);
         for (int c = 0; c < 3; ++c) sum += std::abs(int(pa[c]) - int(pb[c]));
@@ -176,7 +177,8 @@ TEST_F(OverlayShot, AWorkingClerksClockShowsItsFilledPartOverTheClerk) {
   EXPECT_GT(green, int(0.5f * ringArea * clock->TimeIcon->fillAmount));
   EXPECT_LT(green, int(1.3f * ringArea * clock->TimeIcon->fillAmount));
   // It stands over the clerk's head.
-  const engine::Vec3 feet = engine::Camera::main()->WorldToScreenPoint(clock->targetTran->transform().position());
+  const engine::Vec3 feet =
+      engine::Camera::main()->WorldToScreenPoint(clock->targetTran->transform().position());
   EXPECT_NEAR(r.x + r.width / 2, feet.x, r.width / 2);
   EXPECT_GT(r.y, feet.y + 20);
   // And it is gone when its time is up.

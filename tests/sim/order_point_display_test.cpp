@@ -24,8 +24,10 @@ class OrderPointDisplay : public simtest::SceneTest {
     auto line = std::make_shared<OrderData>();
     line->OrderID = commodities.at(commodity)->Id;
     line->CustomerID = customer;
-    return std::make_shared<ProDuctItemData>(ProDuctItemData{
-        .mono = engine::Ref<CustomerPointMono>(point), .orderdata = line, .isUnperfect = perfect, .reward = BigDecimal(price)});
+    return std::make_shared<ProDuctItemData>(ProDuctItemData{.mono = engine::Ref<CustomerPointMono>(point),
+                                                             .orderdata = line,
+                                                             .isUnperfect = perfect,
+                                                             .reward = BigDecimal(price)});
   }
   // What the point's display shows: the unit's line and price; none while nothing shows.
   const ProDuctItem* Shown() const {

@@ -6,7 +6,6 @@
 //
 // Counters: pieces = clocks, bubbles and car groups on the overlay, on average per frame.
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -93,7 +92,8 @@ void BM_Restaurant4DrawnFrameOverlay(benchmark::State& state) {
     game.app->StepFrame();
     state.PauseTiming();
     if (shown)
-      for (engine::Transform* t : game.Overlay()->transform().children()) pieces += t->gameObject().activeSelf();
+      for (engine::Transform* t : game.Overlay()->transform().children())
+        pieces += t->gameObject().activeSelf();
     ++frames;
     state.ResumeTiming();
   }

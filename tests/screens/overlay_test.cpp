@@ -143,25 +143,42 @@ TEST_F(OverlayTest, AClockFillsOverItsTimeFollowsItsWorkerAndGoesBackToThePoolAf
   EXPECT_TRUE(Shown<ReckonTime>().empty());
 }
 
-TEST_F(OverlayTest, AClockOverAClerkLastsItsOrderTakingPause) {
+TEST_F(OverlayTest, AClockOverAClerkLastsItsOrderTakingPauseAndThenItsMakingTime) {
   ASSERT_NO_FATAL_FAILURE(StartLevel1(true));
+  BuildMono* station = BuildManager::I()->GetBuildMonos().at(0).Get();
+  station->Unlock();
+  station->productionMonos.at(0)->Open();
   WaiterMono* clerk = NPCManager::I()->receptionMonos.at(0).Get();
   ASSERT_NE(clerk, nullptr);
-  ReckonTime* clock = nullptr;
-  for (int i = 0; i < 60 * 30 && !clock; ++i) {
-    Frame();
-    for (ReckonTime* c : Shown<ReckonTime>())
-      if (c->targetTran.Get() == &clerk->gameObject()) clock = c;
-  }
-  ASSERT_NE(clock, nullptr) << "no clock over the clerk in half a minute";
-  EXPECT_FLOAT_EQ(clock->duration, GameConst::OrderTime());
-  EXPECT_EQ(clerk->stateMachine->GetcurrentState(), clerk->takeOrder.get());
+  // The next clock over the clerk, and the frames it lasts.
+  const auto nextClock = [&](float& lasted) -> ReckonTime* {
+    ReckonTime* clock = nullptr;
+    for (int i = 0; i < 60 * 30 && !clock; ++i) {
+      Frame();
+      for (ReckonTime* c : Shown<ReckonTime>())
+        if (c->targetTran.Get() == &clerk->gameObject()) clock = c;
+    }
+    if (!clock) return nullptr;
+    int frames = 0;
+    for (; frames < 60 * 20 && clock->gameObject().activeInHierarchy(); ++frames) Frame();
+    lasted = frames / 60.0f;
+    return clock;
+  };
+  float lasted = 0;
+  ReckonTime* taking = nextClock(lasted);
+  ASSERT_NE(taking, nullptr) << "no clock over the clerk in half a minute";
+  EXPECT_FLOAT_EQ(taking->duration, GameConst::OrderTime());
+  EXPECT_NEAR(lasted, GameConst::OrderTime(), 2.5f / 60);
   ASSERT_NE(clerk->ProcessingOrder, nullptr);
-  // Gone as the pause ends, when the order counts as taken.
-  int frames = 0;
-  for (; frames < 60 * 10 && clock->gameObject().activeInHierarchy(); ++frames) Frame();
-  EXPECT_NEAR(frames / 60.0f, GameConst::OrderTime(), 2.5f / 60);
   EXPECT_TRUE(OrderManager::I()->GetIsExistreceiveOrders(clerk->ProcessingOrder));
+
+  // Then the unit is made, under a clock of the making time.
+  ReckonTime* making = nextClock(lasted);
+  ASSERT_NE(making, nullptr) << "no making clock over the clerk";
+  EXPECT_GT(making->duration, 0.0f);
+  EXPECT_FLOAT_EQ(making->duration, clerk->maketime);
+  EXPECT_NEAR(lasted, clerk->maketime, 2.5f / 60);
+  EXPECT_EQ(clerk->stateMachine->GetcurrentState(), clerk->making.get());
 }
 
 TEST_F(OverlayTest, ABubbleShowsItsCommodityAndCountCountsDownAndGoesWithTheLastUnit) {

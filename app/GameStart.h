@@ -1,21 +1,20 @@
 #pragma once
-// Brings the game up inside the App: the engine's pieces (renderer, user interface, camera
-// rig, one save write per frame), the loading screen, the level controller and GameApp,
-// whose start-up sequence loads the tables, the save record and the first restaurant.
+// Brings the game up inside an App: the engine's pieces (renderer, user interface, camera
+// rig, one save write per frame), the loading screen, the level controller, the autoplayer
+// when asked for, and GameApp, whose start-up sequence loads the tables, the save record
+// and the first restaurant and opens the screens its hooks name.
 #include <iosfwd>
-#include <memory>
 
+#include "app/GameOptions.h"
 #include "engine/app/App.h"
+#include "game/screens/GameApp.h"
 
-// Handles the options that end before the first frame (--check-config); otherwise installs
-// the start and end hooks. Answers an exit code to stop at once, or -1 to run.
-int RegisterGame(engine::App& app, std::ostream& out);
+// What the executable plugs into start-up: the main screen, the top bar, and the command
+// line's choice of restaurant.
+GameApp::Hooks ShippedHooks(const GameOptions& options);
 
-// Ends a run started through RegisterGame in this process and forgets every process-wide
-// state it left (screens, save record, tables, pools, assets, input, preferences, paths,
-// counters), so a further App here starts as a new process would. For tests and
-// benchmarks; `app` is reset.
-void ForgetGameRun(std::unique_ptr<engine::App>& app);
+// The start hook: makes the game's first objects in `app`.
+void StartGame(engine::App& app, const GameOptions& options, GameApp::Hooks hooks);
 
-// --check-config needs no backend: run it before the App starts one.
+// --check-config needs no backend: run it before any App starts one.
 int RunConfigCheckOnly(const engine::AppOptions& options, std::ostream& out);

@@ -1,8 +1,9 @@
 #pragma once
-// The game as `diner --headless` runs it, in-process, for the simulation benchmarks: the
-// shipped start hook on a headless App with a chosen clock step, stepped frame by frame.
-// On destruction every process-wide state the run left is forgotten, so the next run in the
-// same process (a benchmark repetition) starts as a new process would.
+// The game as `diner --headless` runs it, in-process, for the simulation benchmarks: one
+// game run with the shipped start-up on a headless App with a chosen clock step, stepped
+// frame by frame. On destruction the run ends and forgets every process-wide state it
+// left, so the next run in the same process (a benchmark repetition) starts as a new
+// process would.
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,10 +11,11 @@
 #include <sstream>
 #include <string>
 
-// The shipped start hook itself, so what is measured is what the executable runs.
-#include "app/GameStart.cpp"  // NOLINT(bugprone-suspicious-include)
+#include "app/GameRun.h"
 #include "engine/core/Log.h"
 #include "game/config/UpgradeConfig.h"
+#include "game/data/GameData.h"
+#include "game/screens/GameApp.h"
 #include "game/sim/BuildManager.h"
 #include "game/sim/BuildMono.h"
 #include "game/sim/NPCManager.h"
@@ -26,7 +28,7 @@ namespace benchsim {
 class SimGame {
  public:
   // A new player (fresh data folder) in restaurant `level`.
-  SimGame(int level, double dt, bool autoplay) : firstEnd_(engine::FrameLoop::AddEndOfFrame([] {})) {
+  SimGame(int level, double dt, bool autoplay) {
     engine::Log::SetStderr(false);
     static int runs = 0;
     dir_ = std::filesystem::temp_directory_path() /
@@ -37,19 +39,17 @@ class SimGame {
     o.dt = dt;
     o.dtGiven = true;
     o.seed = 1;
-    o.level = level;
-    o.autoplay = autoplay;
     o.dataDir = dir_.string();
     o.assetsDir = (std::filesystem::path(DINER_SOURCE_DIR) / "assets").string();
-    app = std::make_unique<engine::App>(o);
-    std::ostringstream out;
-    ok_ = app->Init() && RegisterGame(*app, out) < 0;
+    GameOptions g;
+    g.level = level;
+    g.autoplay = autoplay;
+    run_ = std::make_unique<GameRun>(o, g, report_);
+    ok_ = run_->Init();
+    app = &run_->app();
   }
   ~SimGame() {
-    ForgetGameRun(app);
-    // The end-of-frame actions this run added (the save's one write per frame).
-    const int lastEnd = engine::FrameLoop::AddEndOfFrame([] {});
-    for (int id = firstEnd_; id <= lastEnd; ++id) engine::FrameLoop::RemoveEndOfFrame(id);
+    run_.reset();
     std::filesystem::remove_all(dir_);
   }
   SimGame(const SimGame&) = delete;
@@ -82,11 +82,12 @@ class SimGame {
       if (WaiterMono* w = ref.Get()) PlayerActions::OpenStaffCardBox(*w);
   }
 
-  std::unique_ptr<engine::App> app;
+  engine::App* app = nullptr;  // valid while this lives
 
  private:
+  std::ostringstream report_;
+  std::unique_ptr<GameRun> run_;
   std::filesystem::path dir_;
-  int firstEnd_;
   bool ok_ = false;
 };
 

@@ -13,24 +13,29 @@
 #include <sstream>
 #include <string>
 
-// The shipped start hook itself, so what is drawn is what the executable draws.
-#include "app/GameStart.cpp"  // NOLINT(bugprone-suspicious-include)
+#include "app/GameRun.h"
 #include "engine/core/Log.h"
 #include "game/config/UpgradeConfig.h"
+#include "game/data/GameData.h"
+#include "game/screens/GameApp.h"
 #include "game/screens/OrderDemand.h"
 #include "game/screens/ReckonTimePage.h"
 #include "game/sim/BuildManager.h"
 #include "game/sim/BuildMono.h"
+#include "game/sim/LevelManager.h"
 #include "game/sim/NPCManager.h"
 #include "game/sim/PlayerActions.h"
 #include "game/sim/staff/WaiterMono.h"
 
 namespace {
 
-// One game for every run of the process: a world renderer that started the font library
-// stops it again when it goes, under the user interface's fonts, so an app is made once.
+// One game run for every run of the benchmark in the process: a world renderer that started
+// the font library stops it again when it goes, under the user interface's fonts, so the
+// game is started once.
 struct DrawnGame {
-  std::unique_ptr<engine::App> app;
+  std::ostringstream report;
+  std::unique_ptr<GameRun> run;
+  engine::App* app = nullptr;
   std::string error;
 
   DrawnGame() {
@@ -45,15 +50,16 @@ struct DrawnGame {
     o.dt = 1.0 / 60.0;
     o.dtGiven = true;
     o.seed = 1;
-    o.level = 4;
     o.dataDir = dir.string();
     o.assetsDir = (std::filesystem::path(DINER_SOURCE_DIR) / "assets").string();
-    app = std::make_unique<engine::App>(o);
-    std::ostringstream out;
-    if (!app->Init() || RegisterGame(*app, out) >= 0) {
-      error = "the game did not start";
+    GameOptions g;
+    g.level = 4;
+    run = std::make_unique<GameRun>(o, g, report);
+    if (!run->Init()) {
+      error = "the game did not start: " + run->error();
       return;
     }
+    app = &run->app();
     const auto entered = [] { return GameApp::I() && GameApp::I()->IsEntered() && NPCManager::I(); };
     if (!app->StepUntil(entered, 60 * 60)) {
       error = "restaurant 4 did not start";

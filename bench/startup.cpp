@@ -19,10 +19,11 @@
 #include <sstream>
 #include <string>
 
-// The shipped start hook itself, so what is measured is what the executable runs.
-#include "app/GameStart.cpp"  // NOLINT(bugprone-suspicious-include)
+#include "app/GameRun.h"
 #include "engine/core/Log.h"
 #include "engine/loop/Time.h"
+#include "game/data/GameData.h"
+#include "game/screens/GameApp.h"
 #include "game/sim/NPCManager.h"
 
 namespace fs = std::filesystem;
@@ -30,34 +31,26 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// The game as the executable starts it, on a headless App over `data`; on destruction
-// every process-wide static the run left is forgotten, so the next start costs what a new
-// process pays.
+// The game as the executable starts it, one run on a headless App over `data`; on
+// destruction the run ends and forgets every process-wide state it left, so the next
+// start costs what a new process pays.
 class GameBoot {
  public:
-  // `wrap` runs inside the start hook, after the game's own hook (to wrap its screens).
-  GameBoot(const fs::path& data, std::function<void()> wrap)
-      : firstEnd_(engine::FrameLoop::AddEndOfFrame([] {})) {
+  // `onMainScreen` runs when start-up asks for the main screen, before it opens.
+  GameBoot(const fs::path& data, std::function<void()> onMainScreen) {
     engine::Log::SetStderr(false);
     engine::AppOptions o;
     o.backend = engine::Backend::Headless;
     o.seed = 7;
     o.dataDir = data.string();
     o.assetsDir = (fs::path(DINER_SOURCE_DIR) / "assets").string();
-    app = std::make_unique<engine::App>(o);
-    std::ostringstream out;
-    ok_ = app->Init() && RegisterGame(*app, out) < 0;
-    if (ok_)
-      app->SetStartHook([wrap = std::move(wrap)](engine::App& a) {
-        StartGame(a);
-        if (wrap) wrap();
-      });
-  }
-  ~GameBoot() {
-    ForgetGameRun(app);
-    // The end-of-frame actions this run added (the save's one write per frame).
-    const int lastEnd = engine::FrameLoop::AddEndOfFrame([] {});
-    for (int id = firstEnd_; id <= lastEnd; ++id) engine::FrameLoop::RemoveEndOfFrame(id);
+    run_ = std::make_unique<GameRun>(o, GameOptions{}, report_);
+    run_->hooks.setConstPage = [onMainScreen = std::move(onMainScreen), open = run_->hooks.setConstPage] {
+      if (onMainScreen) onMainScreen();
+      if (open) open();
+    };
+    ok_ = run_->Init();
+    app = &run_->app();
   }
   GameBoot(const GameBoot&) = delete;
   GameBoot& operator=(const GameBoot&) = delete;
@@ -65,10 +58,11 @@ class GameBoot {
   bool ok() const { return ok_; }
   static bool Entered() { return GameApp::I() && GameApp::I()->IsEntered(); }
 
-  std::unique_ptr<engine::App> app;
+  engine::App* app = nullptr;  // valid while this lives
 
  private:
-  int firstEnd_;
+  std::ostringstream report_;
+  std::unique_ptr<GameRun> run_;
   bool ok_ = false;
 };
 
@@ -88,13 +82,7 @@ Times StartOnce(const fs::path& data) {
   Clock::time_point pagesAt{};
   const Clock::time_point t0 = Clock::now();
   {
-    // The main screen's request, wrapped once the game's hook has set it.
-    GameBoot game(data, [&pagesAt] {
-      GameApp::screens.setConstPage = [&pagesAt, open = GameApp::screens.setConstPage] {
-        pagesAt = Clock::now();
-        if (open) open();
-      };
-    });
+    GameBoot game(data, [&pagesAt] { pagesAt = Clock::now(); });
     if (!game.ok()) return t;
     const Clock::time_point t1 = Clock::now();
     t.init = Ms(t0, t1);

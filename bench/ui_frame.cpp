@@ -14,6 +14,7 @@
 #include "game/framework/GameEventCode.h"
 #include "game/sim/BuildManager.h"
 #include "game/sim/BuildMono.h"
+#include "game/ui/UIManager.h"
 
 namespace {
 

@@ -73,6 +73,8 @@ class App final : public RenderHost {
   bool SaveScreenshot(const std::filesystem::path& file);
 
   World& world() { return *world_; }
+  // The frame loop of this App; its end-of-frame actions go with the App.
+  FrameLoop& loop() { return *loop_; }
   const AppOptions& options() const { return options_; }
   int64_t framesRun() const { return framesRun_; }
   SDL_Renderer* renderer() const { return renderer_; }

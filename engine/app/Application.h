@@ -3,6 +3,8 @@
 // screen's refresh rate, the system language and a device identifier.
 #include <string>
 
+#include "engine/core/RunState.h"
+
 namespace engine {
 
 class Application {
@@ -27,12 +29,20 @@ class Application {
 
  private:
   friend class App;
-  static inline int targetFrameRate_ = -1;
-  static inline int vSyncCount_ = 1;
-  static inline int refreshRate_ = 60;
+  static constexpr int kTargetFrameRate = -1, kVSyncCount = 1, kRefreshRate = 60;
+  static inline int targetFrameRate_ = kTargetFrameRate;
+  static inline int vSyncCount_ = kVSyncCount;
+  static inline int refreshRate_ = kRefreshRate;
   static inline bool focused_ = true;
   static inline bool headless_ = false;
   static inline bool quitRequested_ = false;
+  static inline const RunStateReset forget_{"Application", [] {
+                                              targetFrameRate_ = kTargetFrameRate;
+                                              vSyncCount_ = kVSyncCount;
+                                              refreshRate_ = kRefreshRate;
+                                              focused_ = true;
+                                              headless_ = quitRequested_ = false;
+                                            }};
 };
 
 }  // namespace engine

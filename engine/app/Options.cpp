@@ -33,39 +33,76 @@ bool EndsWithPng(std::string_view s) {
   return ext == ".png";
 }
 
+// The engine's part of the usage, in its place before the game's.
+const std::vector<std::string> kSynopsis = {"[--headless | --offscreen]",
+                                            "[--seconds S | --frames N]",
+                                            "[--dt SECONDS]",
+                                            "[--seed N]",
+                                            "[--data-dir DIR]",
+                                            "[--assets DIR]",
+                                            "[--window WxH]",
+                                            "[--screenshot FILE.png]"};
+const std::vector<std::pair<std::string, std::string>> kDetails = {
+    {"--headless", "no drawing; a virtual clock steps --dt per frame, no waiting"},
+    {"--offscreen",
+     "software drawing into a surface; no display needed (1 second\n"
+     "of frames unless --seconds or --frames says otherwise)"},
+    {"--seconds S", "stop after S seconds of game time (S > 0)"},
+    {"--frames N", "stop after N frames (N > 0)"},
+    {"--dt SECONDS", "virtual clock step, 0 < SECONDS <= 1 (default 1/60)"},
+    {"--seed N", "seed of the random generator, for a reproducible run"},
+    {"--data-dir DIR", "where the save file, preferences and log go"},
+    {"--assets DIR", "the assets folder"},
+    {"--window WxH", "window or surface size in pixels"},
+    {"--screenshot F", "write the last drawn frame to F (.png) when the run ends"},
+};
+
+void AppendDetail(std::string& out, const std::string& option, const std::string& text) {
+  constexpr size_t kTextColumn = 19;
+  std::string line = "  " + option;
+  line.resize(std::max(kTextColumn, line.size() + 1), ' ');
+  size_t start = 0;
+  for (;;) {
+    const size_t end = text.find('\n', start);
+    out += line + text.substr(start, end - start) + "\n";
+    if (end == std::string::npos) break;
+    start = end + 1;
+    line.assign(kTextColumn, ' ');
+  }
+}
+
 }  // namespace
 
-std::string UsageText() {
-  return "usage: diner [--headless | --offscreen] [--seconds S | --frames N] [--dt SECONDS]\n"
-         "             [--seed N] [--data-dir DIR] [--assets DIR] [--window WxH]\n"
-         "             [--screenshot FILE.png] [--level N] [--autoplay] [--report]\n"
-         "             [--check-config]\n"
-         "  --headless       no drawing; a virtual clock steps --dt per frame, no waiting\n"
-         "  --offscreen      software drawing into a surface; no display needed (1 second\n"
-         "                   of frames unless --seconds or --frames says otherwise)\n"
-         "  --seconds S      stop after S seconds of game time (S > 0)\n"
-         "  --frames N       stop after N frames (N > 0)\n"
-         "  --dt SECONDS     virtual clock step, 0 < SECONDS <= 1 (default 1/60)\n"
-         "  --seed N         seed of the random generator, for a reproducible run\n"
-         "  --data-dir DIR   where the save file, preferences and log go\n"
-         "  --assets DIR     the assets folder\n"
-         "  --window WxH     window or surface size in pixels\n"
-         "  --screenshot F   write the last drawn frame to F (.png) when the run ends\n"
-         "  --level N        play restaurant N (1 to 8): a new player starts there, a saved\n"
-         "                   game is moved there\n"
-         "  --autoplay       a player policy plays the game\n"
-         "  --report         print one JSON summary at the end\n"
-         "  --check-config   load the config tables, print the report and exit\n"
-         "  --help           this text\n";
+std::string UsageText(const OptionHook* hook) {
+  // The synopsis wraps under the program name.
+  const std::string head = "usage: diner ", indent(head.size(), ' ');
+  constexpr size_t kWidth = 85;
+  std::vector<std::string> items = kSynopsis;
+  if (hook) items.insert(items.end(), hook->synopsis.begin(), hook->synopsis.end());
+  std::string out, line = head;
+  for (const std::string& item : items) {
+    if (line.size() > indent.size() && line.size() + 1 + item.size() > kWidth) {
+      out += line + "\n";
+      line = indent;
+    }
+    if (line.size() > indent.size()) line += ' ';
+    line += item;
+  }
+  out += line + "\n";
+  for (const auto& [option, text] : kDetails) AppendDetail(out, option, text);
+  if (hook)
+    for (const auto& [option, text] : hook->details) AppendDetail(out, option, text);
+  AppendDetail(out, "--help", "this text");
+  return out;
 }
 
-ParseResult ParseCommandLine(int argc, const char* const* argv) {
+ParseResult ParseCommandLine(int argc, const char* const* argv, const OptionHook* hook) {
   std::vector<std::string_view> args;
   for (int i = 0; i < argc; ++i) args.emplace_back(argv[i]);
-  return ParseCommandLine(std::span<const std::string_view>(args));
+  return ParseCommandLine(std::span<const std::string_view>(args), hook);
 }
 
-ParseResult ParseCommandLine(std::span<const std::string_view> args) {
+ParseResult ParseCommandLine(std::span<const std::string_view> args, const OptionHook* hook) {
   AppOptions o;
   bool headless = false, offscreen = false;
   auto fail = [](std::string msg) { return ParseResult{std::nullopt, std::move(msg)}; };
@@ -103,12 +140,6 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args) {
       err = flag(headless);
     } else if (name == "--offscreen") {
       err = flag(offscreen);
-    } else if (name == "--autoplay") {
-      err = flag(o.autoplay);
-    } else if (name == "--report") {
-      err = flag(o.report);
-    } else if (name == "--check-config") {
-      err = flag(o.checkConfig);
     } else if (name == "--help" || name == "-h") {
       o.help = true;
     } else if (name == "--seconds") {
@@ -150,20 +181,23 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args) {
         return fail(fmt::format("--window needs WIDTHxHEIGHT, each 16 to 8192, not '{}'", value));
       o.windowWidth = *w;
       o.windowHeight = *h;
-    } else if (name == "--level") {
-      if (!takeValue()) return fail("--level needs a restaurant number");
-      auto v = ParseInt<int>(value);
-      if (!v || *v < 1 || *v > kMaxLevel)
-        return fail(
-            fmt::format("--level needs a restaurant number from 1 to {}, not '{}'", kMaxLevel, value));
-      o.level = *v;
     } else if (name == "--screenshot") {
       if (!takeValue()) return fail("--screenshot needs a file name");
       if (!EndsWithPng(value))
         return fail(fmt::format("--screenshot needs a file name ending in .png, not '{}'", value));
       o.screenshot = std::string(value);
     } else {
-      return fail(fmt::format("unknown option '{}'", arg));
+      OptionAnswer answer;
+      if (hook && hook->read && arg.starts_with("--")) {
+        ExtraOption extra{name, hasInline ? std::optional(inlineValue) : std::nullopt,
+                          [&]() -> std::optional<std::string_view> {
+                            if (!takeValue()) return std::nullopt;
+                            return value;
+                          }};
+        answer = hook->read(extra);
+      }
+      if (!answer.known) return fail(fmt::format("unknown option '{}'", arg));
+      if (!answer.error.empty()) return fail(answer.error);
     }
     if (err) return *err;
   }

@@ -3,8 +3,6 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <unordered_map>
 
 #include "engine/assets/AssetKey.h"
@@ -12,6 +10,7 @@
 #include "engine/assets/WorldSprites.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/core/RunState.h"
 #include "engine/loop/Time.h"
 #include "engine/render/WorldRenderer.h"
 #include "engine/scene/World.h"
@@ -66,21 +65,13 @@ State& S() {
   static State s;
   return s;
 }
+const RunStateReset kForget{"AssetSystem", &AssetSystem::Reset};
 
 Entry* Find(HandleId h) { return S().table.Get(h); }
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
-}
-
-std::optional<std::string> ReadBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(ss).str();
 }
 
 std::shared_ptr<const Texture> ReadTexture(const std::string& key, const fs::path& file) {
@@ -244,7 +235,7 @@ fs::path AssetSystem::Root() { return Paths::AssetsDir(); }
 AssetPtr AssetSystem::ReadAssetFile(const std::string& key, const fs::path& file) {
   const std::string ext = Lower(file.extension().string());
   if (ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".bmp") return ReadTexture(key, file);
-  auto bytes = ReadBytes(file);
+  auto bytes = ReadTextFile(file);
   if (!bytes) {
     Log::Error("asset \"{}\" cannot be read", key);
     return nullptr;

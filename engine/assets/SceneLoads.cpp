@@ -5,6 +5,7 @@
 
 #include "engine/assets/AssetSystem.h"
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 #include "engine/loop/Time.h"
 #include "engine/nav/SceneNavigation.h"
 #include "engine/scene/World.h"
@@ -48,6 +49,7 @@ State& S() {
   static State s;
   return s;
 }
+const RunStateReset kForget{"SceneLoads", &SceneLoads::Reset};
 
 SceneEntry* Find(HandleId h) { return S().table.Get(h); }
 

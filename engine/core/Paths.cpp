@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 
 #ifndef DINER_ASSETS_DIR
 #define DINER_ASSETS_DIR "assets"
@@ -25,6 +26,7 @@ State& S() {
   static State s;
   return s;
 }
+const RunStateReset kForget{"Paths", &Paths::Reset};
 
 }  // namespace
 
@@ -66,6 +68,9 @@ bool Paths::EnsureDataDir() {
 void Paths::Reset() { S() = {}; }
 
 std::optional<std::string> ReadTextFile(const std::filesystem::path& file) {
+  // A folder opens as a stream that reads as empty: it is not a file of that name.
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) return std::nullopt;
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream ss;

@@ -27,7 +27,8 @@ class Paths {
   static void Reset();
 };
 
-// Whole-file text. Reading a missing or unreadable file answers none.
+// The whole file's bytes, the one whole-file reader of the engine and the game. A missing
+// or unreadable file, or a folder, answers none.
 std::optional<std::string> ReadTextFile(const std::filesystem::path& file);
 // Writes through a temporary file in the same folder renamed over the target, so a crash
 // leaves either the old or the new text. False (and logged) on failure.

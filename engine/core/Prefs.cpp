@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/core/RunState.h"
 
 namespace engine {
 namespace {
@@ -21,6 +22,7 @@ Store& S() {
   static Store s;
   return s;
 }
+const RunStateReset kForget{"Prefs", &Prefs::Unload};
 
 nlohmann::json& Values() {
   Store& s = S();

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "engine/core/RunState.h"
+
 namespace engine {
 namespace {
 
@@ -27,6 +29,8 @@ Shared& State() {
   static Shared s;
   return s;
 }
+// A new run draws a new clock seed, as a new process does, unless it gives --seed.
+const RunStateReset kForget{"Random", [] { State() = Shared{}; }};
 
 }  // namespace
 

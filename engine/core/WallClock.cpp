@@ -4,6 +4,8 @@
 #include <cmath>
 #include <ctime>
 
+#include "engine/core/RunState.h"
+
 namespace engine {
 namespace {
 
@@ -17,6 +19,7 @@ ClockState& State() {
   static ClockState s;
   return s;
 }
+const RunStateReset kForget{"WallClock", &WallClock::Reset};
 
 int64_t FloorDiv(int64_t a, int64_t b) {
   int64_t q = a / b;

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "engine/core/RunState.h"
+
 namespace engine {
 namespace {
 
@@ -26,6 +28,7 @@ State& S() {
   static State s;
   return s;
 }
+const RunStateReset kForget{"Input", &Input::Reset};
 
 bool Valid(int b) { return b >= 0 && b < Input::kButtons; }
 

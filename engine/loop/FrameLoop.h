@@ -1,7 +1,8 @@
 #pragma once
 // One frame of the world on the frame clock: fixed steps (0.02 s accumulator, scaled
 // time), Update, sequences, LateUpdate, the destroy queue, then pending preferences are
-// written. Input comes before and rendering after; the App does both.
+// written and the loop's end-of-frame actions run. Input comes before and rendering
+// after; the App does both.
 #include <functional>
 #include <vector>
 
@@ -27,22 +28,23 @@ class FrameLoop {
   // Longest frame the clock accepts; longer gaps (a stall, a breakpoint) are cut to it.
   double maximumDeltaTime = 1.0 / 3.0;
 
-  // Work that must run once at the very end of every frame of any loop, after the destroy
-  // queue (the save file's one write per frame, for example). Answers an id for removal.
-  static int AddEndOfFrame(std::function<void()> action);
-  static void RemoveEndOfFrame(int id);
+  // Work that must run once at the very end of every frame of this loop, after the destroy
+  // queue (the save file's one write per frame, for example). The actions go with the
+  // loop. Answers an id for removal.
+  int AddEndOfFrame(std::function<void()> action);
+  void RemoveEndOfFrame(int id);
 
  private:
   struct EndAction {
     int id;
     std::function<void()> action;
   };
-  static inline std::vector<EndAction> endOfFrame_;
-  static inline int nextEndId_ = 1;
-  static inline bool runningEnd_ = false;
 
   FramePhases& world_;
   double accumulator_ = 0.0;
+  std::vector<EndAction> endOfFrame_;
+  int nextEndId_ = 1;
+  bool runningEnd_ = false;
 };
 
 }  // namespace engine

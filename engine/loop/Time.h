@@ -3,6 +3,8 @@
 // In headless runs it is a virtual clock that advances by a fixed step per frame.
 #include <cstdint>
 
+#include "engine/core/RunState.h"
+
 namespace engine {
 
 class Time {
@@ -39,5 +41,7 @@ class Time {
   static inline int64_t frameCount_ = 0;
   static inline bool inFixed_ = false;
 };
+
+inline const RunStateReset kForgetTime{"Time", &Time::Reset};
 
 }  // namespace engine

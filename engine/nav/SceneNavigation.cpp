@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/RunState.h"
 #include "engine/scene/World.h"
 
 namespace engine::nav {
@@ -14,6 +15,7 @@ std::vector<std::pair<Scene, std::weak_ptr<NavMesh>>>& Meshes() {
   static std::vector<std::pair<Scene, std::weak_ptr<NavMesh>>> meshes;
   return meshes;
 }
+const RunStateReset kForget{"SceneNavigation", [] { Meshes().clear(); }};
 }  // namespace
 
 void SceneNavigation::Add(Scene s, std::weak_ptr<NavMesh> mesh) { Meshes().emplace_back(s, std::move(mesh)); }

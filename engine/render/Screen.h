@@ -4,6 +4,8 @@
 //
 // Screen points throughout the engine are pixels with the origin at the bottom-left
 // corner and y pointing up; z, where a point has one, is the depth along the camera.
+#include "engine/core/RunState.h"
+
 namespace engine {
 
 class Screen {
@@ -17,7 +19,9 @@ class Screen {
   }
 
  private:
-  static inline int width_ = 540, height_ = 960;
+  static constexpr int kWidth = 540, kHeight = 960;
+  static inline int width_ = kWidth, height_ = kHeight;
+  static inline const RunStateReset forget_{"Screen", [] { SetSize(kWidth, kHeight); }};
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 #include "engine/input/Input.h"
 #include "engine/render/Fonts.h"
 #include "engine/render/RenderHost.h"
@@ -41,6 +42,7 @@ State& S() {
   static State s;
   return s;
 }
+const RunStateReset kForget{"UISystem", &UISystem::Reset};
 
 // Textures of sprites for the renderer that draws them. Freed with the UI root object,
 // which goes with the world, before the App destroys its renderer.

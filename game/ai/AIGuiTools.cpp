@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "engine/core/RunState.h"
+
 namespace Vantor {
 namespace {
 
@@ -16,6 +18,7 @@ std::vector<Entry>& Providers() {
   static std::vector<Entry> list;
   return list;
 }
+const engine::RunStateReset kForget{"AIGuiTools", [] { Providers().clear(); }};
 
 }  // namespace
 

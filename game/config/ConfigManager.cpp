@@ -4,6 +4,7 @@
 
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
+#include "engine/core/RunState.h"
 #include "game/config/ConfigHelper.h"
 #include "game/config/ConfigSource.h"
 #include "game/config/GameConst.h"
@@ -25,6 +26,10 @@ std::vector<std::shared_ptr<LanguageConfig>> ConfigManager::languageConfigs;
 std::unordered_map<std::type_index, std::unique_ptr<ConfigManager::IdMapBase>> ConfigManager::type2Configs;
 bool ConfigManager::loaded = false;
 std::vector<std::string> ConfigManager::unreadableTables;
+
+namespace {
+const engine::RunStateReset kForget{"ConfigManager", &ConfigManager::Clear};
+}
 
 const std::vector<std::string>& ConfigManager::TableNames() {
   static const std::vector<std::string> names = {"config",  "commodity", "level",    "star",

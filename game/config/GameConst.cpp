@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 #include "game/config/GameConstConfig.h"
 #include "game/config/StringExtend.h"
 
@@ -27,6 +28,10 @@ std::string GameConst::equipFrame_Green;
 std::string GameConst::equipFrame_Purple;
 std::string GameConst::equipFrame_Orange;
 float GameConst::perfect = 0;
+
+namespace {
+const engine::RunStateReset kForget{"GameConst", &GameConst::Reset};
+}
 
 void GameConst::Reset() {
   upgradesMax.clear();

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
+#include "engine/core/RunState.h"
 #include "engine/loop/Time.h"
 #include "game/config/ConfigManager.h"
 #include "game/config/GameConst.h"
@@ -28,6 +29,10 @@ std::string GameData::buffer;
 std::function<BigDecimal(int)> GameData::openingCoin;
 std::function<void()> GameData::onWornEquipmentChanged;
 std::function<void(int32_t)> GameData::onCommodityFactorChanged;
+
+namespace {
+const engine::RunStateReset kForget{"GameData", &GameData::Reset};
+}
 
 namespace {
 

@@ -6,10 +6,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 #include "engine/core/WallClock.h"
 
 namespace fs = std::filesystem;
@@ -51,19 +50,13 @@ SaveFile::SaveFile(fs::path folder, std::string name)
 SaveFile::Read SaveFile::TryRead(const fs::path& file, std::optional<PlayerData>& out) {
   std::error_code ec;
   if (!fs::exists(file, ec)) return Read::Missing;
-  std::ifstream in(file, std::ios::binary);
-  std::string text;
-  if (in) {
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    text = std::move(buf).str();
-  }
-  if (!in && !in.eof()) {
+  const std::optional<std::string> text = engine::ReadTextFile(file);
+  if (!text) {
     engine::Log::Error("Save file {0} cannot be read", file.filename().string());
     return Read::Bad;
   }
   std::string why;
-  out = PlayerDataFromJson(text, &why);
+  out = PlayerDataFromJson(*text, &why);
   if (!out) {
     engine::Log::Error("Save file {0} is not a valid record: {1}", file.filename().string(), why);
     return Read::Bad;

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 #include "engine/loop/Time.h"
 #include "engine/scene/World.h"
 #include "engine/scenefile/SceneBuilder.h"
@@ -32,6 +33,8 @@ Maps& M() {
   static Maps m;
   return m;
 }
+// The loaders go without releasing: the asset system forgets its own loads.
+const engine::RunStateReset kForget{"AssetManager", [] { M() = Maps{}; }};
 
 // Ticks every loader's idle countdown once a second (scaled time, first after 1 second).
 class AssetManagerRunner final : public engine::Component {

@@ -1,7 +1,7 @@
 #pragma once
-// The event bus: a process-wide registry, never reset, with one independent table per
-// argument-type list. A code raised with (bool) reaches only handlers registered with a
-// (bool) handler for that code; the no-argument table is another table again.
+// The event bus: a process-wide registry, forgotten when a run ends (engine::RunState),
+// with one independent table per argument-type list. A code raised with (bool) reaches only handlers
+// registered with a (bool) handler for that code; the no-argument table is another table again.
 //
 // A handler is an owner plus one of its member functions. Two handlers are equal when both
 // match, so a listener may remove with a freshly made handler instead of keeping its own.
@@ -25,6 +25,8 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "engine/core/RunState.h"
 
 namespace Ostrel {
 
@@ -92,9 +94,15 @@ class EventTable {
   using List = std::shared_ptr<const std::vector<Handler>>;
 
   static std::unordered_map<int32_t, List>& Map() {
-    static auto* map = new std::unordered_map<int32_t, List>();  // lives as long as the process
+    // Never destroyed: a handler may still be removed while the process exits.
+    static auto* map = [] {
+      engine::RunState::Register("EventSystem", &Forget);
+      return new std::unordered_map<int32_t, List>();
+    }();
     return *map;
   }
+  // A code raised after its handlers went reads as never registered, as in a new process.
+  static void Forget() { Map().clear(); }
 
   static void Add(int32_t opcode, Handler h) {
     List& list = Map()[opcode];

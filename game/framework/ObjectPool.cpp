@@ -1,6 +1,7 @@
 #include "game/framework/ObjectPool.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 #include "engine/loop/Time.h"
 #include "engine/scene/World.h"
 
@@ -51,6 +52,11 @@ engine::Sequence Delayed(float seconds, std::function<void()> then) {
 
 std::unordered_map<std::string, AssetList>& ObjectPool::Lists() {
   static std::unordered_map<std::string, AssetList> lists;
+  // What the pool held went with the run's world.
+  static const engine::RunStateReset forget{"ObjectPool", [] {
+                                              Lists().clear();
+                                              InUse().clear();
+                                            }};
   return lists;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/RunState.h"
+
 namespace Ostrel {
 
 namespace {
@@ -9,6 +11,7 @@ std::vector<std::shared_ptr<RedManager::RedAction>>& List() {
   static std::vector<std::shared_ptr<RedManager::RedAction>> list;
   return list;
 }
+const engine::RunStateReset kForget{"RedManager", [] { List().clear(); }};
 }  // namespace
 
 const std::vector<std::shared_ptr<RedManager::RedAction>>& RedManager::redActions() { return List(); }

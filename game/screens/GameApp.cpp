@@ -26,14 +26,12 @@
 using Ostrel::EventSystem;
 using Ostrel::GameEventCode;
 
-GameApp::Screens GameApp::screens;
-std::string GameApp::startError;
-std::function<void()> GameApp::onSaveLoaded;
-
-GameApp* GameApp::Create() {
+GameApp* GameApp::Create(Hooks hooks) {
   engine::GameObject* go = engine::GameObject::Create("GameApp");
   engine::GameObject::DontDestroyOnLoad(go);
-  return go->AddComponent<GameApp>();
+  GameApp* app = go->AddComponent<GameApp>();
+  app->hooks = std::move(hooks);
+  return app;
 }
 
 void GameApp::Start() {
@@ -79,10 +77,10 @@ bool GameApp::checkHasOfflineReward() {
 
 void GameApp::checkOfflineReward() {
   if (!checkHasOfflineReward()) return;
-  if (screens.offlinePageOpen && screens.offlinePageOpen()) {
+  if (hooks.offlinePageOpen && hooks.offlinePageOpen()) {
     EventSystem::CallEvent(GameEventCode::UpdateOfflinePageInfo);
-  } else if (screens.openOfflinePage) {
-    screens.openOfflinePage();
+  } else if (hooks.openOfflinePage) {
+    hooks.openOfflinePage();
   }
 }
 
@@ -111,9 +109,13 @@ void GameApp::OnApplicationFocus(bool hasFocus) {
 }
 
 void GameApp::OnApplicationQuit() {
-  if (!GameData::IsInit) return;
-  if (!hasOfflineReward) GameData::SaveLastLoginTime();
-  GameData::SaveToDisk();
+  if (GameData::IsInit) {
+    if (!hasOfflineReward) GameData::SaveLastLoginTime();
+    GameData::SaveToDisk();
+  }
+  // Also before the save record exists: the level then reads 0.
+  if (hooks.recordLeaveGame)
+    hooks.recordLeaveGame(static_cast<int64_t>(engine::Time::timeAsDouble()), GameData::TryGetLevel());
 }
 
 namespace {
@@ -122,60 +124,104 @@ engine::Sequence WaitPages() { co_await UIManager::WaitPageLoadComplete(); }
 
 }  // namespace
 
+// The steps that wait hand back what to wait for, awaited here: a step written as a
+// sequence of its own would end a frame before its caller goes on, and start-up would
+// take a frame longer at each.
 engine::Sequence GameApp::EnterGame() {
-  // 1. The tables. Without them the game cannot run: the error names the file.
+  if (!LoadTables()) co_return;
+  LoadSave();
+  StartAnalytics();
+  StartLoadingBar();
+  co_await BuildLevel();
+  co_await FillLoadingBar();
+  HideLoadingBar();
+  if (const auto fx = PlayOpeningEffect()) co_await Ostrel::Until(fx);
+  co_await engine::WaitSeconds{sceneOpenFxShowTime};
+  // The main screens, one page load at a time.
+  OpenMainScreen();
+  co_await WaitPages();
+  OpenTopBar();
+  co_await WaitPages();
+  OfferSignIn();
+  co_await WaitPages();
+  EndStartUp();
+}
+
+bool GameApp::LoadTables() {
+  // Without them the game cannot run: the error names the file.
   try {
     ConfigManager::Init();
   } catch (const ConfigLoadError& e) {
     engine::Log::Error("{}", e.what());
     startError = e.what();
     engine::Application::Quit();
-    co_return;
+    return false;
   }
-  // 2. The save record.
+  return true;
+}
+
+void GameApp::LoadSave() {
   GameData::Init();
-  if (onSaveLoaded) onSaveLoaded();
-  // 3-6 (attribution id, analytics tracking and Login) wait for the analytics service.
+  if (hooks.onSaveLoaded) hooks.onSaveLoaded();
+}
+
+void GameApp::StartAnalytics() {
+  if (hooks.startAnalytics) hooks.startAnalytics();
   if (engine::GameObject* sdk = sdkGo.Get()) sdk->SetActive(true);
-  // 7.
+  if (hooks.recordLogin) hooks.recordLogin(GameData::IsFirstLogin());
+}
+
+void GameApp::StartLoadingBar() {
   if (Loading* loading = Loading::I()) loading->PreLoad(0.5f, 0.5f);
-  // 8.
   TimeTool::StartRecord();
   TimeTool::LogRecordTime("Config");
-  // 9.
-  if (LevelManager* level = LevelManager::I()) {
-    co_await level->Init();
-  } else {
-    engine::Log::Error("GameApp: no LevelManager to build the level");
-  }
-  // 10, 11.
-  if (Loading* loading = Loading::I()) {
-    co_await loading->Load();
-    if ((loading = Loading::I())) loading->DestroySelf();
-  }
-  // 12, 13. The effect hands itself back after sceneOpenFxShowTime.
-  LevelManager* level = LevelManager::I();
-  if (level && level->levelConfig && !level->levelConfig->BeginEffect.empty()) {
-    engine::Camera* cam = engine::Camera::main();
-    auto fx = GameAsset::LoadFx(level->levelConfig->BeginEffect, sceneOpenFxShowTime,
-                                cam ? &cam->gameObject() : nullptr);
-    co_await Ostrel::Until(fx);
-  }
-  co_await engine::WaitSeconds{sceneOpenFxShowTime};
-  // 14, 15. The build tips go with the main screen; they live in the world, across levels.
+}
+
+engine::SequenceHandle GameApp::BuildLevel() {
+  if (LevelManager* level = LevelManager::I()) return level->Init();
+  engine::Log::Error("GameApp: no LevelManager to build the level");
+  return {};
+}
+
+engine::SequenceHandle GameApp::FillLoadingBar() {
+  Loading* loading = Loading::I();
+  return loading ? loading->Load() : engine::SequenceHandle{};
+}
+
+void GameApp::HideLoadingBar() {
+  if (Loading* loading = Loading::I()) loading->DestroySelf();
+}
+
+GameAsset::ObjectHandle GameApp::PlayOpeningEffect() {
+  // The effect hands itself back after sceneOpenFxShowTime.
+  const LevelManager* level = LevelManager::I();
+  if (!level || !level->levelConfig || level->levelConfig->BeginEffect.empty()) return nullptr;
+  engine::Camera* cam = engine::Camera::main();
+  return GameAsset::LoadFx(level->levelConfig->BeginEffect, sceneOpenFxShowTime,
+                           cam ? &cam->gameObject() : nullptr);
+}
+
+void GameApp::OpenMainScreen() {
+  // The build tips go with the main screen; they live in the world, across levels.
   TipManager::Create();
-  if (screens.setConstPage) screens.setConstPage();
-  co_await WaitPages();
-  if (screens.setTopPage) screens.setTopPage();
-  co_await WaitPages();
-  // 16.
+  if (hooks.setConstPage) hooks.setConstPage();
+}
+
+void GameApp::OpenTopBar() {
+  if (hooks.setTopPage) hooks.setTopPage();
+}
+
+void GameApp::OfferSignIn() {
   EventSystem::CallEvent(GameEventCode::RefreshBuildTip);
-  if (GameData::IsCompleteGuide(8) && GameData::IsExistUnReceiveEventDay() && screens.openSignInPage &&
-      !(screens.signInOpened && screens.signInOpened()))
-    screens.openSignInPage();
-  co_await WaitPages();
-  // 17. Home and the background music wait for the analytics and audio services.
+  if (GameData::IsCompleteGuide(8) && GameData::IsExistUnReceiveEventDay() && hooks.openSignInPage &&
+      !(hooks.signInOpened && hooks.signInOpened()))
+    hooks.openSignInPage();
+}
+
+void GameApp::EndStartUp() {
   TimeTool::LogRecordTime("YiredCreateGame");
+  if (hooks.recordHome) hooks.recordHome(GameData::IsFirstLogin());
+  if (hooks.playLoopMusic) hooks.playLoopMusic("BGM");
   entered = true;
   checkOfflineReward();
 }

@@ -4,8 +4,9 @@
 // main screens, the offline reward), the last-seen stamp of the save record while the game
 // runs, focus, quit, and the super properties every analytics event carries.
 //
-// Lives on the persistent object "GameApp" (Create). Screens that come later plug into the
-// start-up through the hooks below; a hook left empty is a step with nothing to open.
+// Lives on the persistent object "GameApp" (Create). The subsystems that come later
+// (analytics, audio, the sign-in and offline pages) plug in through the Hooks given to
+// Create; a hook left empty is a step with nothing to do yet.
 #include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -13,6 +14,7 @@
 
 #include "engine/loop/Sequence.h"
 #include "game/framework/MonoSingleton.h"
+#include "game/shell/GameAsset.h"
 
 class GameApp : public Ostrel::MonoSingleton<GameApp> {
  public:
@@ -24,9 +26,23 @@ class GameApp : public Ostrel::MonoSingleton<GameApp> {
   int64_t dur = 0;
   bool isLoadNextLevel = false;
 
-  // Openers of the start-up screens. Each starts a page load through UIManager; start-up
-  // then waits for the page manager to finish loading.
-  struct Screens {
+  // What start-up and the application's life call in other subsystems.
+  struct Hooks {
+    // Once the save record is loaded, before the level is built (the command line's
+    // choice of restaurant).
+    std::function<void()> onSaveLoaded;
+
+    // Analytics: the device's id to the attribution service, then the analytics
+    // service's automatic tracking with this object as its super-properties provider.
+    std::function<void()> startAnalytics;
+    std::function<void(bool firstLogin)> recordLogin;                 // "Login"
+    std::function<void(bool firstLogin)> recordHome;                  // "Home", main screens up
+    std::function<void(int64_t seconds, int level)> recordLeaveGame;  // "Leave_Game", at quit
+    // Audio: starts a looping music track ("BGM").
+    std::function<void(const std::string& clip)> playLoopMusic;
+
+    // Screens. Each opener starts a page load through UIManager; start-up then waits for
+    // the page manager to finish loading.
     std::function<void()> setConstPage;    // the main screen
     std::function<void()> setTopPage;      // the top bar
     std::function<void()> openSignInPage;  // the seven-day page
@@ -34,16 +50,13 @@ class GameApp : public Ostrel::MonoSingleton<GameApp> {
     std::function<void()> openOfflinePage;
     std::function<bool()> offlinePageOpen;
   };
-  static Screens screens;
-  // Runs once the save record is loaded, before the level is built (the command line's
-  // choice of restaurant); empty: nothing to do.
-  static std::function<void()> onSaveLoaded;
+  Hooks hooks;
   // Why start-up stopped (a config table that cannot be read); empty while all is well.
   // The run is asked to quit when it is set.
-  static std::string startError;
+  std::string startError;
 
   // Makes the persistent object "GameApp" with this component (kept across scene changes).
-  static GameApp* Create();
+  static GameApp* Create(Hooks hooks = {});
 
   void Start() override;
   void FixedUpdate() override;
@@ -60,10 +73,27 @@ class GameApp : public Ostrel::MonoSingleton<GameApp> {
   // Opens the offline page when a reward is due, or asks the open page to recompute.
   void checkOfflineReward();
 
+  // The start-up sequence, step by step below.
   engine::Sequence EnterGame();
   // Done once EnterGame has run to its end.
   bool IsEntered() const { return entered; }
 
  private:
+  // False, with startError set and the run asked to quit, when a table cannot be read.
+  bool LoadTables();
+  void LoadSave();
+  void StartAnalytics();
+  void StartLoadingBar();
+  engine::SequenceHandle BuildLevel();
+  engine::SequenceHandle FillLoadingBar();
+  void HideLoadingBar();
+  // None when the level has no opening effect.
+  GameAsset::ObjectHandle PlayOpeningEffect();
+  void OpenMainScreen();
+  void OpenTopBar();
+  // Raises RefreshBuildTip and opens the sign-in page when it is due.
+  void OfferSignIn();
+  void EndStartUp();
+
   bool entered = false;
 };

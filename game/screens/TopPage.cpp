@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 #include "engine/loop/Time.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/UISystem.h"
@@ -20,6 +21,13 @@ using Ostrel::GameEventCode;
 
 std::function<void()> TopPage::openShopPage;
 std::function<void()> TopPage::openSetPage;
+
+namespace {
+const engine::RunStateReset kForget{"TopPage", [] {
+                                      TopPage::openShopPage = nullptr;
+                                      TopPage::openSetPage = nullptr;
+                                    }};
+}  // namespace
 
 namespace {
 

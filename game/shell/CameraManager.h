@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "engine/core/Math.h"
+#include "engine/core/RunState.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Object.h"
 
@@ -51,5 +52,6 @@ class CameraManager : public engine::Component {
  private:
   static inline engine::Ref<CameraManager> instance_;
   static inline std::function<const LevelConfig*()> levelSource_;
+  static inline const engine::RunStateReset forget_{"CameraManager", [] { levelSource_ = nullptr; }};
   bool dragging_ = false;
 };

@@ -2,11 +2,17 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/RunState.h"
+
 using engine::GameObject;
 using Ostrel::AssetManager;
 using Ostrel::LoadHandle;
 
 std::string GameAsset::curLevelKey;
+
+namespace {
+const engine::RunStateReset kForget{"GameAsset", [] { GameAsset::curLevelKey.clear(); }};
+}
 
 std::shared_ptr<LoadHandle<void>> GameAsset::LoadLevelScene(const std::string& key) {
   auto handle = LoadHandle<void>::Make();

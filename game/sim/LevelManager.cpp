@@ -136,13 +136,12 @@ void LevelManager::Init2() {
   StartManagers(false);
 }
 
-void LevelManager::StartManagers(bool withVibration) {
+void LevelManager::StartManagers(bool atStartUp) {
   if (!levelConfig) return;
-  (void)withVibration;  // the haptics switch is copied here once the haptics service exists
   if (auto* m = Manager<OrderManager>("OrderManager")) m->Init();
   if (auto* m = Manager<DynCanvas>("DynCanvas")) m->Init();
-  // A first start sets up the counters before the order points; a level change after.
-  if (withVibration) {
+  // At start-up the haptics switch is copied here, once the haptics service exists.
+  if (atStartUp) {
     if (auto* m = Manager<CustomerPointManager>("CustomerPointManager")) m->Init();
     if (levelConfig->StaffType == 2)
       if (auto* m = Manager<TakeOrderPointManager>("TakeOrderPointManager")) m->Init();
@@ -160,7 +159,11 @@ engine::Sequence LevelManager::PreloadResources() { co_await CreatPreload(); }
 engine::Sequence LevelManager::CreatPreload() {
   auto warm = [this](const std::string& name, bool keepTransform) {
     auto h = GameAsset::LoadProductModel(name, &gameObject(), keepTransform);
-    h->Wait([h](engine::GameObject*) { h->Release(); });
+    // Weak: the load's completion keeps the handle alive until it calls back, and a load
+    // that never does (the run ended first) must not keep it for ever.
+    h->Wait([weak = std::weak_ptr(h)](engine::GameObject*) {
+      if (auto held = weak.lock()) held->Release();
+    });
   };
   if (levelConfig) {
     for (const CommodityConfig* c : GameCommon::LevelCommodityConfigs(levelConfig->Id)) {

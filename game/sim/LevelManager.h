@@ -58,5 +58,8 @@ class LevelManager : public Ostrel::MonoSingleton<LevelManager> {
 
  private:
   engine::Sequence LoadSteps(bool whole);
-  void StartManagers(bool withVibration);
+  // The managers after the stations. At start-up (Init) the haptics switch is copied and
+  // the counters come before the order points; on a level change (Init2) the order points
+  // come first.
+  void StartManagers(bool atStartUp);
 };

@@ -3,6 +3,7 @@
 // counted where it happens. The run report and tests read them; play never does.
 #include <cstdint>
 
+#include "engine/core/RunState.h"
 #include "game/numbers/BigDecimal.h"
 
 struct SimCounters {
@@ -20,3 +21,5 @@ struct SimCounters {
     goldCredited = BigDecimal(0);
   }
 };
+
+inline const engine::RunStateReset kForgetSimCounters{"SimCounters", &SimCounters::Reset};

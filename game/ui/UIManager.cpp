@@ -1,6 +1,7 @@
 #include "game/ui/UIManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 #include "engine/ui/Widgets.h"
 #include "game/framework/AssetManager.h"
 #include "game/framework/ObjectPool.h"
@@ -13,6 +14,10 @@ std::vector<engine::Ref<BasePage>> UIManager::constPages, UIManager::activePages
 engine::Ref<BasePage> UIManager::topPage;
 bool UIManager::isLoad = false;
 engine::ObjectRef UIManager::lastCommonTip;
+
+namespace {
+const engine::RunStateReset kForget{"UIManager", &UIManager::Reset};
+}
 
 void UIManager::Setup() {
   if (ConstRoot && ActiveRoot && TipRoot) return;
@@ -37,6 +42,7 @@ void UIManager::Reset() {
 
 std::map<std::string, std::function<bool(const std::any&)>>& UIManager::namedPages() {
   static std::map<std::string, std::function<bool(const std::any&)>> pages;
+  static const engine::RunStateReset forget{"UIManager pages", [] { namedPages().clear(); }};
   return pages;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Pointer input that ignores presses on the user interface.
 #include "engine/core/Math.h"
+#include "engine/core/RunState.h"
 
 class InputExtend {
  public:
@@ -20,4 +21,8 @@ class InputExtend {
 
  private:
   static inline bool pressOffUI_ = false;
+  static inline const engine::RunStateReset forget_{"InputExtend", [] {
+                                                      downMousePosition = {};
+                                                      pressOffUI_ = false;
+                                                    }};
 };

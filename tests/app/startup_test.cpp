@@ -8,9 +8,11 @@
 #include <sstream>
 #include <string>
 
+#include "support/GameFolder.h"
 #include "support/RunDiner.h"
 
 namespace fs = std::filesystem;
+using testsupport::ReadText;
 using testsupport::RunDiner;
 
 namespace {
@@ -20,13 +22,6 @@ fs::path TempDir(const std::string& name) {
   fs::remove_all(d);
   fs::create_directories(d);
   return d;
-}
-
-std::string ReadText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // An assets folder holding only the shipped tables, less `missing`.
@@ -42,7 +37,7 @@ fs::path TablesWithout(const std::string& missing) {
 }  // namespace
 
 TEST(DinerStartup, CheckConfigPassesOnTheShippedTablesAndNamesAMissingOne) {
-  if (!testsupport::DinerBuilt()) GTEST_SKIP() << "diner is not built";
+  ASSERT_TRUE(testsupport::DinerBuilt()) << "diner is not built";
   auto ok = RunDiner("--check-config");
   EXPECT_EQ(ok.code, 0) << ok.out;
   EXPECT_NE(ok.out.find("12 tables loaded, 0 error lines"), std::string::npos) << ok.out;
@@ -53,7 +48,7 @@ TEST(DinerStartup, CheckConfigPassesOnTheShippedTablesAndNamesAMissingOne) {
 }
 
 TEST(DinerStartup, AMissingTableStopsTheGameWithAMessageNamingIt) {
-  if (!testsupport::DinerBuilt()) GTEST_SKIP() << "diner is not built";
+  ASSERT_TRUE(testsupport::DinerBuilt()) << "diner is not built";
   fs::path data = TempDir("missing-table");
   auto run = RunDiner("--headless --frames 5 --data-dir " + data.string() + " --assets " +
                       TablesWithout("level").string());
@@ -64,7 +59,7 @@ TEST(DinerStartup, AMissingTableStopsTheGameWithAMessageNamingIt) {
 }
 
 TEST(DinerStartup, AHeadlessRunSavesAndTheNextRunLoadsThatPlayer) {
-  if (!testsupport::DinerBuilt()) GTEST_SKIP() << "diner is not built";
+  ASSERT_TRUE(testsupport::DinerBuilt()) << "diner is not built";
   fs::path data = TempDir("save");
   auto first = RunDiner("--headless --seconds 3 --seed 7 --data-dir " + data.string());
   ASSERT_EQ(first.code, 0) << first.out;
@@ -76,4 +71,14 @@ TEST(DinerStartup, AHeadlessRunSavesAndTheNextRunLoadsThatPlayer) {
   auto second = RunDiner("--headless --seconds 1 --seed 7 --data-dir " + data.string());
   ASSERT_EQ(second.code, 0) << second.out;
   EXPECT_EQ(second.out.find("a new player starts"), std::string::npos) << second.out;
+}
+
+// A run that ends before the level's models have loaded still ends cleanly, with its
+// report (the loads it started must not outlive it).
+TEST(DinerStartup, ARunEndingDuringTheLevelBuildExitsCleanlyWithItsReport) {
+  ASSERT_TRUE(testsupport::DinerBuilt()) << "diner is not built";
+  fs::path data = TempDir("short");
+  auto run = RunDiner("--headless --frames 3 --report --data-dir " + data.string());
+  EXPECT_EQ(run.code, 0) << run.out;
+  EXPECT_NE(run.out.find("{\"seconds\":"), std::string::npos) << run.out;
 }

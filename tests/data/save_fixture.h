@@ -40,12 +40,7 @@ inline std::map<std::string, std::string> Tables() {
   return t;
 }
 
-inline std::string ReadFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+inline std::string ReadFile(const std::filesystem::path& p) { return testsupport::ReadText(p); }
 
 inline void WriteFile(const std::filesystem::path& p, const std::string& text) {
   std::ofstream(p, std::ios::binary) << text;

@@ -43,8 +43,7 @@ struct PathsReset {
 
 TEST(Options, ParsesEveryOption) {
   auto r = Parse({"--offscreen", "--frames", "12", "--dt=0.05", "--seed", "42", "--data-dir", "/tmp/x",
-                  "--assets", "a", "--window", "320x240", "--screenshot", "s.PNG", "--autoplay", "--report",
-                  "--check-config"});
+                  "--assets", "a", "--window", "320x240", "--screenshot", "s.PNG"});
   ASSERT_TRUE(r.options) << r.error;
   const AppOptions& o = *r.options;
   EXPECT_EQ(o.backend, Backend::Offscreen);
@@ -56,7 +55,6 @@ TEST(Options, ParsesEveryOption) {
   EXPECT_EQ(o.windowWidth, 320);
   EXPECT_EQ(o.windowHeight, 240);
   EXPECT_EQ(o.screenshot, "s.PNG");
-  EXPECT_TRUE(o.autoplay && o.report && o.checkConfig);
 
   auto d = Parse({});
   ASSERT_TRUE(d.options);
@@ -89,7 +87,8 @@ TEST(Options, BadValuesGiveOneLineErrors) {
       {{"--headless", "--offscreen"}, "cannot be used together"},
       {{"--seconds", "1", "--frames", "2"}, "cannot be used together"},
       {{"--headless", "--screenshot", "a.png"}, "--offscreen"},
-      {{"--report=yes"}, "takes no value"},
+      {{"--headless=yes"}, "takes no value"},
+      {{"--level", "3"}, "unknown option '--level'"},
   };
   for (const Case& c : cases) {
     auto r = Parse(c.args);
@@ -97,6 +96,51 @@ TEST(Options, BadValuesGiveOneLineErrors) {
     EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
     EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
   }
+}
+
+// The game's options go through the hook, between the engine's, in one pass: the value
+// taken from the next argument or after "=", the hook's errors and unknowns as the
+// parser's own, and the hook's lines in the usage.
+TEST(Options, OptionsTheEngineDoesNotKnowGoToTheHook) {
+  std::vector<std::string> seen;
+  OptionHook hook;
+  hook.synopsis = {"[--speed N]", "[--calm]"};
+  hook.details = {{"--speed N", "how fast\nand more"}, {"--calm", "no hurry"}};
+  hook.read = [&seen](ExtraOption& x) {
+    OptionAnswer a;
+    if (x.name == "--speed") {
+      a.known = true;
+      const std::optional<std::string_view> v = x.takeValue();
+      if (!v || *v == "bad") a.error = "--speed needs a speed";
+      if (v) seen.push_back(std::string(*v));
+    } else if (x.name == "--calm") {
+      a.known = true;
+      seen.push_back(x.inlineValue ? "calm=" + std::string(*x.inlineValue) : "calm");
+    }
+    return a;
+  };
+  auto parse = [&hook](std::vector<std::string_view> args) {
+    return ParseCommandLine(std::span<const std::string_view>(args), &hook);
+  };
+  auto ok = parse({"--speed", "3", "--headless", "--calm", "--speed=4", "--seed", "9"});
+  ASSERT_TRUE(ok.options) << ok.error;
+  EXPECT_EQ(ok.options->backend, Backend::Headless);
+  EXPECT_EQ(ok.options->seed, 9u);
+  EXPECT_EQ(seen, (std::vector<std::string>{"3", "calm", "4"}));
+
+  EXPECT_EQ(parse({"--speed", "bad"}).error, "--speed needs a speed");
+  EXPECT_EQ(parse({"--speed"}).error, "--speed needs a speed");
+  EXPECT_EQ(parse({"--fast"}).error, "unknown option '--fast'");
+  EXPECT_EQ(parse({"calm"}).error, "unknown option 'calm'") << "only --options reach the hook";
+
+  const std::string usage = UsageText(&hook);
+  EXPECT_NE(usage.find("[--screenshot FILE.png] [--speed N] [--calm]\n"), std::string::npos) << usage;
+  EXPECT_NE(
+      usage.find("\n  --speed N        how fast\n                   and more\n  --calm           no hurry\n"
+                 "  --help           this text\n"),
+      std::string::npos)
+      << usage;
+  EXPECT_EQ(UsageText().find("--speed"), std::string::npos);
 }
 
 TEST(AppDriver, HeadlessRunStepsTheVirtualClockAndSendsQuit) {

@@ -1,8 +1,11 @@
 // Math conventions, the seeded generator, preferences and whole-file writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
@@ -10,6 +13,7 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
+#include "engine/core/RunState.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -134,6 +138,26 @@ TEST_F(PrefsTest, DataDirIsCreatedAndFilesReplacedWhole) {
   EXPECT_EQ(ReadTextFile(f), "two");
   EXPECT_FALSE(fs::exists(fs::path(f) += ".tmp"));
   EXPECT_FALSE(ReadTextFile(dir / "none.txt"));
+  EXPECT_FALSE(ReadTextFile(dir)) << "a folder is not a file";
+}
+
+// Resets run last registered first, each function once however often it registers, and
+// stay registered for the next run.
+TEST(RunStateTest, EndRunCallsEveryResetOnceLastRegisteredFirst) {
+  static std::vector<std::string> calls;
+  calls.clear();
+  RunState::Register("first", [] { calls.push_back("first"); });
+  const RunState::Reset second = [] { calls.push_back("second"); };
+  RunState::Register("second", second);
+  RunState::Register("second again", second);
+  RunState::EndRun();
+  EXPECT_EQ(calls, (std::vector<std::string>{"second", "first"}));
+  calls.clear();
+  RunState::EndRun();
+  EXPECT_EQ(calls, (std::vector<std::string>{"second", "first"}));
+  const std::vector<std::string> names = RunState::Names();
+  EXPECT_EQ(std::count(names.begin(), names.end(), "second"), 1);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "second again"), 0);
 }
 
 TEST(AssertTest, HandlerIsReplaceable) {

@@ -275,15 +275,26 @@ TEST(FrameLoopEnd, RunsAfterTheDestroyQueueOncePerFrameAndCanBeRemovedFromWithin
   engine::ObjectRef doomed = engine::GameObject::Create("Doomed");
   std::vector<std::string> seen;
   int self = 0;
-  const int watcher = engine::FrameLoop::AddEndOfFrame([&] { seen.push_back(doomed ? "alive" : "gone"); });
-  self = engine::FrameLoop::AddEndOfFrame([&] {
+  const int watcher = loop.AddEndOfFrame([&] { seen.push_back(doomed ? "alive" : "gone"); });
+  self = loop.AddEndOfFrame([&] {
     seen.push_back("once");
-    engine::FrameLoop::RemoveEndOfFrame(self);
+    loop.RemoveEndOfFrame(self);
   });
   engine::GameObject::Destroy(doomed.Get());
   loop.Tick(1.0 / 60.0);
   loop.Tick(1.0 / 60.0);
-  engine::FrameLoop::RemoveEndOfFrame(watcher);
+  loop.RemoveEndOfFrame(watcher);
   loop.Tick(1.0 / 60.0);
   EXPECT_EQ(seen, (std::vector<std::string>{"gone", "once", "gone"}));
+
+  // The actions belong to their loop: the next loop (a next run) starts with none.
+  int ran = 0;
+  {
+    engine::FrameLoop first{world};
+    first.AddEndOfFrame([&ran] { ++ran; });
+    first.Tick(1.0 / 60.0);
+  }
+  engine::FrameLoop next{world};
+  next.Tick(1.0 / 60.0);
+  EXPECT_EQ(ran, 1);
 }

@@ -402,11 +402,11 @@ TEST_F(UiTest, TextMeasuresChineseEnglishAndEmoji) {
 }
 
 TEST_F(UiTest, APageDocumentBuildsAndIsDrivenByPath) {
-  std::ifstream in(fs::path(DINER_SOURCE_DIR) / "assets/GameAssets/UI/TestPage.prefab");
-  std::stringstream text;
-  text << in.rdbuf();
+  const std::optional<std::string> text =
+      ReadTextFile(fs::path(DINER_SOURCE_DIR) / "assets/GameAssets/UI/TestPage.prefab");
+  ASSERT_TRUE(text);
   LogCapture log;
-  auto doc = scenefile::ReadPrefab(text.str(), "TestPage.prefab");
+  auto doc = scenefile::ReadPrefab(*text, "TestPage.prefab");
   ASSERT_TRUE(doc);
   GameObject* page = SceneBuilder::Instantiate(*doc, "TestPage.prefab", nullptr);
   ASSERT_NE(page, nullptr);

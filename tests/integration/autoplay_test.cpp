@@ -54,7 +54,7 @@ int MaxCommodityLevel(int id) {
 class AutoPlay : public ::testing::TestWithParam<Restaurant> {};
 
 TEST_P(AutoPlay, PlayEarnsOpensEveryStationWithAStarAndTheSaveReloads) {
-  if (!testsupport::DinerBuilt()) GTEST_SKIP() << "the diner executable is not built";
+  ASSERT_TRUE(testsupport::DinerBuilt()) << "the diner executable is not built";
   const Restaurant& r = GetParam();
   const fs::path dir = fs::temp_directory_path() /
                        ("diner-autoplay-" + std::to_string(r.level) + "-" + std::to_string(::getpid()));
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Restaurants, AutoPlay,
 class EveryRestaurant : public ::testing::TestWithParam<int> {};
 
 TEST_P(EveryRestaurant, HalfAnHourOfPlayServesAndLogsNoEventWithoutAListener) {
-  if (!testsupport::DinerBuilt()) GTEST_SKIP() << "the diner executable is not built";
+  ASSERT_TRUE(testsupport::DinerBuilt()) << "the diner executable is not built";
   const int level = GetParam();
   const fs::path dir = fs::temp_directory_path() /
                        ("diner-events-" + std::to_string(level) + "-" + std::to_string(::getpid()));

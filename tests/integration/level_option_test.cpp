@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Options.h"
+#include "app/GameOptions.h"
 #include "integration/Report.h"
 #include "support/RunDiner.h"
 
@@ -17,18 +17,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-engine::ParseResult Parse(std::vector<std::string_view> args) {
-  return engine::ParseCommandLine(std::span<const std::string_view>(args));
+CommandLineResult Parse(std::vector<std::string_view> args) {
+  return ParseGameCommandLine(std::span<const std::string_view>(args));
 }
 
 TEST(LevelOption, ParsesOneToEightAndRejectsTheRest) {
-  EXPECT_FALSE(Parse({}).options->level);
+  EXPECT_FALSE(Parse({}).options->game.level);
   for (auto [arg, want] : {std::pair{"1", 1}, {"8", 8}, {"3", 3}}) {
     auto r = Parse({"--level", arg});
     ASSERT_TRUE(r.options) << r.error;
-    EXPECT_EQ(r.options->level, want);
+    EXPECT_EQ(r.options->game.level, want);
   }
-  EXPECT_EQ(Parse({"--level=4"}).options->level, 4);
+  EXPECT_EQ(Parse({"--level=4"}).options->game.level, 4);
   for (std::string_view bad : {"0", "9", "-1", "+2", "x", "2.5", ""}) {
     auto r = Parse({"--level", bad});
     EXPECT_FALSE(r.options) << bad;
@@ -37,7 +37,7 @@ TEST(LevelOption, ParsesOneToEightAndRejectsTheRest) {
   auto missing = Parse({"--level"});
   EXPECT_FALSE(missing.options);
   EXPECT_NE(missing.error.find("--level"), std::string::npos);
-  EXPECT_NE(engine::UsageText().find("--level N"), std::string::npos);
+  EXPECT_NE(GameUsageText().find("--level N"), std::string::npos);
 }
 
 // The level table's opening gold of restaurant `id`.
@@ -49,7 +49,7 @@ int DefaultCash(int id) {
 }
 
 TEST(LevelOption, ExecutableStartsAndMovesTheSave) {
-  if (!testsupport::DinerBuilt()) GTEST_SKIP() << "the diner executable is not built";
+  ASSERT_TRUE(testsupport::DinerBuilt()) << "the diner executable is not built";
   auto bad = testsupport::RunDiner("--headless --level 0");
   EXPECT_EQ(bad.code, 2);
   EXPECT_NE(bad.out.find("diner: --level needs a restaurant number from 1 to 8, not '0'"), std::string::npos)

@@ -62,12 +62,7 @@ constexpr float kCameraPitchDeg = 55.0f;
 constexpr float kScreenAspect = 1080.0f / 1920.0f;
 constexpr float kPi = 3.14159265f;
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string ReadText(const fs::path& path) { return engine::ReadTextFile(path).value_or(""); }
 
 // ---- config rows (cells may be numbers or texts)
 

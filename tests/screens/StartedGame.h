@@ -1,14 +1,18 @@
 #pragma once
 // A fixture that runs the real start-up (tables, save record, Level1, loading bar, main
-// screen) on a temporary data folder, headless, and answers what the screens tests look at.
+// screen) as one game run on a temporary data folder, headless, and answers what the
+// screens tests look at. Its helpers end the calling test when what they look for is not
+// there (DINER_REQUIRE).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/GameRun.h"
 #include "engine/app/App.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/core/Paths.h"
@@ -35,39 +39,12 @@
 #include "game/ui/UIManager.h"
 #include "game/util/CoordinateTools.h"
 #include "game/util/CountDown.h"
-
-// The executable's start hook without the autoplayer: the world drawn unless headless,
-// the screens, the camera, the loading bar, the level manager and GameApp.
-inline void GameStartHook(engine::App& a) {
-  engine::FrameLoop::AddEndOfFrame(&GameData::EndOfFrame);
-  engine::RegisterSceneFileComponents();
-  CountDown::Register();
-  if (a.options().backend != engine::Backend::Headless) engine::WorldRenderer::Install(a);
-  engine::ui::UISystem::Install(a);
-  CameraManager::CreateRig();
-  Loading::Create();
-  engine::GameObject* level = engine::GameObject::Create("LevelManager");
-  engine::GameObject::DontDestroyOnLoad(level);
-  level->AddComponent<LevelManager>();
-  GameApp::Create();
-}
-
-// Everything a run leaves behind in the process-wide facades, forgotten after its App went.
-inline void ForgetGameState() {
-  GameApp::screens = {};
-  UIManager::Reset();
-  GameData::Reset();
-  ConfigManager::Clear();
-  GameConst::Reset();
-  Ostrel::ObjectPool::Clear();
-  engine::AssetSystem::Reset();
-  engine::WallClock::Reset();
-  engine::Paths::Reset();
-}
+#include "support/Require.h"
 
 class StartedGame : public ::testing::Test {
  protected:
-  // Runs before the start-up: a test may write a save file into `dir` here.
+  // Runs before the start-up: a test may write a save file into `dir` here, or add to
+  // `hooks` (only the main screen opens otherwise).
   virtual void BeforeStart() {}
   // Offscreen draws the world and the screens into a 540 x 960 picture.
   virtual engine::Backend Backend() const { return engine::Backend::Headless; }
@@ -80,15 +57,8 @@ class StartedGame : public ::testing::Test {
     std::filesystem::create_directories(dir);
     engine::WallClock::SetUtcMillis(int64_t{1710504000} * 1000);
     engine::WallClock::SetZoneOffset(0);
-    UIManager::Reset();
-    engine::Input::Reset();
-    Ostrel::ObjectPool::Clear();
-    Ostrel::AssetManager::UnloadAllAsset(true);
-    GameApp::screens = {};
-    GameApp::screens.setConstPage = [] {
-      MainPage::Register();
-      UIManager::SetConstPageAsync<MainPage>();
-    };
+    hooks = {};
+    hooks.setConstPage = [] { UIManager::SetConstPageAsync<MainPage>(); };
     BeforeStart();
     engine::AppOptions o;
     o.backend = Backend();
@@ -98,9 +68,10 @@ class StartedGame : public ::testing::Test {
     }
     o.dataDir = dir.string();
     o.assetsDir = (std::filesystem::path(DINER_SOURCE_DIR) / "assets").string();
-    app = std::make_unique<engine::App>(o);
-    ASSERT_TRUE(app->Init());
-    app->SetStartHook(GameStartHook);
+    run = std::make_unique<GameRun>(o, GameOptions{}, report);
+    run->hooks = hooks;
+    ASSERT_TRUE(run->Init()) << run->error();
+    app = &run->app();
     ASSERT_TRUE(app->StepUntil([] { return GameApp::I() && GameApp::I()->IsEntered(); }, 60 * 30));
     page = UIManager::constPages.empty() ? nullptr : dynamic_cast<MainPage*>(UIManager::constPages[0].Get());
     ASSERT_NE(page, nullptr);
@@ -111,11 +82,8 @@ class StartedGame : public ::testing::Test {
     ASSERT_GE(stations.size(), 2u);
   }
   void TearDown() override {
-    UIManager::CloseAllPage();
-    UIManager::Reset();
-    app.reset();
-    ForgetGameState();
-    engine::Input::Reset();
+    run.reset();
+    app = nullptr;
     std::filesystem::remove_all(dir);
   }
 
@@ -130,14 +98,19 @@ class StartedGame : public ::testing::Test {
     engine::Transform* t = root->transform().Find(p);
     return t ? &t->gameObject() : nullptr;
   }
+  // The node's text; ends the test when there is no such node or it has no text.
   std::string Text(const std::string& p) const {
     engine::GameObject* go = Node(p);
     auto* t = go ? go->GetComponent<engine::ui::Text>() : nullptr;
-    return t ? t->text : "<none>";
+    DINER_REQUIRE(t, "no text at " << p);
+    return t->text;
   }
+  // Whether the node shows; ends the test when there is no such node, so that "not
+  // shown" is never a node that is missing.
   bool Shown(const std::string& p) const {
     engine::GameObject* go = Node(p);
-    return go && go->activeInHierarchy();
+    DINER_REQUIRE(go, "no node at " << p);
+    return go->activeInHierarchy();
   }
   bool Click(const std::string& p) {
     const bool ok = engine::ui::UISystem::ClickPath(path + "/" + p);
@@ -146,7 +119,9 @@ class StartedGame : public ::testing::Test {
   }
   // A tap near the top-left corner of the node, clear of the panel over its centre.
   void TapCorner(const std::string& p) {
-    const engine::Rect r = engine::ui::UISystem::ScreenRect(*Node(p));
+    engine::GameObject* go = Node(p);
+    DINER_REQUIRE(go, "no node at " << p);
+    const engine::Rect r = engine::ui::UISystem::ScreenRect(*go);
     const engine::Vec2 at{r.x + 5.0f, r.y + 5.0f};
     engine::ui::UISystem::PointerDown(at);
     engine::ui::UISystem::PointerUp(at);
@@ -155,6 +130,7 @@ class StartedGame : public ::testing::Test {
   // A finger pressed at `world` (projected through the main camera) and released `move`
   // pixels further: the user interface and the world's input both see it, as in a window.
   void TapWorld(engine::Vec3 world, engine::Vec2 move = {}) {
+    DINER_REQUIRE(engine::Camera::main(), "no camera to tap through");
     const engine::Vec2 p = CoordinateTools::WorldToScreenPoint(engine::Camera::main(), world);
     const engine::Vec2 to{p.x + move.x, p.y + move.y};
     const float h = engine::ui::UISystem::ScreenSize().y;
@@ -168,7 +144,10 @@ class StartedGame : public ::testing::Test {
   }
 
   std::filesystem::path dir;
-  std::unique_ptr<engine::App> app;
+  GameApp::Hooks hooks;  // given to the run's GameApp
+  std::ostringstream report;
+  std::unique_ptr<GameRun> run;
+  engine::App* app = nullptr;  // the run's, until TearDown
   MainPage* page = nullptr;
   engine::GameObject* root = nullptr;
   std::string path;

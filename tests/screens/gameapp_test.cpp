@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameRun.h"
 #include "engine/app/App.h"
 #include "engine/app/Application.h"
 #include "engine/assets/AssetSystem.h"
@@ -38,6 +39,7 @@
 #include "game/util/CountDown.h"
 #include "screens/StartedGame.h"
 #include "support/GameFolder.h"
+#include "support/Require.h"
 
 namespace fs = std::filesystem;
 using Ostrel::EventSystem;
@@ -59,18 +61,11 @@ class StartupTest : public ::testing::Test {
     fs::create_directories(dir);
     engine::WallClock::SetUtcMillis(kNow * 1000);
     engine::WallClock::SetZoneOffset(0);
-    GameApp::screens = {};
-    GameApp::startError.clear();
     steps.clear();
-    UIManager::Reset();
-    Ostrel::ObjectPool::Clear();
-    Ostrel::AssetManager::UnloadAllAsset(true);
   }
   void TearDown() override {
-    // Focus is process-wide: give it back so the next test's focus loss is a change.
-    if (app && !engine::Application::isFocused()) app->SendFocus(true);
-    app.reset();
-    ForgetGameState();
+    run.reset();
+    app = nullptr;
     fs::remove_all(dir);
   }
 
@@ -90,29 +85,31 @@ class StartupTest : public ::testing::Test {
     engine::WallClock::SetUtcMillis(kNow * 1000);
   }
 
-  // The game's start hook, as the executable installs it, with screens that note when
-  // they are asked for and what had happened by then.
+  // The game's start-up, as the executable runs it, with screens that note when they are
+  // asked for and what had happened by then.
   void Boot(const fs::path& assets = fs::path(DINER_SOURCE_DIR) / "assets") {
-    GameApp::screens.setConstPage = [this] {
-      steps.push_back(std::string("const") + (BuildManager::I() ? " built" : "") +
-                      (LoadingShown() ? " loading" : ""));
-    };
-    GameApp::screens.setTopPage = [this] { steps.push_back("top"); };
-    GameApp::screens.openOfflinePage = [this] {
-      steps.push_back("offline");
-      offlineOpen = true;
-    };
-    GameApp::screens.offlinePageOpen = [this] { return offlineOpen; };
     engine::AppOptions o;
     o.backend = engine::Backend::Headless;
     o.dataDir = dir.string();
     o.assetsDir = assets.string();
-    app = std::make_unique<engine::App>(o);
-    ASSERT_TRUE(app->Init());
-    app->SetStartHook(GameStartHook);
+    run = std::make_unique<GameRun>(o, GameOptions{}, report);
+    run->hooks = {};
+    run->hooks.setConstPage = [this] {
+      steps.push_back(std::string("const") + (BuildManager::I() ? " built" : "") +
+                      (LoadingShown() ? " loading" : ""));
+    };
+    run->hooks.setTopPage = [this] { steps.push_back("top"); };
+    run->hooks.openOfflinePage = [this] {
+      steps.push_back("offline");
+      offlineOpen = true;
+    };
+    run->hooks.offlinePageOpen = [this] { return offlineOpen; };
+    DINER_REQUIRE(run->Init(), run->error());
+    app = &run->app();
   }
   void Enter() {
-    ASSERT_TRUE(app->StepUntil([] { return GameApp::I() && GameApp::I()->IsEntered(); }, 60 * 30));
+    DINER_REQUIRE(app->StepUntil([] { return GameApp::I() && GameApp::I()->IsEntered(); }, 60 * 30),
+                  "start-up did not end within 30 seconds");
   }
   static bool LoadingShown() {
     Loading* l = Loading::I();
@@ -126,7 +123,9 @@ class StartupTest : public ::testing::Test {
   }
 
   fs::path dir;
-  std::unique_ptr<engine::App> app;
+  std::ostringstream report;
+  std::unique_ptr<GameRun> run;
+  engine::App* app = nullptr;  // the run's
   std::vector<std::string> steps;
   bool offlineOpen = false;
 };
@@ -221,7 +220,8 @@ TEST_F(StartupTest, AMissingTableStopsStartUpBeforeAnyRecordIsMade) {
   Boot(assets);
   engine::LogCapture log;
   app->StepFrames(3);
-  EXPECT_NE(GameApp::startError.find("level.json"), std::string::npos) << GameApp::startError;
+  ASSERT_NE(GameApp::I(), nullptr);
+  EXPECT_NE(GameApp::I()->startError.find("level.json"), std::string::npos) << GameApp::I()->startError;
   EXPECT_FALSE(GameData::IsInit);
   EXPECT_TRUE(steps.empty());
   app->SendFocus(false);

@@ -475,7 +475,7 @@ TEST_F(MainPageTest, StarTextsPopBesideThePanelOnScreenAndGoOnTimeAlsoWhenThePan
 class MainPageAndTopBarTest : public MainPageTest {
  protected:
   void BeforeStart() override {
-    GameApp::screens.setTopPage = [] {
+    hooks.setTopPage = [] {
       TopPage::Register();
       UIManager::SetTopPageAsync<TopPage>();
     };

@@ -84,7 +84,7 @@ class MainShotTest : public StartedGame {
   engine::Backend Backend() const override { return engine::Backend::Offscreen; }
   void BeforeStart() override {
     engine::Random::InitState(3);
-    GameApp::screens.setTopPage = [] {
+    hooks.setTopPage = [] {
       TopPage::Register();
       UIManager::SetTopPageAsync<TopPage>();
     };

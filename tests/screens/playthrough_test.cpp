@@ -15,7 +15,7 @@ namespace {
 class PlaythroughTest : public StartedGame {
  protected:
   void BeforeStart() override {
-    GameApp::screens.setTopPage = [] {
+    hooks.setTopPage = [] {
       TopPage::Register();
       UIManager::SetTopPageAsync<TopPage>();
     };

@@ -14,6 +14,7 @@
 #include "engine/assets/AssetSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/core/RunState.h"
 #include "engine/core/WallClock.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/UISystem.h"
@@ -67,16 +68,8 @@ class TopPageTest : public ::testing::Test {
   }
   void TearDown() override {
     UIManager::CloseAllPage();
-    UIManager::Reset();
     app.reset();
-    TopPage::openShopPage = nullptr;
-    TopPage::openSetPage = nullptr;
-    GameData::Reset();
-    ConfigManager::Clear();
-    GameConst::Reset();
-    engine::AssetSystem::Reset();
-    engine::WallClock::Reset();
-    engine::Paths::Reset();
+    engine::RunState::EndRun();
     fs::remove_all(dir);
   }
   TopPage* Open() {

@@ -191,11 +191,7 @@ class OrderPointShot : public OverlayShot {
  protected:
   void BeforeStart() override {
     OverlayShot::BeforeStart();
-    GameApp::onSaveLoaded = [] { PlayerActions::MoveToLevel(3); };
-  }
-  void TearDown() override {
-    OverlayShot::TearDown();
-    GameApp::onSaveLoaded = nullptr;
+    hooks.onSaveLoaded = [] { PlayerActions::MoveToLevel(3); };
   }
 };
 

@@ -23,6 +23,7 @@
 #include "game/data/GameData.h"
 #include "game/sim/LevelManager.h"
 #include "support/GameFolder.h"
+#include "support/Require.h"
 
 namespace simtest {
 
@@ -46,11 +47,12 @@ class SimTest : public ::testing::Test {
     folder_.emplace("diner-sim", int64_t{1710504000});
     dir = folder_->dir;
   }
-  void TearDown() override { folder_.reset(); }
 
   std::filesystem::path dir;
 
  private:
+  // Goes with the fixture, after any world a derived fixture holds: the run's state is
+  // forgotten once nothing of the run is left.
   std::optional<testsupport::GameFolder> folder_;
 };
 
@@ -70,16 +72,18 @@ class SceneTest : public SimTest {
   void Frames(int n) {
     for (int i = 0; i < n; ++i) Frame();
   }
-  // Loads "Assets/GameAssets/Scene/<map>.scene" additively and waits for it.
+  // Loads "Assets/GameAssets/Scene/<map>.scene" additively and waits for it; ends the
+  // calling test when it does not load.
   void LoadLevel(const std::string& map) {
     const auto h = engine::SceneLoads::Load("Assets/GameAssets/Scene/" + map + ".scene");
     for (int i = 0; i < 20 && !engine::SceneLoads::IsDone(h); ++i) Frame();
-    ASSERT_TRUE(engine::SceneLoads::IsDone(h)) << map;
-    ASSERT_FALSE(engine::SceneLoads::Failed(h)) << map;
+    DINER_REQUIRE(engine::SceneLoads::IsDone(h), map << " still loading after 20 frames");
+    DINER_REQUIRE(!engine::SceneLoads::Failed(h), map << " failed to load");
     scene = engine::SceneLoads::GetScene(h);
   }
   // A new save in restaurant `level`, started as the shell starts it (the whole level
-  // start on a persistent controller); returns once its managers run.
+  // start on a persistent controller); returns once its managers run, else ends the
+  // calling test.
   void StartRestaurant(int level = 1) {
     Start();
     GameData::playerData->level = level;
@@ -87,7 +91,7 @@ class SceneTest : public SimTest {
     engine::GameObject::DontDestroyOnLoad(go);
     auto h = go->AddComponent<LevelManager>()->Init();
     for (int i = 0; i < 60 && !h.IsDone(); ++i) Frame();
-    ASSERT_TRUE(h.IsDone());
+    DINER_REQUIRE(h.IsDone(), "restaurant " << level << " still starting after 60 frames");
   }
   // A root object of the loaded level; null when there is none.
   engine::GameObject* Root(const std::string& name) const {

@@ -1,29 +1,22 @@
 #pragma once
 // What the game-state tests share: the shipped config tables as texts, and a temporary data
-// folder under a pinned wall clock that forgets the game's statics when it goes.
+// folder under a pinned wall clock that ends the run's state when it goes.
 #include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include "engine/core/Paths.h"
+#include "engine/core/RunState.h"
 #include "engine/core/WallClock.h"
 #include "game/config/ConfigManager.h"
-#include "game/config/GameConst.h"
-#include "game/data/GameData.h"
 
 namespace testsupport {
 
-inline std::string ReadText(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+// The file's whole text; empty when it cannot be read.
+inline std::string ReadText(const std::filesystem::path& p) { return engine::ReadTextFile(p).value_or(""); }
 
 // Every table the game loads, read from the checkout's assets.
 inline std::map<std::string, std::string> ShippedTables() {
@@ -34,8 +27,9 @@ inline std::map<std::string, std::string> ShippedTables() {
 }
 
 // An empty data folder of its own (unique per process and per instance) and the clock
-// pinned at `utcSeconds` in a zone of offset 0. Going, it resets the save record, the
-// tables, the constants, the clock and the paths, and removes the folder.
+// pinned at `utcSeconds` in a zone of offset 0. Going, it ends the run's process-wide
+// state (the save record, the tables, the clock, the paths...: engine::RunState) and
+// removes the folder; make it go after any world of the test.
 class GameFolder {
  public:
   GameFolder(const std::string& prefix, int64_t utcSeconds) {
@@ -49,11 +43,7 @@ class GameFolder {
     engine::WallClock::SetZoneOffset(0);
   }
   ~GameFolder() {
-    GameData::Reset();
-    ConfigManager::Clear();
-    GameConst::Reset();
-    engine::WallClock::Reset();
-    engine::Paths::Reset();
+    engine::RunState::EndRun();
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
   }

@@ -103,11 +103,9 @@ void CarMono::MoveTargetPos(const std::shared_ptr<QueuePoint>& target,
     d.along.push_back(length);
   }
   d.duration = moveSpeed > 0 ? std::floor(length / moveSpeed) : 0.0f;
-  // Tweeny keeps time in whole units: milliseconds, so the share moves smoothly.
-  d.tween = tweeny::from(0.0f)
-                .to(1.0f)
-                .during(std::max(1, static_cast<int>(d.duration * 1000)))
-                .via(tweeny::easing::linear);
+  // Tweeny keeps its time in whole 16-bit steps, too few for the milliseconds of a long
+  // drive: the drive is sought by its share of the time, at a fixed number of steps.
+  d.tween = tweeny::from(0.0f).to(1.0f).during(10000).via(tweeny::easing::linear);
   drive_ = std::move(d);
 }
 

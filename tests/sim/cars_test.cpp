@@ -164,29 +164,33 @@ TEST_F(CarsTest, DrivesTakeWholeSecondsAtTheCarsSpeedAndAShortStretchIsAJump) {
   float length = 0;
   for (size_t i = 1; i < way.size(); ++i) length += Vec3::Distance(way[i - 1], way[i]);
 
-  // 2.5 times the speed: two whole seconds, along the route at an even pace.
-  car->moveSpeed = length / 2.5f;
-  car->MoveTargetPos(m->CustomerOrder, m->GetStartPoint(), false);
-  EXPECT_FLOAT_EQ(car->driveDuration(), 2.0f);
-  Seconds(1.0f);
-  EXPECT_FALSE(car->IsMoveOk);
-  float covered = 0;
-  for (size_t i = 1; i < way.size(); ++i) {
-    const float seg = Vec3::Distance(way[i - 1], way[i]);
-    const Vec3 p = car->transform().position();
-    // The car stands on the route, half its length along.
-    if (Vec3::Distance(way[i - 1], p) + Vec3::Distance(p, way[i]) <= seg + 1e-3f) {
-      covered += Vec3::Distance(way[i - 1], p);
-      break;
+  // A whole number of seconds at an even pace along the route: 2.5 times the speed takes
+  // two; a slow car takes a hundred.
+  for (const float seconds : {2.0f, 100.0f}) {
+    car->IsMoveOk = false;
+    car->moveSpeed = length / (seconds + 0.5f);
+    car->MoveTargetPos(m->CustomerOrder, m->GetStartPoint(), false);
+    EXPECT_FLOAT_EQ(car->driveDuration(), seconds);
+    Seconds(seconds / 2);
+    EXPECT_FALSE(car->IsMoveOk);
+    float covered = 0;
+    for (size_t i = 1; i < way.size(); ++i) {
+      const float seg = Vec3::Distance(way[i - 1], way[i]);
+      const Vec3 p = car->transform().position();
+      // The car stands on the route, half its length along.
+      if (Vec3::Distance(way[i - 1], p) + Vec3::Distance(p, way[i]) <= seg + 1e-3f) {
+        covered += Vec3::Distance(way[i - 1], p);
+        break;
+      }
+      covered += seg;
     }
-    covered += seg;
+    EXPECT_NEAR(covered, length / 2, length / 60) << seconds;
+    Seconds(seconds / 2);
+    Frame();
+    EXPECT_TRUE(car->IsMoveOk) << seconds;
+    EXPECT_FALSE(car->driving());
+    EXPECT_LT(Off(car, m->CustomerOrder), 1e-3f);
   }
-  EXPECT_NEAR(covered, length / 2, length / 60);
-  Seconds(1.0f);
-  Frame();
-  EXPECT_TRUE(car->IsMoveOk);
-  EXPECT_FALSE(car->driving());
-  EXPECT_LT(Off(car, m->CustomerOrder), 1e-3f);
   // It faces the way it drove.
   const Vec3 along = (way.back() - way[way.size() - 2]).Normalized();
   EXPECT_GT(Vec3::Dot(car->transform().forward(), along), 0.99f);

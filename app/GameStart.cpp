@@ -17,6 +17,7 @@
 #include "game/screens/InvestorPage.h"
 #include "game/screens/Loading.h"
 #include "game/screens/MainPage.h"
+#include "game/screens/ReckonTimePage.h"
 #include "game/screens/SetPage.h"
 #include "game/screens/TestAdPage.h"
 #include "game/screens/TopPage.h"
@@ -82,6 +83,7 @@ void StartGame(engine::App& app, const GameOptions& options, GameApp::Hooks hook
   TopPage::Register();
   InvestorPage::Register();
   ActiveSkillPage::Register();
+  ReckonTimePage::Register();
   SetPage::Register();
   TestAdPage::Register();
   GM::Create();

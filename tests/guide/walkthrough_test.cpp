@@ -32,7 +32,8 @@ class Walkthrough : public GuideGame {
     const std::optional<engine::Vec2> tip = Guides()->curGuide->ArrowTip();
     DINER_REQUIRE(tip, "the hint " << Showing() << " points nowhere");
     if (const ShownMask m = MaskShowing(); m.mask)
-      DINER_REQUIRE(HoleOnScreen(*m.mask).Contains(*tip), "the arrow of " << Showing() << " is under its mask");
+      DINER_REQUIRE(HoleOnScreen(*m.mask).Contains(*tip),
+                    "the arrow of " << Showing() << " is under its mask");
     TapAt(*tip);
     app->StepSeconds(0.5);
   }
@@ -98,8 +99,8 @@ TEST_F(Walkthrough, ANewPlayerFollowingTheHintsUnlocksOpensBuysAndReachesTheReno
   EXPECT_TRUE(first->productionMonos[0]->IsOpen());
 
   // No hint teaches the rest of a restaurant's play: between hints the player buys the
-  // upgrades, unlocks and levels up the stations as gold allows, opens their new slots' card boxes, and follows what shows
-  // meanwhile (a closed staff member's card box). Past level 14 of the first station each
+  // upgrades, unlocks and levels up the stations as gold allows, opens their new slots' card boxes, and
+  // follows what shows meanwhile (a closed staff member's card box). Past level 14 of the first station each
   // level-up points at the renovation button.
   std::string shown;
   for (int tries = 0; tries < 3000 && shown != "Guide4"; ++tries) {
@@ -111,7 +112,8 @@ TEST_F(Walkthrough, ANewPlayerFollowingTheHintsUnlocksOpensBuysAndReachesTheReno
     if (shown.empty()) PlayBetweenHints();
     shown = Showing();
   }
-  ASSERT_EQ(shown, "Guide4") << "seen " << ::testing::PrintToString(seen) << ", first station at " << first->lv;
+  ASSERT_EQ(shown, "Guide4") << "seen " << ::testing::PrintToString(seen) << ", first station at "
+                             << first->lv;
   EXPECT_GT(first->lv, 14);
   EXPECT_TRUE(Done(3)) << "the staff member's card box was shown and opened on the way";
   EXPECT_TRUE(Shown(MainNode("down/btnBuild")));

@@ -23,12 +23,12 @@ class Walkthrough : public GuideGame {
   std::string WaitForHint(double seconds) {
     app->StepUntil([] { return !Showing().empty() && Guides()->curGuide->ArrowTip(); },
                    int64_t(seconds * 60));
-    if (!Showing().empty()) seen.push_back(Showing());
     return Showing();
   }
   // A tap where the showing hint points.
   void FollowHint() {
     DINER_REQUIRE(Guides()->curGuide, "no hint to follow");
+    followed.push_back(Showing());
     const std::optional<engine::Vec2> tip = Guides()->curGuide->ArrowTip();
     DINER_REQUIRE(tip, "the hint " << Showing() << " points nowhere");
     if (const ShownMask m = MaskShowing(); m.mask)
@@ -40,8 +40,8 @@ class Walkthrough : public GuideGame {
   // Waits for `guide` and taps where it points.
   void Follow(const std::string& guide, double seconds = 120.0) {
     const std::string shown = WaitForHint(seconds);
-    DINER_REQUIRE(shown == guide, "expected the hint " << guide << ", showing \"" << shown << "\"; seen "
-                                                       << ::testing::PrintToString(seen));
+    DINER_REQUIRE(shown == guide, "expected the hint " << guide << ", showing \"" << shown << "\"; followed "
+                                                       << ::testing::PrintToString(followed));
     FollowHint();
   }
   static bool Done(int code) { return GameData::IsCompleteGuide(code); }
@@ -65,7 +65,7 @@ class Walkthrough : public GuideGame {
     }
   }
 
-  std::vector<std::string> seen;
+  std::vector<std::string> followed;  // the hints tapped, in order
 };
 
 TEST_F(Walkthrough, ANewPlayerFollowingTheHintsUnlocksOpensBuysAndReachesTheRenovationButton) {
@@ -112,10 +112,11 @@ TEST_F(Walkthrough, ANewPlayerFollowingTheHintsUnlocksOpensBuysAndReachesTheReno
     if (shown.empty()) PlayBetweenHints();
     shown = Showing();
   }
-  ASSERT_EQ(shown, "Guide4") << "seen " << ::testing::PrintToString(seen) << ", first station at "
+  ASSERT_EQ(shown, "Guide4") << "followed " << ::testing::PrintToString(followed) << ", first station at "
                              << first->lv;
   EXPECT_GT(first->lv, 14);
   EXPECT_TRUE(Done(3)) << "the staff member's card box was shown and opened on the way";
+  EXPECT_NE(std::find(followed.begin(), followed.end(), "Guide3"), followed.end());
   EXPECT_TRUE(Shown(MainNode("down/btnBuild")));
   FollowHint();
   EXPECT_TRUE(Done(4));
@@ -129,7 +130,7 @@ TEST_F(Walkthrough, ANewPlayerFollowingTheHintsUnlocksOpensBuysAndReachesTheReno
     shown = Showing();
     if (!shown.empty() && shown != "Guide5") FollowHint();
   }
-  ASSERT_EQ(shown, "Guide5") << "seen " << ::testing::PrintToString(seen);
+  ASSERT_EQ(shown, "Guide5") << "followed " << ::testing::PrintToString(followed);
   EXPECT_TRUE(BuildManager::I()->IsMeetUpCondition());
   FollowHint();
   if (!UIManager::HasPage("RenovatePage")) return;  // the walk goes on in the next test
@@ -174,10 +175,10 @@ TEST_F(WalkthroughAfterTheMove, TheBoxButtonThenTheEquipmentLeadToWearingAnItemA
     if (!Showing().empty()) continue;
     WaitForHint(5.0);
   }
-  ASSERT_TRUE(Done(8)) << "seen " << ::testing::PrintToString(seen);
+  ASSERT_TRUE(Done(8)) << "followed " << ::testing::PrintToString(followed);
   EXPECT_TRUE(Done(7));
   for (const char* g : {"Guide7", "Guide81", "Guide82", "Guide83"})
-    EXPECT_NE(std::find(seen.begin(), seen.end(), g), seen.end()) << g;
+    EXPECT_NE(std::find(followed.begin(), followed.end(), g), followed.end()) << g;
   while (!UIManager::activePages.empty() || !UIManager::tipPages.empty()) {
     UIManager::CloseCurPage();
     app->StepSeconds(0.5);

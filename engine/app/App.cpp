@@ -99,18 +99,9 @@ bool App::Init() {
     return false;
   }
   Prefs::Unload();  // read again from this run's folder
-  {
-    // The log appends across runs; past 1 MiB the old one steps aside so it cannot grow
-    // without bound on a phone.
-    auto logFile = Paths::DataDir() / "diner.log";
-    std::error_code ec;
-    if (std::filesystem::file_size(logFile, ec) > (1u << 20) && !ec) {
-      auto old = logFile;
-      old += ".1";
-      std::filesystem::rename(logFile, old, ec);
-    }
-    Log::OpenFile(logFile);
-  }
+  // The log appends across runs and steps aside past its size, so it cannot grow without
+  // bound on a phone.
+  Log::OpenFile(Paths::DataDir() / "diner.log");
   if (options_.seed) Random::InitState(*options_.seed);
   if (!std::filesystem::is_directory(Paths::AssetsDir()))
     Log::Warning("the assets folder {} does not exist", Paths::AssetsDir().string());

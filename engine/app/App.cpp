@@ -88,6 +88,7 @@ void App::Shutdown() {
   sdlVideo_ = false;
   if (initialized_) Log::CloseFile();
   initialized_ = false;
+  dataLock_.Release();
 }
 
 bool App::Init() {
@@ -97,6 +98,21 @@ bool App::Init() {
   if (!Paths::EnsureDataDir()) {
     error_ = "cannot create the data folder " + Paths::DataDir().string();
     return false;
+  }
+  {
+    // Held until Shutdown: a second game on this folder would overwrite this one's files.
+    std::string why;
+    switch (dataLock_.Acquire(Paths::DataDir(), &why)) {
+      case FolderLock::Result::Locked:
+        break;
+      case FolderLock::Result::HeldElsewhere:
+        error_ = "the game is already running with the data folder " + Paths::DataDir().string();
+        return false;
+      case FolderLock::Result::Unavailable:
+        Log::Warning("cannot lock the data folder {} ({}); playing on without the lock",
+                     Paths::DataDir().string(), why);
+        break;
+    }
   }
   Prefs::Unload();  // read again from this run's folder
   // The log appends across runs and steps aside past its size, so it cannot grow without

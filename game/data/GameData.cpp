@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -13,6 +14,7 @@
 #include "game/config/ModelConfig.h"
 #include "game/config/StoreConfig.h"
 #include "game/config/TreasureConfig.h"
+#include "game/data/SaveClamps.h"
 #include "game/framework/EventSystem.h"
 #include "game/framework/GameEventCode.h"
 #include "game/util/TimeTool.h"
@@ -88,10 +90,11 @@ void GameData::Init() {
     playerData = GetInitPlayerData();
     isFirstLogin = true;
   } else {
+    SaveClamps::ToTables(*playerData);
     isFirstLogin = !TimeTool::IsToday(playerData->lastOfflineTime);
   }
   if (isFirstLogin) {
-    playerData->sevenDayIndex += 1;
+    if (playerData->sevenDayIndex < std::numeric_limits<int32_t>::max()) playerData->sevenDayIndex += 1;
     engine::Log::Info("XXXXXXXXXXXXXXXXXXX:{0}", playerData->sevenDayIndex);
   }
   IsInit = true;

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "engine/core/RunState.h"
@@ -167,7 +169,23 @@ void ConfigManager::LoadTables(const std::map<std::string, std::string>& t) {
   OnLoadAll(boxConfigs);
   OnLoadAll(effectConfigs);
   OnLoadAll(signinConfigs);
+  SetCommodityTopLevels();
   loaded = true;
+}
+
+void ConfigManager::SetCommodityTopLevels() {
+  int highest = 0;
+  for (const auto& level : levelConfigs) highest = std::max(highest, level->MaxCommodityLevel);
+  for (const auto& c : commodityConfigs) {
+    int top = highest;
+    for (const auto& level : levelConfigs)
+      if (level->Id == c->Level) {
+        top = level->MaxCommodityLevel;
+        break;
+      }
+    // A table without a top level leaves the row's own cap.
+    if (top > 0) c->SetTopLevel(top);
+  }
 }
 
 const GameConstConfig* ConfigManager::GetGameConstConfig(std::string_view name) {

@@ -118,6 +118,8 @@ class ConfigManager {
   template <class T>
   static void OnLoadAll(const std::vector<std::shared_ptr<T>>& list);
   static bool HasReadTable(bool ok, std::string_view name);
+  // Each commodity's top priced level, from its restaurant's row of the level table.
+  static void SetCommodityTopLevels();
 
   static bool loaded;
   static std::vector<std::string> unreadableTables;

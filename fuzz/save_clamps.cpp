@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& c : ConfigManager::commodityConfigs)
       if (c->Level == d.level) (void)c->GetSellPrice(b.lv);
   }
-  for (int64_t t : {d.lastOfflineTime, d.levelStartTime, d.activeSkillData.OpenTime, d.activeSkillData.CdTime}) {
+  for (int64_t t :
+       {d.lastOfflineTime, d.levelStartTime, d.activeSkillData.OpenTime, d.activeSkillData.CdTime}) {
     if (t < 0 || t > SaveClamps::kLatestMoment) std::abort();
     (void)TimeTool::IsToday(t);
   }

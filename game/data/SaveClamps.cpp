@@ -118,7 +118,8 @@ void ClampStations(Clamper& c, PlayerData& d, const LevelConfig& level) {
   const int32_t maxSlots = level.starConfigs.empty() ? kIntMax : slots;
   for (BuildData& b : d.buildDatas) {
     c.Range(fmt::format("buildDatas[index {}].lv", b.index), b.lv, 1, maxLevel);
-    c.Range(fmt::format("buildDatas[index {}].curProductionCount", b.index), b.curProductionCount, 1, maxSlots);
+    c.Range(fmt::format("buildDatas[index {}].curProductionCount", b.index), b.curProductionCount, 1,
+            maxSlots);
     const int32_t open = b.curProductionCount;
     c.DropIf(fmt::format("buildDatas[index {}].unlockProductionMonos", b.index), b.unlockProductionMonos,
              [open](int32_t slot) { return slot < 0 || slot >= open; });
@@ -172,7 +173,8 @@ int ToTables(PlayerData& d) {
     const LevelAllowance allowed = AllowanceOf(*level);
     // Customers and staff come with the level and its upgrades, and no more.
     if (allowed.upgradeRows) ClampRoles(c, d, allowed);
-    const int64_t maxCustomers = allowed.upgradeRows ? std::min<int64_t>(kIntMax, 1 + allowed.customers) : kIntMax;
+    const int64_t maxCustomers =
+        allowed.upgradeRows ? std::min<int64_t>(kIntMax, 1 + allowed.customers) : kIntMax;
     c.Range("MaxCustomerNum", d.MaxCustomerNum, 1, static_cast<int32_t>(maxCustomers));
   }
 
@@ -217,7 +219,8 @@ int ToTables(PlayerData& d) {
 
   c.DropIf("boxDatas", d.boxDatas, [](const BoxData& b) { return b.count <= 0; });
   if (!ConfigManager::boxConfigs.empty())
-    c.DropIf("boxDatas", d.boxDatas, [](const BoxData& b) { return !FindRow(ConfigManager::boxConfigs, b.id); });
+    c.DropIf("boxDatas", d.boxDatas,
+             [](const BoxData& b) { return !FindRow(ConfigManager::boxConfigs, b.id); });
   // Boxes of one kind written twice are all still the player's: one record holds them.
   std::map<int32_t, size_t> firstOfKind;
   for (size_t i = 0; i < d.boxDatas.size(); ++i) {

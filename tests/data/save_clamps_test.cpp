@@ -42,7 +42,8 @@ class SaveClampsTest : public ::testing::Test {
     d._gold = "1000";
     d.level = 1;
     d.IsfirstEnter = false;
-    d.buildDatas = {{.index = 0, .isUnlock = true, .lv = 5, .curProductionCount = 1, .unlockProductionMonos = {0}}};
+    d.buildDatas = {
+        {.index = 0, .isUnlock = true, .lv = 5, .curProductionCount = 1, .unlockProductionMonos = {0}}};
     d.RoleDatas = {{.PreID = 1, .index = 0, .isUnlock = true, .modelType = ModelType::Protagonist}};
     d.sevenDayIndex = 2;
     return d;
@@ -89,8 +90,7 @@ TEST_F(SaveClampsTest, NumbersBeyondTheTablesAreClampedWithALogLine) {
     const char* logged;
   };
   const Case cases[] = {
-      {"a station level of 2^31 - 1",
-       [](PlayerData& d) { d.buildDatas[0].lv = kMaxInt; },
+      {"a station level of 2^31 - 1", [](PlayerData& d) { d.buildDatas[0].lv = kMaxInt; },
        [](const PlayerData& d) {
          EXPECT_EQ(d.buildDatas[0].lv, ConfigManager::TryGetLevelConfig(1)->MaxCommodityLevel);
        },
@@ -125,9 +125,14 @@ TEST_F(SaveClampsTest, NumbersBeyondTheTablesAreClampedWithALogLine) {
        [](PlayerData& d) {
          for (int i = 0; i < 50; ++i) d.upGradeDatas.insert(d.upGradeDatas.end(), {1, 3});
        },
-       [](const PlayerData& d) { EXPECT_EQ(d.upGradeDatas, (std::vector<int32_t>{1, 3})); }, "upGradeDatas"},
+       [](const PlayerData& d) {
+         EXPECT_EQ(d.upGradeDatas, (std::vector<int32_t>{1, 3}));
+       },
+       "upGradeDatas"},
       {"an upgrade of another restaurant and one of no restaurant",
-       [](PlayerData& d) { d.upGradeDatas = {1, ConfigManager::GetUpgradeConfigs(8).front()->Id, 999999}; },
+       [](PlayerData& d) {
+         d.upGradeDatas = {1, ConfigManager::GetUpgradeConfigs(8).front()->Id, 999999};
+       },
        [](const PlayerData& d) { EXPECT_EQ(d.upGradeDatas, (std::vector<int32_t>{1})); }, "upGradeDatas"},
       {"a restaurant past the last", [](PlayerData& d) { d.level = kMaxInt; },
        [](const PlayerData& d) { EXPECT_EQ(d.level, ConfigManager::GetLastLevelConfig()->Id); }, "level"},
@@ -146,8 +151,10 @@ TEST_F(SaveClampsTest, NumbersBeyondTheTablesAreClampedWithALogLine) {
          for (int i = 0; i < 500; ++i)
            d.RoleDatas.push_back(
                {.PreID = 2, .index = i + 1, .isUnlock = false, .modelType = ModelType::AllAroundClerk});
-         d.RoleDatas.push_back({.PreID = 1, .index = 501, .isUnlock = true, .modelType = ModelType::Protagonist});
-         d.RoleDatas.push_back({.PreID = 1, .index = 502, .isUnlock = false, .modelType = static_cast<ModelType>(77)});
+         d.RoleDatas.push_back(
+             {.PreID = 1, .index = 501, .isUnlock = true, .modelType = ModelType::Protagonist});
+         d.RoleDatas.push_back(
+             {.PreID = 1, .index = 502, .isUnlock = false, .modelType = static_cast<ModelType>(77)});
        },
        [](const PlayerData& d) {
          ASSERT_GE(d.RoleDatas.size(), 2u);
@@ -168,7 +175,8 @@ TEST_F(SaveClampsTest, NumbersBeyondTheTablesAreClampedWithALogLine) {
        },
        [](const PlayerData& d) {
          EXPECT_EQ(d.MagAllPrice, 1.0f);
-         EXPECT_EQ(d.buildMonoDatas[0], (BuildMonoData{.ID = 1, .MagmakeTime = 1.0f, .MagDefaultSellPrice = 1.0f}));
+         EXPECT_EQ(d.buildMonoDatas[0],
+                   (BuildMonoData{.ID = 1, .MagmakeTime = 1.0f, .MagDefaultSellPrice = 1.0f}));
        },
        "MagAllPrice -2"},
       {"sign-in days that do not exist and a negative day count",
@@ -182,12 +190,16 @@ TEST_F(SaveClampsTest, NumbersBeyondTheTablesAreClampedWithALogLine) {
        },
        "sevenDayIndex -9"},
       {"boxes of no kind, none left, and one kind twice",
-       [](PlayerData& d) { d.boxDatas = {{.id = 1, .count = 2}, {.id = 777, .count = 5}, {.id = 2, .count = -3},
-                                         {.id = 1, .count = 4}}; },
+       [](PlayerData& d) {
+         d.boxDatas = {
+             {.id = 1, .count = 2}, {.id = 777, .count = 5}, {.id = 2, .count = -3}, {.id = 1, .count = 4}};
+       },
        [](const PlayerData& d) { EXPECT_EQ(d.boxDatas, (std::vector<BoxData>{{.id = 1, .count = 6}})); },
        "boxDatas"},
       {"a treasure past its top level and one of no kind",
-       [](PlayerData& d) { d.treasureDatas = {{.id = 1, .lv = kMaxInt}, {.id = 4040, .lv = 1}}; },
+       [](PlayerData& d) {
+         d.treasureDatas = {{.id = 1, .lv = kMaxInt}, {.id = 4040, .lv = 1}};
+       },
        [](const PlayerData& d) {
          ASSERT_EQ(d.treasureDatas.size(), 1u);
          EXPECT_EQ(d.treasureDatas[0].lv, ConfigManager::GetConfig<TreasureConfig>(1)->GetMaxLevel());
@@ -231,8 +243,8 @@ TEST_F(SaveClampsTest, NegativeGoldReadsAsZeroAndSalesGoOn) {
 // Moments millions of years away would overflow the date arithmetic (seconds to
 // milliseconds): they are held to the years the clock can reckon.
 TEST_F(SaveClampsTest, MomentsFarInTheFutureOrThePastAreHeldToTheCalendar) {
-  for (int64_t far : {int64_t{9300000000000000}, int64_t{-9300000000000000}, std::numeric_limits<int64_t>::max(),
-                      std::numeric_limits<int64_t>::min()}) {
+  for (int64_t far : {int64_t{9300000000000000}, int64_t{-9300000000000000},
+                      std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min()}) {
     SCOPED_TRACE(far);
     GameData::Reset();
     PlayerData d = Played();
@@ -243,8 +255,8 @@ TEST_F(SaveClampsTest, MomentsFarInTheFutureOrThePastAreHeldToTheCalendar) {
     Start(d);
     const PlayerData& r = *GameData::playerData;
     const int64_t held = far > 0 ? SaveClamps::kLatestMoment : 0;
-    for (int64_t v : {r.lastOfflineTime, r.levelStartTime, r.activeSkillData.OpenTime, r.activeSkillData.CdTime,
-                      r.goodsDatas[0].buyTime, r.goodsDatas[0].lastRefreshTime})
+    for (int64_t v : {r.lastOfflineTime, r.levelStartTime, r.activeSkillData.OpenTime,
+                      r.activeSkillData.CdTime, r.goodsDatas[0].buyTime, r.goodsDatas[0].lastRefreshTime})
       EXPECT_EQ(v, held);
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "lastOfflineTime " + std::to_string(far)));
     // The clock's own reckoning of such a stamp stays in range too.

@@ -23,7 +23,8 @@ namespace {
 
 // Under the sanitizers, leaks make the run fail; a run that hangs is stopped.
 const std::string kEnv = "env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=" +
-                         std::string(DINER_SOURCE_DIR) + "/scripts/lsan.supp:print_suppressions=0 timeout 300";
+                         std::string(DINER_SOURCE_DIR) +
+                         "/scripts/lsan.supp:print_suppressions=0 timeout 300";
 
 fs::path Folder(const std::string& name) {
   const fs::path d = fs::temp_directory_path() / ("diner-hostile-" + std::to_string(::getpid()) + "-" + name);
@@ -68,7 +69,8 @@ TEST_P(HostileSave, LoadsIntoAPlayableBoundedState) {
   const std::string dump = report.dump();
   EXPECT_EQ(report["level"], 1) << dump;
   EXPECT_GE(BigDecimal(report["gold"].get<std::string>()), BigDecimal::ZERO) << dump;
-  EXPECT_GT(BigDecimal(report["goldCredited"].get<std::string>()), BigDecimal::ZERO) << "nothing sold: " << dump;
+  EXPECT_GT(BigDecimal(report["goldCredited"].get<std::string>()), BigDecimal::ZERO)
+      << "nothing sold: " << dump;
   const std::vector<int> upgrades = report["upgrades"];
   EXPECT_EQ(std::set<int>(upgrades.begin(), upgrades.end()).size(), upgrades.size()) << dump;
   EXPECT_LT(report["customers"].get<int>(), 50) << dump;
@@ -142,6 +144,8 @@ TEST_P(TwoMinuteAutoplay, EndsCleanlyWithNothingLeaked) {
 
 INSTANTIATE_TEST_SUITE_P(Restaurants, TwoMinuteAutoplay,
                          ::testing::Values(Restaurant{"One", 1}, Restaurant{"ThreeKitchenApart", 3}),
-                         [](const ::testing::TestParamInfo<Restaurant>& i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<Restaurant>& i) {
+                           return std::string(i.param.name);
+                         });
 
 }  // namespace

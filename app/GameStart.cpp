@@ -14,6 +14,7 @@
 #include "game/screens/GM.h"
 #include "game/screens/Loading.h"
 #include "game/screens/MainPage.h"
+#include "game/screens/ReckonTimePage.h"
 #include "game/screens/SetPage.h"
 #include "game/screens/TestAdPage.h"
 #include "game/screens/TopPage.h"
@@ -76,6 +77,7 @@ void StartGame(engine::App& app, const GameOptions& options, GameApp::Hooks hook
   }
   MainPage::Register();
   TopPage::Register();
+  ReckonTimePage::Register();
   SetPage::Register();
   TestAdPage::Register();
   GM::Create();

@@ -222,6 +222,8 @@ const std::string& ConfigManager::GetEquipFrameByQuality(int quality) {
       return GameConst::EquipFrame_Purple();
     case 4:
       return GameConst::EquipFrame_Orange();
+    case 5:
+      return GameConst::EquipFrame_Red();
     default:
       engine::Log::Error("错误的品质:{}", quality);
       return GameConst::EquipFrame_White();
@@ -238,6 +240,8 @@ const std::string& ConfigManager::GetUnknownEquipFrameByQuality(int quality) {
       return GameConst::EquipFrame_PurpleUnknown();
     case 4:
       return GameConst::EquipFrame_OrangeUnknown();
+    case 5:
+      return GameConst::EquipFrame_RedUnknown();
     default:
       engine::Log::Error("错误的品质:{}", quality);
       return GameConst::EquipFrame_White();
@@ -254,6 +258,8 @@ std::string ConfigManager::GetEquipQualityName(int quality) {
       return "Eqic";
     case 4:
       return "Legendary";
+    case 5:
+      return "Ultimate";
     default:
       engine::Log::Error("错误的品质:{}", quality);
       return "Common";

@@ -744,12 +744,17 @@ void GameData::OnBuyGoods(const StoreConfig& storeConfig) {
   }
   g->buyCount += 1;
   g->buyTime = TimeTool::GetLocalTimeStamp();
+  // Saved with the purchase's other changes (one write a frame): a good paid by an advert
+  // changes nothing else after its record, and a lost record would reopen its limits.
+  Save();
 }
 
 int64_t GameData::GetGoodsRemainderCD(const StoreConfig& storeConfig, int64_t cd) {
   GoodsData* g = FindGoods(Data(), storeConfig.Id);
   if (!g) return 0;
-  return g->buyTime + cd - TimeTool::GetLocalTimeStamp();
+  // A clock set back makes the purchase lie in the future; the wait still never exceeds
+  // the cooldown itself.
+  return std::min(g->buyTime + cd - TimeTool::GetLocalTimeStamp(), cd);
 }
 
 int32_t GameData::GetGoodsBuyCount(const StoreConfig& storeConfig, int64_t refreshTime) {

@@ -187,6 +187,8 @@ class GameData {
 
   // ---- shop records ----
   static void OnBuyGoods(const StoreConfig& storeConfig);
+  // Seconds of the cooldown `cd` left since the last purchase (0 or less: none), at most
+  // `cd` even when the clock was set back past the purchase.
   static int64_t GetGoodsRemainderCD(const StoreConfig& storeConfig, int64_t cd);
   static int32_t GetGoodsBuyCount(const StoreConfig& storeConfig, int64_t refreshTime);
 

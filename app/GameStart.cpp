@@ -9,8 +9,10 @@
 #include "game/config/CheckConfig.h"
 #include "game/data/GameData.h"
 #include "game/screens/AutoPlayer.h"
+#include "game/screens/CollectPages.h"
 #include "game/screens/Loading.h"
 #include "game/screens/MainPage.h"
+#include "game/screens/SevenDayPage.h"
 #include "game/screens/TopPage.h"
 #include "game/shell/CameraManager.h"
 #include "game/sim/LevelManager.h"
@@ -22,6 +24,8 @@ GameApp::Hooks ShippedHooks(const GameOptions& options) {
   GameApp::Hooks hooks;
   hooks.setConstPage = [] { UIManager::SetConstPageAsync<MainPage>(); };
   hooks.setTopPage = [] { UIManager::SetTopPageAsync<TopPage>(); };
+  hooks.openSignInPage = [] { UIManager::OpenPageAsync<SevenDayPage>(); };
+  hooks.signInOpened = [] { return SevenDayPage::isOpened; };
   if (const std::optional<int> chosen = options.level)
     hooks.onSaveLoaded = [level = *chosen] { PlayerActions::MoveToLevel(level); };
   return hooks;
@@ -48,6 +52,7 @@ void StartGame(engine::App& app, const GameOptions& options, GameApp::Hooks hook
   }
   MainPage::Register();
   TopPage::Register();
+  CollectPages::Register();
   // The tables, the save record and the level follow from GameApp's first frame.
   GameApp::Create(std::move(hooks));
 }

@@ -214,6 +214,7 @@ void MainPage::InitDown() {
   });
   SetButtonAction(btnLevelUp.Get(), [] { UIManager::OpenPageAsync("UpgradePage"); });
   SetButtonAction(btnEquip.Get(), [] { UIManager::OpenPageAsync("EquipPage"); });
+  SetButtonAction(btnTreasure.Get(), [] { UIManager::OpenPageAsync("TreasurePage"); });
   RefreshBoostButton();
   if (GameData::level() == 1) {
     SetShown(btnLevelUp.Get(), GameData::IsCompleteGuide(2));  // GuideBuyUpItem

@@ -733,6 +733,12 @@ GoodsData* FindGoods(PlayerData& d, int32_t id) {
     if (g.id == id) return &g;
   return nullptr;
 }
+
+// A clock set back puts a purchase in the future: it counts as made now, so its limits
+// last no longer than they would have (reaches the file with the next save).
+void SettleFuturePurchase(GoodsData& g, int64_t now) {
+  if (g.buyTime > now) g.buyTime = now;
+}
 }  // namespace
 
 void GameData::OnBuyGoods(const StoreConfig& storeConfig) {
@@ -752,14 +758,15 @@ void GameData::OnBuyGoods(const StoreConfig& storeConfig) {
 int64_t GameData::GetGoodsRemainderCD(const StoreConfig& storeConfig, int64_t cd) {
   GoodsData* g = FindGoods(Data(), storeConfig.Id);
   if (!g) return 0;
-  // A clock set back makes the purchase lie in the future; the wait still never exceeds
-  // the cooldown itself.
-  return std::min(g->buyTime + cd - TimeTool::GetLocalTimeStamp(), cd);
+  const int64_t now = TimeTool::GetLocalTimeStamp();
+  SettleFuturePurchase(*g, now);
+  return g->buyTime + cd - now;
 }
 
 int32_t GameData::GetGoodsBuyCount(const StoreConfig& storeConfig, int64_t refreshTime) {
   GoodsData* g = FindGoods(Data(), storeConfig.Id);
   if (!g) return 0;
+  SettleFuturePurchase(*g, TimeTool::GetLocalTimeStamp());
   if (g->buyTime >= refreshTime) return g->buyCount;
   g->buyCount = 0;
   return 0;

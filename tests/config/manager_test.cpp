@@ -43,7 +43,7 @@ TEST_F(ConfigManagerTest, FixtureLoadsWithoutReports) {
   for (const auto& e : loadLog) ADD_FAILURE() << e.text;
   EXPECT_TRUE(ConfigManager::IsLoaded());
   EXPECT_TRUE(ConfigManager::UnreadableTables().empty());
-  EXPECT_EQ(ConfigManager::constConfigs.size(), 21u);
+  EXPECT_EQ(ConfigManager::constConfigs.size(), 23u);
   EXPECT_EQ(ConfigManager::effectConfigs.size(), 30u);
   EXPECT_TRUE(ConfigManager::languageConfigs.empty());
   // Cells reach the rows with their types.

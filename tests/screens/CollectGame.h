@@ -89,12 +89,21 @@ class CollectGame : public StartedGame {
     DINER_REQUIRE(image, "no image at " << p);
     return image->sprite ? image->sprite->spriteName() : std::string();
   }
-  // A press and release at the node's centre, as a finger would, then one frame.
-  bool Tap(engine::Component& page, const std::string& p) {
-    const bool ok = engine::ui::UISystem::ClickPath(PathOf(*Need(page, p)));
+  // A press and release at the node's centre, as a finger would, then one frame. False
+  // when something else takes the pointer there (a row copied from a template shares its
+  // path with its siblings, so nodes are tapped by themselves, not by path).
+  bool TapNode(engine::GameObject& go) {
+    // Lists in lists fit their contents one level a layout pass.
+    for (int i = 0; i < 4; ++i) engine::ui::UISystem::Layout();
+    const engine::Vec2 c = engine::ui::UISystem::ScreenRect(go).center();
+    engine::ui::Graphic* hit = engine::ui::UISystem::HitTest(c);
+    const bool reaches = go.activeInHierarchy() && hit && hit->transform().IsChildOf(&go.transform());
+    engine::ui::UISystem::PointerDown(c);
+    engine::ui::UISystem::PointerUp(c);
     app->StepFrame();
-    return ok;
+    return reaches;
   }
+  bool Tap(engine::Component& page, const std::string& p) { return TapNode(*Need(page, p)); }
 
   // ---- pictures (offscreen backend)
 

@@ -116,6 +116,9 @@ void EquipPart::Refresh() {
 void EquipPart::Show(const EquipmentData* worn) {
   GameObject* self = &gameObject();
   const EquipmentConfig* cfg = worn ? ConfigManager::GetEquipmentConfig(worn->ID) : nullptr;
+  // The empty slot's picture is a faint outline of what goes there.
+  if (GameObject* icon = Child(self, "Icon"))
+    if (auto* image = icon->GetComponent<engine::ui::Image>()) image->color.a = cfg ? 1.0f : 0.45f;
   if (cfg) {
     SetAtlasSprite(self, EquipInfoPage::SlotFrame(cfg->Quality));
     SetAtlasSprite(Child(self, "Icon"), cfg->Icon);

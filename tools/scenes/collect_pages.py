@@ -255,9 +255,12 @@ def box_page(box_rows):
                label("tapHint", "Tap the box!", 44, at(0, -640, 600, 70), "#FFE082"),
                ui("equipRoot", at(0, 280, 360, 440), active=False, children=[equip_card("equip")]),
            ]),
-        ui("list", at(0, 160, 1000, 820),
-           [grid((300, 380), (30, 40), 3, pad_left=20), item_list("BoxPage/list", "BoxPage/list/row")],
-           active=False, children=[row]),
+        ui("list", at(0, 160, 1000, 820), [item_list("BoxPage/list/grid", "BoxPage/list/grid/row")], active=False,
+           children=[
+               label("title", "You got", 60, top(0, -60, 600, 90), "#FFE082"),
+               ui("grid", {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "anchoredPosition": [0, -130],
+                           "sizeDelta": [0, 0]}, [grid((300, 380), (30, 40), 3, pad_left=20)], children=[row]),
+           ]),
         button("btnClose", at(0, 170, 420, 130, anchor=(0.5, 0)), "btn_green", "OK", 60, active=False),
     ])
 
@@ -356,7 +359,7 @@ def total_boosts_page():
 
 
 def seven_day_page():
-    day = ui("day", at(0, 0, 300, 380), [image(sprite="card", sliced=True, raycast=False)], active=False, children=[
+    day = ui("day", at(0, 0, 300, 360), [image(sprite="card", sliced=True, raycast=False)], active=False, children=[
         ui("title", top(0, 0, 300, 70), [image(sprite="btn_orange", sliced=True, raycast=False)], children=[
             label("txtName", "", 38, {"stretch": True}, "#FFFFFF"),
         ]),
@@ -364,7 +367,7 @@ def seven_day_page():
         label("txtCount", "", 38, at(0, -30, 260, 56)),
         button("btnReceive", at(0, 16, 240, 80, anchor=(0.5, 0), pivot=[0.5, 0]), "btn_green", "Claim", 40),
         ui("mask", None, [image("#00000088", sprite="card", sliced=True, raycast=False)], active=False, children=[
-            label("done", "✔️", 110, at(0, 0, 160, 160), "#FFFFFF"),
+            label("done", "✅", 100, at(0, 0, 160, 160), "#FFFFFF"),
         ]),
     ])
     return page("SevenDayPage", [
@@ -374,7 +377,7 @@ def seven_day_page():
                 label("subtitle", "A gift for every day you play", 34, top(0, -130, 700, 50), SOFT_INK),
                 close_button(at(-60, -60, 90, 90, anchor=(1, 1))),
                 ui("itemList", ptop(0, -190, 960, 1180),
-                   [grid((300, 380), (20, 20), 3, pad_left=20, fit=False),
+                   [grid((300, 360), (20, 30), 3, pad_left=20, fit=False),
                     item_list("SevenDayPage/content/root/itemList", "SevenDayPage/content/root/itemList/day")],
                    children=[day]),
             ]),

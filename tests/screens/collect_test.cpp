@@ -82,7 +82,8 @@ TEST_F(BoxRevealTest, TheHeldBoxIsRolledAndSavedBeforeTheRevealWhichGoesFromTheL
     const EquipmentConfig* cfg = ConfigManager::GetEquipmentConfig(rolled[size_t(n)]);
     ASSERT_NE(cfg, nullptr);
     EXPECT_EQ(SpriteAt(*box, "box/equipRoot/equip/icon"), cfg->Icon);
-    EXPECT_EQ(TextAt(*box, "box/equipRoot/equip/bg/txtQuality"), ConfigManager::GetEquipQualityName(cfg->Quality));
+    EXPECT_EQ(TextAt(*box, "box/equipRoot/equip/bg/txtQuality"),
+              ConfigManager::GetEquipQualityName(cfg->Quality));
     EXPECT_EQ(SpriteAt(*box, "box/equipRoot/equip/bg"), ConfigManager::GetEquipFrameByQuality(cfg->Quality));
     app->StepSeconds(BoxPage::FlyWait);
     EXPECT_FALSE(box->isOpenBox);
@@ -183,7 +184,9 @@ TEST_F(EquipTest, TheListShowsTheWornItemFirstThenByQualityAndItsRedDotsGoAsItem
   EXPECT_TRUE(Rows(*equip).empty());
   EXPECT_TRUE(On(*equip, "Panel/empty"));
   const auto size = [&](int i) {
-    return Need(*equip, "ToggleGroup/Toggle" + std::to_string(i))->GetComponent<engine::ui::RectTransform>()->sizeDelta;
+    return Need(*equip, "ToggleGroup/Toggle" + std::to_string(i))
+        ->GetComponent<engine::ui::RectTransform>()
+        ->sizeDelta;
   };
   EXPECT_EQ(size(2), EquipPage::OnSize);
   EXPECT_EQ(size(0), EquipPage::OffSize);
@@ -220,7 +223,8 @@ TEST_F(EquipTest, WearingAndRemovingThroughTheInfoPageChangeTheSlotTheListAndThe
   EXPECT_EQ(SpriteAt(*equip, "Head/Icon"), "image_head");
   EXPECT_FALSE(On(*equip, "Head/Lv"));
   // The model shows in the page only: on the UI layer, under the page's model node.
-  for (auto* r : model->GetComponentsInChildren<engine::Renderer>(true)) EXPECT_EQ(r->layer, engine::kUILayer);
+  for (auto* r : model->GetComponentsInChildren<engine::Renderer>(true))
+    EXPECT_EQ(r->layer, engine::kUILayer);
   EXPECT_TRUE(model->transform().IsChildOf(&Need(*equip, "UIAvatar/Model")->transform()));
 
   const auto wear = [&](const EquipmentData& item) {
@@ -266,7 +270,8 @@ TEST_F(EquipTest, WearingAndRemovingThroughTheInfoPageChangeTheSlotTheListAndThe
   app->StepFrame();
   EXPECT_FALSE(role->enabled());
   EXPECT_EQ(role->handles[0], nullptr);
-  for (auto* r : model->GetComponentsInChildren<engine::Renderer>(true)) EXPECT_EQ(r->layer, engine::kDefaultLayer);
+  for (auto* r : model->GetComponentsInChildren<engine::Renderer>(true))
+    EXPECT_EQ(r->layer, engine::kDefaultLayer);
 }
 
 TEST_F(EquipTest, ADragTurnsTheModelWhichTurnsBackTwoSecondsAfterTheReleaseUnlessTouchedAgain) {
@@ -281,7 +286,8 @@ TEST_F(EquipTest, ADragTurnsTheModelWhichTurnsBackTwoSecondsAfterTheReleaseUnles
   // One degree per pixel, against the drag, about the up axis.
   ASSERT_TRUE(engine::ui::UISystem::DragPath(drag, {40.0f, 0.0f}));
   EXPECT_NEAR(turned(), 40.0f, 0.5f);
-  EXPECT_LT(engine::Quat::Angle(model->transform().rotation(), engine::Quat::AngleAxis(-40.0f, engine::Vec3::Up()) * home),
+  EXPECT_LT(engine::Quat::Angle(model->transform().rotation(),
+                                engine::Quat::AngleAxis(-40.0f, engine::Vec3::Up()) * home),
             0.5f);
   app->StepSeconds(1.5);
   EXPECT_NEAR(turned(), 40.0f, 0.5f) << "still where it was turned";
@@ -316,7 +322,9 @@ class SevenDayTest : public CollectGame {
       if (GameObject* go = r.Get(); go && go->activeInHierarchy()) out.push_back(go);
     return out;
   }
-  static bool Showing(GameObject* day, const char* part) { return day->transform().Find(part)->gameObject().activeInHierarchy(); }
+  static bool Showing(GameObject* day, const char* part) {
+    return day->transform().Find(part)->gameObject().activeInHierarchy();
+  }
 };
 
 TEST_F(SevenDayTest, OnTheThirdDayThreeGiftsCanBeClaimedOnceEachAndNoMore) {

@@ -62,7 +62,8 @@ class ShopTest : public CollectGame {
     auto* scroll = view->GetComponent<engine::ui::ScrollRect>();
     // Lists in lists fit their contents one level a pass.
     for (int i = 0; i < 4; ++i) engine::ui::UISystem::Layout();
-    const engine::Rect v = engine::ui::UISystem::ScreenRect(*view), r = engine::ui::UISystem::ScreenRect(item);
+    const engine::Rect v = engine::ui::UISystem::ScreenRect(*view),
+                       r = engine::ui::UISystem::ScreenRect(item);
     const float k = engine::ui::UISystem::ScaleOf(*view);
     if (r.yMax() > v.yMax()) scroll->Scroll({0.0f, (r.yMax() - v.yMax() + 8.0f) / k});
     if (r.y < v.y) scroll->Scroll({0.0f, (r.y - v.y - 8.0f) / k});

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
-#include "engine/core/RunState.h"
 #include "engine/ui/Widgets.h"
 #include "game/config/BoxConfig.h"
 #include "game/config/ConfigManager.h"
@@ -15,6 +14,7 @@
 #include "game/framework/GameEventCode.h"
 #include "game/screens/GoodsReward.h"
 #include "game/screens/PageSprites.h"
+#include "game/services/AdsTools.h"
 #include "game/services/SdkRecorder.h"
 #include "game/ui/ItemList.h"
 #include "game/ui/UIManager.h"
@@ -25,11 +25,7 @@ using engine::GameObject;
 using Ostrel::EventSystem;
 using Ostrel::GameEventCode;
 
-std::function<void(std::function<void(bool)>, AdsType)> ShopPage::showReward;
-
 namespace {
-
-const engine::RunStateReset kForget{"ShopPage", [] { ShopPage::showReward = nullptr; }};
 
 const engine::Color kWhite(1, 1, 1, 1);
 const engine::Color kRed(1, 0, 0, 1);
@@ -255,10 +251,7 @@ void ShopPage::Buy(const StoreConfig& config, engine::ObjectRef item, bool open,
         GameData::OnBuyGoods(*cfg);
         redraw();
       };
-      if (showReward)
-        showReward(done, AdsType::Get_Gems);
-      else
-        AdsTools::ShowReward(done, AdsType::Get_Gems);
+      AdsTools::ShowReward(done, AdsType::Get_Gems);
       break;
     }
     case GoodsPriceType::Diamond:

@@ -5,11 +5,9 @@
 // period of local time) with their counters and countdowns. Box goods open the box page
 // and have a tip with the odds of each quality (ShopProbabilityPage). While the shop is
 // open the top bar hides its settings and shop buttons.
-#include <functional>
 #include <vector>
 
 #include "engine/scene/Object.h"
-#include "game/services/AdsTools.h"
 #include "game/ui/BasePage.h"
 
 class BoxConfig;
@@ -25,9 +23,6 @@ class ShopPage : public NormalPage {
     std::vector<const StoreConfig*> storeConfigs;
   };
   std::vector<GoodsGroup> groups;
-
-  // How the shop asks for a rewarded advert: AdsTools::ShowReward unless a test stands in.
-  static std::function<void(std::function<void(bool)>, AdsType)> showReward;
 
   void OnOpen() override;
   void OnFocus() override;

@@ -1,5 +1,5 @@
 // The shop on the real start-up, headless: goods bought with gold, with diamonds and with
-// a completed advert, refused without the currency; the cooldown and per-day limits on a
+// an advert watched to its end, refused without the currency; the cooldown and per-day limits on a
 // moving local clock, also when it is set back.
 #include <fmt/format.h>
 
@@ -9,6 +9,8 @@
 #include "game/data/GameData.h"
 #include "game/screens/BoxPage.h"
 #include "game/screens/ShopPage.h"
+#include "game/screens/TestAdPage.h"
+#include "game/services/AdProvider.h"
 #include "game/ui/ItemList.h"
 #include "game/util/TimeTool.h"
 #include "screens/CollectGame.h"
@@ -35,7 +37,7 @@ class ShopTest : public CollectGame {
     shop = Open<ShopPage>();
   }
   void TearDown() override {
-    ShopPage::showReward = nullptr;
+    LocalAdProvider::outcome = AdOutcome::fill;
     CollectGame::TearDown();
   }
 
@@ -79,6 +81,14 @@ class ShopTest : public CollectGame {
   }
   static bool Showing(GameObject* item, const char* p) { return Under(item, p)->activeInHierarchy(); }
   bool Buy(int id) { return TapNode(*Under(Goods(id), "btnBuy")); }
+  // Steps until the advert a tap asked for has ended and its notice, if any, has gone
+  // (it would take the next tap).
+  void WatchAdvert() {
+    ASSERT_TRUE(app->StepUntil([] { return !UIManager::isLoad && Find<TestAdPage>() == nullptr; },
+                               int64_t((TestAdPage::kSeconds + 2.0f) * 60)));
+    app->StepSeconds(3.5);
+    app->StepFrame();
+  }
   static const GoodsData* Record(int id) {
     for (const GoodsData& g : GameData::playerData->goodsDatas)
       if (g.id == id) return &g;
@@ -135,27 +145,26 @@ TEST_F(ShopTest, GoodsAreBoughtWithGoldWithDiamondsAndWithACompletedAdvertAndRef
   app->StepFrame();
   ASSERT_TRUE(shop->gameObject().activeSelf());
 
-  // An advert: nothing while none completes (the shipped facade has none), the gift once
-  // one does.
-  ASSERT_TRUE(Buy(kFreeDiamonds));
-  EXPECT_EQ(GameData::diamond(), 0);
-  std::vector<AdsType> asked;
-  ShopPage::showReward = [&](std::function<void(bool)> done, AdsType type) {
-    asked.push_back(type);
-    done(false);
-  };
-  ASSERT_TRUE(Buy(kFreeDiamonds));
-  EXPECT_EQ(GameData::diamond(), 0);
-  EXPECT_EQ(Record(kFreeDiamonds), nullptr);
-  ShopPage::showReward = [&](std::function<void(bool)> done, AdsType type) {
-    asked.push_back(type);
-    done(true);
-  };
-  ASSERT_TRUE(Buy(kFreeDiamonds));
-  EXPECT_EQ(GameData::diamond(), 20);
-  EXPECT_EQ(Record(kFreeDiamonds)->buyCount, 1);
-  EXPECT_EQ(asked, (std::vector<AdsType>{AdsType::Get_Gems, AdsType::Get_Gems}));
+  // An advert, through the advert service and its local test advert: none to show, or one
+  // closed before its end, gives nothing; one watched to its end gives the gift.
   EXPECT_EQ(Label(Goods(kFreeDiamonds), "btnBuy/horgruop/txtGold"), "Free");
+  for (AdOutcome miss : {AdOutcome::nofill, AdOutcome::skip}) {
+    SCOPED_TRACE(AdOutcomeName(miss));
+    LocalAdProvider::outcome = miss;
+    ASSERT_TRUE(Buy(kFreeDiamonds));
+    WatchAdvert();
+    EXPECT_EQ(GameData::diamond(), 0);
+    EXPECT_EQ(Record(kFreeDiamonds), nullptr);
+  }
+  LocalAdProvider::outcome = AdOutcome::fill;
+  ASSERT_TRUE(Buy(kFreeDiamonds));
+  ASSERT_TRUE(app->StepUntil([] { return Find<TestAdPage>() != nullptr; }, 120)) << "the advert shows";
+  app->StepSeconds(TestAdPage::kSeconds / 2);
+  EXPECT_EQ(GameData::diamond(), 0) << "nothing before the advert's end";
+  WatchAdvert();
+  EXPECT_EQ(GameData::diamond(), 20);
+  ASSERT_NE(Record(kFreeDiamonds), nullptr);
+  EXPECT_EQ(Record(kFreeDiamonds)->buyCount, 1);
 
   // Closing the shop gives the top bar its buttons back.
   UIManager::CloseCurPage();
@@ -200,12 +209,13 @@ TEST_F(ShopTest, ACooldownBoughtAtTenIsBuyableAgainAtElevenAlsoWhenTheClockIsSet
 }
 
 TEST_F(ShopTest, TheFourthPurchaseOfADayIsRefusedUntilLocalMidnight) {
-  ShopPage::showReward = [](std::function<void(bool)> done, AdsType) { done(true); };
+  LocalAdProvider::outcome = AdOutcome::fill;
   // Three purchases a day, four hours apart for the good's own cooldown.
   for (int i = 0; i < 3; ++i) {
     ClockAt((4 * i) * H + 10 * 60);
     EXPECT_EQ(Label(Goods(kFreeDiamonds), "top/txtBuyTimes"), fmt::format("{}/3", i));
     ASSERT_TRUE(Buy(kFreeDiamonds));
+    WatchAdvert();
   }
   EXPECT_EQ(GameData::diamond(), 60);
   ClockAt(13 * H);
@@ -215,6 +225,7 @@ TEST_F(ShopTest, TheFourthPurchaseOfADayIsRefusedUntilLocalMidnight) {
   EXPECT_TRUE(Showing(gift, "txtCD"));
   EXPECT_EQ(Label(gift, "txtCD"), TimeTool::SecondsFormat(11 * H)) << "counts down to local midnight";
   ASSERT_TRUE(Buy(kFreeDiamonds));
+  WatchAdvert();
   EXPECT_EQ(GameData::diamond(), 60) << "the fourth is refused";
 
   ClockAt(24 * H + 30);
@@ -222,6 +233,7 @@ TEST_F(ShopTest, TheFourthPurchaseOfADayIsRefusedUntilLocalMidnight) {
   EXPECT_EQ(Label(gift, "top/txtBuyTimes"), "0/3");
   EXPECT_FALSE(Showing(gift, "btnBuy/bg2"));
   ASSERT_TRUE(Buy(kFreeDiamonds));
+  WatchAdvert();
   EXPECT_EQ(GameData::diamond(), 80);
 }
 

@@ -423,7 +423,7 @@ def treasure_info_page():
                 label("txtDesc", "", 34, top(0, -575, 760, 130), SOFT_INK, "upperCenter"),
                 ui("center", top(0, -760, 760, 240), children=[
                     label("txtValue1", "", 60, at(-240, 40, 240, 90)),
-                    label("lblAdd", "➜", 60, at(0, 40, 120, 90), "#43A047"),
+                    label("lblAdd", "→", 60, at(0, 40, 120, 90), "#43A047"),
                     label("txtValue2", "", 60, at(240, 40, 240, 90), "#2E7D32"),
                     label("txtValue3", "", 60, at(0, 40, 320, 90)),
                     label("lblTip", "", 36, at(0, -70, 700, 60), SOFT_INK),

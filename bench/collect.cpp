@@ -22,7 +22,8 @@ T* OpenPage(engine::App& app) {
   T* page = nullptr;
   app.StepUntil(
       [&] {
-        page = UIManager::activePages.empty() ? nullptr : dynamic_cast<T*>(UIManager::activePages.back().Get());
+        page =
+            UIManager::activePages.empty() ? nullptr : dynamic_cast<T*>(UIManager::activePages.back().Get());
         return page != nullptr;
       },
       600);
@@ -64,7 +65,8 @@ struct EquipScene {
   benchsim::SimGame game;
   EquipPage* page = nullptr;
   bool ok = false;
-  explicit EquipScene(engine::Backend backend = engine::Backend::Headless) : game(1, 1.0 / 60.0, false, backend) {
+  explicit EquipScene(engine::Backend backend = engine::Backend::Headless)
+      : game(1, 1.0 / 60.0, false, backend) {
     if (!game.StepToPlayable()) return;
     std::vector<int> heads;
     for (const auto& row : ConfigManager::allEquipmentConfig())

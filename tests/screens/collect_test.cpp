@@ -310,12 +310,13 @@ class SevenDayTest : public CollectGame {
     PlayerData d;
     d.sevenDayIndex = 2;
     d.guides = {8};
-    d.isOpenEventDayPage = true;
+    d.isOpenEventDayPage = mainScreenShowedIt;
     d.lastOfflineTime = 1710504000 - 86400;  // yesterday, local time (zone offset 0)
     std::ofstream(dir / "PlayerData.data") << ToJson(d);
     hooks.openSignInPage = [] { UIManager::OpenPageAsync<SevenDayPage>(); };
     hooks.signInOpened = [] { return SevenDayPage::isOpened; };
   }
+  bool mainScreenShowedIt = true;  // the main screen's one showing of the page is over
   std::vector<GameObject*> Days(SevenDayPage& p) {
     std::vector<GameObject*> out;
     for (const engine::ObjectRef& r : Need(p, "content/root/itemList")->GetComponent<ItemList>()->itemList)
@@ -369,6 +370,34 @@ TEST_F(SevenDayTest, OnTheThirdDayThreeGiftsCanBeClaimedOnceEachAndNoMore) {
   UIManager::CloseCurPage();
   app->StepFrame();
   EXPECT_TRUE(On(*Top(), "top/btnShop"));
+}
+
+// The main screen's one showing comes up with the main screen, before the top bar: the
+// bar, once up, still hides its shop buttons under the page, and gives them back after.
+class SevenDayFirstShowingTest : public SevenDayTest {
+ protected:
+  void BeforeCollectStart() override {
+    mainScreenShowedIt = false;
+    SevenDayTest::BeforeCollectStart();
+  }
+};
+
+TEST_F(SevenDayFirstShowingTest, TheTopBarOpenedAfterThePageStillHidesItsShopButtons) {
+  SevenDayPage* days = WaitFor<SevenDayPage>();
+  ASSERT_TRUE(app->StepUntil([this] { return Top() != nullptr && !UIManager::isLoad; }, 600));
+  app->StepFrame();
+  EXPECT_TRUE(GameData::IsOpenEventDayPage());
+  EXPECT_TRUE(days->gameObject().activeInHierarchy());
+  EXPECT_EQ(std::count_if(UIManager::activePages.begin(), UIManager::activePages.end(),
+                          [](const auto& p) { return dynamic_cast<SevenDayPage*>(p.Get()) != nullptr; }),
+            1)
+      << "start-up does not open it a second time";
+  EXPECT_FALSE(On(*Top(), "top/btnShop"));
+  EXPECT_FALSE(On(*Top(), "top/diamond/btnAdd"));
+  UIManager::CloseCurPage();
+  app->StepFrame();
+  EXPECT_TRUE(On(*Top(), "top/btnShop"));
+  EXPECT_TRUE(On(*Top(), "top/diamond/btnAdd"));
 }
 
 // ---- treasures

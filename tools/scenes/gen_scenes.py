@@ -331,10 +331,17 @@ def product_emoji(row, index):
 
 def person(name, shirt, skin, hair, kind, extra_children=(), root_tag=None):
     """A standing figure about 1.5 units tall, facing +z."""
+    # The protagonist's hair and crown go with its head: a worn head item hides them all.
+    head_children = None
+    if kind == MODEL_PROTAGONIST:
+        head_children = [
+            node("Hair", pos=[0, 0.2, -0.02], renderer=box([0.42, 0.1, 0.42], hair)),
+            node("Crown", pos=[0, 0.52, 0], renderer=emoji("👑", 0.36)),
+        ]
     children = [
         node("Legs", pos=[0, 0.2, 0], renderer=box([0.36, 0.4, 0.24], shade(shirt, 0.45))),
         node("Body", pos=[0, 0.72, 0], renderer=cyl(0.26, 0.64, shirt)),
-        node("Head", pos=[0, 1.2, 0], renderer=cyl(0.2, 0.32, skin)),
+        node("Head", pos=[0, 1.2, 0], renderer=cyl(0.2, 0.32, skin), children=head_children),
         node("Eyes", pos=[0, 1.24, 0.2], renderer=box([0.22, 0.05, 0.02], "#263238")),
     ]
     if kind == MODEL_PRODUCTION:
@@ -347,8 +354,7 @@ def person(name, shirt, skin, hair, kind, extra_children=(), root_tag=None):
         children.append(node("Cap", pos=[0, 1.4, 0.04], renderer=box([0.42, 0.1, 0.46], "#FFF3E0")))
         children.append(node("Apron", pos=[0, 0.62, 0.22], renderer=box([0.34, 0.42, 0.04], "#5D4037")))
     elif kind == MODEL_PROTAGONIST:
-        children.append(node("Hair", pos=[0, 1.4, -0.02], renderer=box([0.42, 0.1, 0.42], hair)))
-        children.append(node("Crown", pos=[0, 1.72, 0], renderer=emoji("👑", 0.36)))
+        pass
     else:
         children.append(node("Hair", pos=[0, 1.4, -0.02], renderer=box([0.42, 0.1, 0.42], hair)))
     children.extend(extra_children)

@@ -2,7 +2,8 @@
 // (its groups built and every good drawn, the page taken from the pool as every opening
 // after the first is), and a frame of the equipment page whose list holds 200 owned items
 // (the frame with the user interface laid out, as a drawn frame and every tap lay it out;
-// and drawn on the software renderer), and refilling that list on a tab change.
+// and drawn on the software renderer, beside the same with one item), and refilling that
+// list on a tab change.
 #include <benchmark/benchmark.h>
 
 #include "bench/SimGame.h"
@@ -59,26 +60,26 @@ void BM_OpenShop(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenShop)->Unit(benchmark::kMicrosecond);
 
-// The equipment page over restaurant 1 with 200 head items owned, one worn, the head tab
-// shown.
+// The equipment page over restaurant 1 with `count` head items owned (200 unless said),
+// one worn, the head tab shown.
 struct EquipScene {
   benchsim::SimGame game;
   EquipPage* page = nullptr;
   bool ok = false;
-  explicit EquipScene(engine::Backend backend = engine::Backend::Headless)
+  explicit EquipScene(engine::Backend backend = engine::Backend::Headless, int count = 200)
       : game(1, 1.0 / 60.0, false, backend) {
     if (!game.StepToPlayable()) return;
     std::vector<int> heads;
     for (const auto& row : ConfigManager::allEquipmentConfig())
       if (row->GetEquipType() == EquipmentType::HEAD) heads.push_back(row->Id);
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < count; ++i) {
       const EquipmentData item = GameData::AddEquipment(heads[size_t(i) % heads.size()]);
       if (i == 0) GameData::WearEquipment(EquipmentType::HEAD, item);
     }
     page = OpenPage<EquipPage>(*game.app);
     if (!page) return;
     game.app->StepFrames(10);
-    ok = GameData::GetOwnedEquipmentWithSequence(EquipmentType::HEAD).size() == 200;
+    ok = GameData::GetOwnedEquipmentWithSequence(EquipmentType::HEAD).size() == size_t(count);
   }
 };
 
@@ -106,6 +107,17 @@ void BM_EquipListDrawnFrame200(benchmark::State& state) {
   for (auto _ : state) scene.game.app->StepFrame();
 }
 BENCHMARK(BM_EquipListDrawnFrame200)->Unit(benchmark::kMicrosecond);
+
+// The same drawn frame with one item: what the 200 rows add to the software drawing.
+void BM_EquipListDrawnFrame1(benchmark::State& state) {
+  EquipScene scene(engine::Backend::Offscreen, 1);
+  if (!scene.ok) {
+    state.SkipWithError("the equipment page did not come up with its item");
+    return;
+  }
+  for (auto _ : state) scene.game.app->StepFrame();
+}
+BENCHMARK(BM_EquipListDrawnFrame1)->Unit(benchmark::kMicrosecond);
 
 void BM_EquipListRefill200(benchmark::State& state) {
   EquipScene scene;

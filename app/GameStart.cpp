@@ -15,6 +15,7 @@
 #include "game/screens/GM.h"
 #include "game/screens/Loading.h"
 #include "game/screens/MainPage.h"
+#include "game/screens/ReckonTimePage.h"
 #include "game/screens/SetPage.h"
 #include "game/screens/SevenDayPage.h"
 #include "game/screens/TestAdPage.h"
@@ -81,6 +82,7 @@ void StartGame(engine::App& app, const GameOptions& options, GameApp::Hooks hook
   MainPage::Register();
   TopPage::Register();
   CollectPages::Register();
+  ReckonTimePage::Register();
   SetPage::Register();
   TestAdPage::Register();
   GM::Create();

@@ -1,8 +1,9 @@
 // The shop on the real start-up, headless: goods bought with gold, with diamonds and with
-// an advert watched to its end, refused without the currency; the cooldown and per-day limits on a
-// moving local clock, also when it is set back.
+// an advert watched to its end, refused without the currency; the cooldown and per-day
+// limits on a moving local clock, also when it is set back; the groups' layouts.
 #include <fmt/format.h>
 
+#include "engine/core/Log.h"
 #include "engine/core/WallClock.h"
 #include "game/config/ConfigManager.h"
 #include "game/config/StoreConfig.h"
@@ -235,6 +236,53 @@ TEST_F(ShopTest, TheFourthPurchaseOfADayIsRefusedUntilLocalMidnight) {
   ASSERT_TRUE(Buy(kFreeDiamonds));
   WatchAdvert();
   EXPECT_EQ(GameData::diamond(), 80);
+}
+
+// Groups from rows added to the shipped table: a row joins the group of its tab whatever
+// its own layout, and a group whose first row is three-column shows nothing (and says so).
+class ShopGroupsTest : public CollectGame {};
+
+TEST_F(ShopGroupsTest, AGroupTakesItsFirstRowsLayoutAndAThreeColumnGroupShowsNothing) {
+  GameData::CompleteGuide(8);
+  auto& table = ConfigManager::storeConfigs;
+  ASSERT_FALSE(table.empty());
+  ASSERT_EQ(table.front()->layout, GoodsLayoutType::Layout_1X2);
+  const std::string firstTab = table.front()->Tab;
+  auto row = [&](int id, const std::string& tab, GoodsLayoutType layout) {
+    auto r = std::make_shared<StoreConfig>(*table.front());
+    r->Id = id;
+    r->Tab = tab;
+    r->layout = layout;
+    r->Time.clear();
+    r->OnLoad();
+    table.push_back(r);
+  };
+  row(901, firstTab, GoodsLayoutType::Layout_1X3);
+  row(902, "Later", GoodsLayoutType::Layout_1X3);
+  row(903, "Later", GoodsLayoutType::Layout_1X2);
+
+  engine::LogCapture log;
+  ShopPage* shop = Open<ShopPage>();
+  for (int i = 0; i < 4; ++i) engine::ui::UISystem::Layout();
+  ASSERT_GE(shop->groups.size(), 2u);
+  const ShopPage::GoodsGroup& first = shop->groups.front();
+  const ShopPage::GoodsGroup& later = shop->groups.back();
+  EXPECT_EQ(first.storeConfigs.back()->Id, 901);
+  EXPECT_EQ(later.storeConfig->Tab, "Later");
+  ASSERT_EQ(later.storeConfigs.size(), 2u);
+  EXPECT_EQ(later.storeConfigs[1]->Id, 903);
+
+  auto* groups = Need(*shop, "content/list")->GetComponent<ItemList>();
+  ASSERT_EQ(groups->itemList.size(), shop->groups.size());
+  auto root = [&](size_t g) { return groups->itemList[g].Get()->transform().Find("root_1X2"); };
+  ASSERT_TRUE(root(0) && root(0)->gameObject().activeInHierarchy());
+  auto* goods = root(0)->Find("goodsList")->gameObject().GetComponent<ItemList>();
+  size_t drawn = 0;
+  for (const engine::ObjectRef& r : goods->itemList) drawn += r.Get() && r.Get()->activeInHierarchy();
+  EXPECT_EQ(drawn, first.storeConfigs.size()) << "the three-column row shows in its two-column group";
+  ASSERT_NE(root(shop->groups.size() - 1), nullptr);
+  EXPECT_FALSE(root(shop->groups.size() - 1)->gameObject().activeSelf());
+  EXPECT_TRUE(log.Contains("TODO:Layout_1X3"));
 }
 
 }  // namespace

@@ -13,12 +13,14 @@
 #include "game/guide/GuideManagerMono.h"
 #include "game/screens/ActiveSkillPage.h"
 #include "game/screens/AutoPlayer.h"
+#include "game/screens/CollectPages.h"
 #include "game/screens/GM.h"
 #include "game/screens/InvestorPage.h"
 #include "game/screens/Loading.h"
 #include "game/screens/MainPage.h"
 #include "game/screens/ReckonTimePage.h"
 #include "game/screens/SetPage.h"
+#include "game/screens/SevenDayPage.h"
 #include "game/screens/TestAdPage.h"
 #include "game/screens/TopPage.h"
 #include "game/services/AdMediationMono.h"
@@ -36,6 +38,8 @@ GameApp::Hooks ShippedHooks(const GameOptions& options) {
   hooks.setConstPage = [] { UIManager::SetConstPageAsync<MainPage>(); };
   hooks.setTopPage = [] { UIManager::SetTopPageAsync<TopPage>(); };
   hooks.startGuide = &GuideManagerMono::Install;
+  hooks.openSignInPage = [] { UIManager::OpenPageAsync<SevenDayPage>(); };
+  hooks.signInOpened = [] { return SevenDayPage::isOpened; };
   if (const std::optional<int> chosen = options.level)
     hooks.onSaveLoaded = [level = *chosen] { PlayerActions::MoveToLevel(level); };
   hooks.startAnalytics = [] {
@@ -83,6 +87,7 @@ void StartGame(engine::App& app, const GameOptions& options, GameApp::Hooks hook
   TopPage::Register();
   InvestorPage::Register();
   ActiveSkillPage::Register();
+  CollectPages::Register();
   ReckonTimePage::Register();
   SetPage::Register();
   TestAdPage::Register();

@@ -17,6 +17,7 @@ struct GameOptions {
   bool autoplay = false;     // --autoplay
   bool report = false;       // --report
   bool checkConfig = false;  // --check-config
+  std::string timeline;      // --timeline FILE.jsonl: one line per simulated minute; empty: none
 };
 
 // The whole command line.

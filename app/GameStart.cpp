@@ -9,9 +9,16 @@
 #include "game/config/CheckConfig.h"
 #include "game/data/GameData.h"
 #include "game/screens/AutoPlayer.h"
+#include "game/screens/LevelLoadPage.h"
 #include "game/screens/Loading.h"
 #include "game/screens/MainPage.h"
+#include "game/screens/MapPage.h"
+#include "game/screens/NewLevelPage.h"
+#include "game/screens/OfflinePage.h"
+#include "game/screens/PlayRecorder.h"
+#include "game/screens/RenovatePage.h"
 #include "game/screens/TopPage.h"
+#include "game/screens/UpgradePage.h"
 #include "game/shell/CameraManager.h"
 #include "game/sim/LevelManager.h"
 #include "game/sim/PlayerActions.h"
@@ -22,10 +29,30 @@ GameApp::Hooks ShippedHooks(const GameOptions& options) {
   GameApp::Hooks hooks;
   hooks.setConstPage = [] { UIManager::SetConstPageAsync<MainPage>(); };
   hooks.setTopPage = [] { UIManager::SetTopPageAsync<TopPage>(); };
+  hooks.openOfflinePage = [] { UIManager::OpenPageAsync<OfflinePage>(); };
+  hooks.offlinePageOpen = [] { return OfflinePage::IsOpen(); };
   if (const std::optional<int> chosen = options.level)
     hooks.onSaveLoaded = [level = *chosen] { PlayerActions::MoveToLevel(level); };
   return hooks;
 }
+
+namespace {
+
+// The pages that take the player on to the next restaurant and back from time away; the
+// main screen opens the first two by name.
+void RegisterMovingOnPages() {
+  UpgradePage::Register();
+  RenovatePage::Register();
+  MapPage::Register();
+  OfflinePage::Register();
+  LevelLoadPage::Register();
+  NewLevelPage::Register();
+  UIManager::RegisterPage<UpgradePage>();
+  UIManager::RegisterPage<RenovatePage>();
+  UIManager::RegisterPage<MapPage>();
+}
+
+}  // namespace
 
 void StartGame(engine::App& app, const GameOptions& options, GameApp::Hooks hooks) {
   app.loop().AddEndOfFrame(&GameData::EndOfFrame);
@@ -46,8 +73,10 @@ void StartGame(engine::App& app, const GameOptions& options, GameApp::Hooks hook
     engine::GameObject::DontDestroyOnLoad(player);
     player->AddComponent<AutoPlayer>();
   }
+  PlayRecorder::Create();
   MainPage::Register();
   TopPage::Register();
+  RegisterMovingOnPages();
   // The tables, the save record and the level follow from GameApp's first frame.
   GameApp::Create(std::move(hooks));
 }

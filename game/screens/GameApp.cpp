@@ -84,10 +84,13 @@ bool GameApp::checkHasOfflineReward() {
 }
 
 void GameApp::checkOfflineReward() {
-  if (!checkHasOfflineReward()) return;
+  // An open page counts again whatever the clock did (set back, it counts nothing).
   if (OfflinePageOpen()) {
     EventSystem::CallEvent(GameEventCode::UpdateOfflinePageInfo);
-  } else if (entered && !isLoadNextLevel) {
+    return;
+  }
+  if (!checkHasOfflineReward()) return;
+  if (entered && !isLoadNextLevel) {
     // Before the main screens, or while a level change closes every page, the page would
     // not stay: the end of start-up and the fixed tick offer it then.
     OfferOfflinePage();

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scenefile/Fields.h"
+#include "engine/ui/UISystem.h"
 #include "engine/ui/Widgets.h"
 #include "game/config/ConfigManager.h"
 #include "game/config/LevelConfig.h"
@@ -42,11 +43,14 @@ void MapPage::OnOpen() {
     return;
   }
   if (auto* scroll = root->GetComponent<engine::ui::ScrollRect>()) {
+    // The scroll needs the rectangles of this opening's layout.
+    engine::ui::UISystem::Layout();
     scroll->SetHorizontalNormalizedPosition(0.0f);
     scroll->SetVerticalNormalizedPosition(0.0f);
   }
   const auto sprite = [](engine::GameObject* go, const std::string& name) {
-    if (auto* image = go ? go->GetComponent<engine::ui::Image>() : nullptr) GameAsset::SetSprite(image, name, false);
+    if (auto* image = go ? go->GetComponent<engine::ui::Image>() : nullptr)
+      GameAsset::SetSprite(image, name, false);
   };
   engine::GameObject* content = GetChild(root, "Viewport/Content");
   sprite(GetChild(root, "Viewport/Content/chapterIcon"), level->ChapterIcon);

@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "game/config/ConfigManager.h"
 #include "game/config/GameConst.h"
@@ -21,6 +22,12 @@
 
 using Ostrel::EventSystem;
 using Ostrel::GameEventCode;
+
+std::function<void(std::function<void(bool)>, AdsType)> OfflinePage::showReward;
+
+namespace {
+const engine::RunStateReset kForget{"OfflinePage", [] { OfflinePage::showReward = nullptr; }};
+}  // namespace
 
 void OfflinePage::Register() { engine::RegisterComponentType<OfflinePage>(PageName); }
 
@@ -93,7 +100,8 @@ void OfflinePage::Refresh() {
   maxHour = limit;
   lastTime = std::min(lastTime, maxHour);
   if (auto* t = timeProgressText.Get())
-    t->text = TimeTool::ChangeSecondsToHourMinutes(lastTime) + "/" + TimeTool::ChangeSecondsToHourMinutes(maxHour);
+    t->text =
+        TimeTool::ChangeSecondsToHourMinutes(lastTime) + "/" + TimeTool::ChangeSecondsToHourMinutes(maxHour);
   if (auto* bar = timeProgressBar.Get())
     bar->fillAmount = maxHour > 0 ? float(lastTime) / float(maxHour) : 0.0f;
   rewardGold = PayoutFor(lastTime);
@@ -121,12 +129,15 @@ void OfflinePage::Claim() {
 void OfflinePage::ClaimDouble() {
   if (claimed) return;
   const engine::Ref<OfflinePage> self(this);
-  AdsTools::ShowReward(
-      [self](bool done) {
-        OfflinePage* page = self.Get();
-        if (!done || !page || page->claimed) return;
-        page->rewardGold = page->rewardGold * BigDecimal(GameConst::Offline_RewardDouble());
-        page->Claim();
-      },
-      AdsType::Afk_Double);
+  auto then = [self](bool completed) {
+    OfflinePage* page = self.Get();
+    // A failed or skipped advert changes nothing: the page stays for another try.
+    if (!completed || !page || page->claimed) return;
+    page->rewardGold = page->rewardGold * BigDecimal(GameConst::Offline_RewardDouble());
+    page->Claim();
+  };
+  if (showReward)
+    showReward(std::move(then), AdsType::Afk_Double);
+  else
+    AdsTools::ShowReward(std::move(then), AdsType::Afk_Double);
 }

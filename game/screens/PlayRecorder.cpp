@@ -31,7 +31,8 @@ const engine::RunStateReset kForget{"PlayRecorder", &PlayRecorder::Reset};
 const BuildManager* BuiltStations(int level) {
   const LevelManager* lm = LevelManager::I();
   const BuildManager* bm = BuildManager::I();
-  if (!lm || !lm->levelConfig || lm->levelConfig->Id != level || !bm || bm->buildMonos.empty()) return nullptr;
+  if (!lm || !lm->levelConfig || lm->levelConfig->Id != level || !bm || bm->buildMonos.empty())
+    return nullptr;
   return bm;
 }
 

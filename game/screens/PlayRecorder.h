@@ -9,11 +9,10 @@
 // Lives on the persistent object "PlayRecorder" (Create); its state outlives the object
 // until the run ends.
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/scene/Object.h"
 #include "game/numbers/BigDecimal.h"

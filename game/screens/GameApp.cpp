@@ -377,7 +377,7 @@ engine::Sequence GameApp::StepFailed(std::string what) {
     }
     if (LevelLoadPage* page = CurLevelLoadPage()) {
       const engine::Ref<GameApp> self(this);
-      page->ShowError(fmt::format("Could not load {0}.", what), [self] {
+      page->ShowError(fmt::format("The next restaurant did not load: {0}", what), [self] {
         if (GameApp* app = self.Get()) app->RetryTransition();
       });
       RetryWait pressed{&retryRequested};

@@ -77,15 +77,17 @@ inline PlayerData ReturningPlayer(int64_t now, int64_t away, int lv) {
   d._gold = "100";
   d.lastOfflineTime = now - away;
   d.IsfirstEnter = true;
-  if (lv > 0) d.buildDatas.push_back({.index = 0, .isUnlock = true, .lv = lv, .curProductionCount = 1,
-                                      .unlockProductionMonos = {0}});
+  if (lv > 0)
+    d.buildDatas.push_back(
+        {.index = 0, .isUnlock = true, .lv = lv, .curProductionCount = 1, .unlockProductionMonos = {0}});
   d.guides = {1, 2, 3, 6};
   return d;
 }
 
 // A copy of the checkout's assets under `to`, with `edit(name, text)` applied to each config
 // table's text ("config", "level"...). Answers the copy's folder.
-inline fs::path CopyAssets(const fs::path& to, const std::function<void(const std::string&, std::string&)>& edit) {
+inline fs::path CopyAssets(const fs::path& to,
+                           const std::function<void(const std::string&, std::string&)>& edit) {
   const fs::path from = fs::path(DINER_SOURCE_DIR) / "assets";
   fs::remove_all(to);
   fs::copy(from, to, fs::copy_options::recursive);

@@ -1,6 +1,8 @@
 // Offline earnings through the real start-up: a save left some time ago, the page the shell
 // opens, what it shows and pays. The shipped cap is replaced by 8 hours in a copy of the
 // tables. A claim pays once, whatever the clock did, and the stamp never stays frozen.
+#include "game/screens/OfflinePage.h"
+
 #include <fmt/format.h>
 
 #include <nlohmann/json.hpp>
@@ -11,7 +13,6 @@
 #include "game/config/GameConst.h"
 #include "game/data/GameData.h"
 #include "game/screens/GameApp.h"
-#include "game/screens/OfflinePage.h"
 #include "game/sim/GameCommon.h"
 #include "screens/MovingOn.h"
 
@@ -34,12 +35,13 @@ class OfflinePageTest : public StartedGame {
   virtual int StationLevel() const { return 12; }
 
   void BeforeStart() override {
-    assets = movingtest::CopyAssets(dir.parent_path() / (dir.filename().string() + "-assets"),
-                                    [](const std::string& name, std::string& text) {
-                                      if (name == "config")
-                                        movingtest::ReplaceIn(text, R"("Key":"Offline_Limit","value":"14400")",
-                                                              R"("Key":"Offline_Limit","value":"28800")");
-                                    });
+    assets =
+        movingtest::CopyAssets(dir.parent_path() / (dir.filename().string() + "-assets"),
+                               [](const std::string& name, std::string& text) {
+                                 if (name == "config")
+                                   movingtest::ReplaceIn(text, R"("Key":"Offline_Limit","value":"14400")",
+                                                         R"("Key":"Offline_Limit","value":"28800")");
+                               });
     PlayerData d = movingtest::ReturningPlayer(kNow, Away(), StationLevel());
     d.boostRemainTime = 100.0f;
     movingtest::WriteSave(dir, d);

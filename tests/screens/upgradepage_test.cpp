@@ -3,6 +3,8 @@
 // customer, the furniture and its customers, one more staff member), an unaffordable row
 // does nothing, prices turn red as the gold runs short, and the last purchase leaves the
 // empty text.
+#include "game/screens/UpgradePage.h"
+
 #include <string>
 #include <vector>
 
@@ -11,7 +13,6 @@
 #include "game/config/UpgradeConfig.h"
 #include "game/data/GameData.h"
 #include "game/framework/RedManager.h"
-#include "game/screens/UpgradePage.h"
 #include "game/sim/CustomerManager.h"
 #include "game/sim/CustomerPointManager.h"
 #include "game/sim/NPCManager.h"

@@ -70,7 +70,8 @@ bool HasLettersOrDigits(const std::string& s) {
 }
 
 bool Inside(const Rect& in, const Rect& r) {
-  return r.x >= in.x - 0.5f && r.y >= in.y - 0.5f && r.xMax() <= in.xMax() + 0.5f && r.yMax() <= in.yMax() + 0.5f;
+  return r.x >= in.x - 0.5f && r.y >= in.y - 0.5f && r.xMax() <= in.xMax() + 0.5f &&
+         r.yMax() <= in.yMax() + 0.5f;
 }
 
 class MovingShotTest : public StartedGame {
@@ -122,7 +123,8 @@ class MovingShotTest : public StartedGame {
       EXPECT_GE(shot.Count(r, ink), 8) << "its ink is drawn inside its rectangle";
       const Rgb back = shot.Backdrop(r);
       EXPECT_GT(std::abs(ink.r - back.r) + std::abs(ink.g - back.g) + std::abs(ink.b - back.b), 150)
-          << "ink " << ink.r << "," << ink.g << "," << ink.b << " on " << back.r << "," << back.g << "," << back.b;
+          << "ink " << ink.r << "," << ink.g << "," << ink.b << " on " << back.r << "," << back.g << ","
+          << back.b;
     }
     EXPECT_GE(checked, 2);
   }
@@ -161,8 +163,8 @@ TEST_F(MovingShotTest, EveryTextOfTheMovingOnPagesIsInsideItsRectangleAndReadabl
   loading->ShowError("Could not load Assets/GameAssets/Scene/Level2Missing.scene.", [] {});
   CheckTexts(*loading);
 
-  UIManager::SetConstPageAsync<NewLevelPage>(NewLevelPageArg{.levelConfig = ConfigManager::TryGetLevelConfig(2),
-                                                             .callback = [] {}});
+  UIManager::SetConstPageAsync<NewLevelPage>(
+      NewLevelPageArg{.levelConfig = ConfigManager::TryGetLevelConfig(2), .callback = [] {}});
   CheckTexts(*Await<NewLevelPage>());
 }
 

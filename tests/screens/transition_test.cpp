@@ -101,8 +101,8 @@ TEST_F(TransitionTest, TheRenovationPageMovesOnOnlyWhenEveryStationIsAtItsTopAnd
   RenovatePage* r = OpenRenovation();
   EXPECT_FALSE(ShownAt(*r, "content/btnUpgrade"));
   EXPECT_TRUE(ShownAt(*r, "content/btnUnUpgrade"));
-  EXPECT_EQ(TextAt(*r, "content/upTip"), fmt::format("Upgrade all stations to level {0} first!",
-                                                      Level().MaxCommodityLevel));
+  EXPECT_EQ(TextAt(*r, "content/upTip"),
+            fmt::format("Upgrade all stations to level {0} first!", Level().MaxCommodityLevel));
   EXPECT_EQ(TextAt(*r, "content/center/before/txtName"), Level().LevelName);
   EXPECT_EQ(TextAt(*r, "content/center/after/txtName"), Level().NextLevelName);
   EXPECT_TRUE(ShownAt(*r, "content/reward"));
@@ -139,8 +139,8 @@ TEST_F(TransitionTest, TheRenovationPageMovesOnOnlyWhenEveryStationIsAtItsTopAnd
   EXPECT_TRUE(GameData::IsCompleteGuide(5));
   ASSERT_EQ(GameData::GetBoxDatas().size(), 1u);
   EXPECT_EQ(GameData::GetBoxDatas()[0].count, 1);
-  EXPECT_EQ(GameData::gold(), GameCommon::OpeningCoin(ConfigManager::TryGetLevelConfig(2)->DefaultCash,
-                                                      ModelType::None, 0));
+  EXPECT_EQ(GameData::gold(),
+            GameCommon::OpeningCoin(ConfigManager::TryGetLevelConfig(2)->DefaultCash, ModelType::None, 0));
   // A second tap, and a second request, make no second change.
   EXPECT_FALSE(RenovatePage::MoveToNextLevel());
   EXPECT_EQ(GameData::level(), 2);
@@ -149,7 +149,8 @@ TEST_F(TransitionTest, TheRenovationPageMovesOnOnlyWhenEveryStationIsAtItsTopAnd
 TEST_F(TransitionTest, TheLoadingPageStaysItsTimeAndTheNewLevelPageHoldsUntilConfirmed) {
   int changes = 0;
   auto remove = Ostrel::EventSystem::RegistEvent(
-      Ostrel::GameEventCode::OnChangeLevel, Ostrel::EventHandler<>::Tagged(&changes, 1, [&changes] { ++changes; }));
+      Ostrel::GameEventCode::OnChangeLevel,
+      Ostrel::EventHandler<>::Tagged(&changes, 1, [&changes] { ++changes; }));
   BuildOut(Level().Cost);
   ASSERT_TRUE(RenovatePage::MoveToNextLevel());
   GameApp::I()->LoadCurLevel();
@@ -246,7 +247,8 @@ TEST_F(LastLevelTest, AfterTheLastRestaurantTheGameStartsOverAtTheFirst) {
   ASSERT_TRUE(RenovatePage::MoveToNextLevel());
   EXPECT_EQ(GameData::level(), 1);
   UntilNewLevelPage();
-  EXPECT_EQ(TextAt(*FindPage<NewLevelPage>(), "content/lblTitle"), ConfigManager::TryGetLevelConfig(1)->LevelName);
+  EXPECT_EQ(TextAt(*FindPage<NewLevelPage>(), "content/lblTitle"),
+            ConfigManager::TryGetLevelConfig(1)->LevelName);
   Confirm();
   EXPECT_EQ(LevelManager::I()->levelConfig->Id, 1);
   EXPECT_EQ(BuildManager::I()->buildMonos.size(), GameCommon::LevelCommodityConfigs(1).size());
@@ -277,7 +279,8 @@ TEST_F(TransitionTest, TheMapShowsTheChapterWithTheLevelsUpToThePlayersUnlocked)
   // Scrolled to the chapter's start, where its first level stands.
   engine::GameObject* first = &m->maps[0]->transform().Find("Viewport/Content/map_point1")->gameObject();
   engine::ui::UISystem::Layout();
-  const engine::Rect view = engine::ui::UISystem::ScreenRect(m->maps[0]->transform().Find("Viewport")->gameObject());
+  const engine::Rect view =
+      engine::ui::UISystem::ScreenRect(m->maps[0]->transform().Find("Viewport")->gameObject());
   const engine::Rect at = engine::ui::UISystem::ScreenRect(*first);
   EXPECT_TRUE(at.y >= view.y && at.yMax() <= view.yMax()) << "the first level is in view";
   // Closing it returns to the renovation page.
@@ -330,8 +333,8 @@ TEST_F(MissingSceneTest, TheLevelChangeEndsInAMessageAndARetryThatWorksOnceTheSc
   ASSERT_TRUE(PressNode(*NodeOf(*loading, "content/error/btnRetry")));
   app->StepFrame();
   EXPECT_FALSE(loading->ErrorShown());
-  ASSERT_TRUE(app->StepUntil([] { return FindPage<LevelLoadPage>() && FindPage<LevelLoadPage>()->ErrorShown(); },
-                             60 * 30));
+  ASSERT_TRUE(app->StepUntil(
+      [] { return FindPage<LevelLoadPage>() && FindPage<LevelLoadPage>()->ErrorShown(); }, 60 * 30));
 
   // The scene arrives; the retry goes on to the new restaurant.
   fs::copy_file(assets / "GameAssets/Scene/Level2.scene", assets / "GameAssets/Scene/Level2Missing.scene");

@@ -8,16 +8,18 @@
 #include <string_view>
 
 #include "engine/app/Options.h"
+#include "game/services/AdProvider.h"
 
 // The restaurants of the shipped level table, the range of --level.
 inline constexpr int kLevelCount = 8;
 
 struct GameOptions {
-  std::optional<int> level;  // --level N: the restaurant to play, 1 to kLevelCount
-  bool autoplay = false;     // --autoplay
-  bool report = false;       // --report
-  bool checkConfig = false;  // --check-config
-  std::string timeline;      // --timeline FILE.jsonl: one line per simulated minute; empty: none
+  std::optional<int> level;         // --level N: the restaurant to play, 1 to kLevelCount
+  bool autoplay = false;            // --autoplay
+  bool report = false;              // --report
+  bool checkConfig = false;         // --check-config
+  std::string timeline;             // --timeline FILE.jsonl: one line per simulated minute; empty: none
+  AdOutcome ads = AdOutcome::fill;  // --ads fill|nofill|fail|skip: how the local adverts end
 };
 
 // The whole command line.

@@ -16,25 +16,29 @@ namespace {
 
 using engine::GameObject;
 
+// One draw after another, with every weight expected after each.
+struct WeightStep {
+  int drawn;
+  std::vector<float> after;
+};
+void ExpectWeightsAfterDraws(CustomerManager& m, const std::vector<WeightStep>& steps) {
+  for (const WeightStep& s : steps) {
+    m.ReweighAfterDraw(s.drawn);
+    EXPECT_EQ(m.LastRandID, s.drawn);
+    for (size_t i = 0; i < s.after.size(); ++i)
+      EXPECT_FLOAT_EQ(m.GetConfigs[i].RandValue, s.after[i]) << s.drawn << " " << i;
+  }
+}
+
 TEST(CustomerWeights, TheDrawnCommodityLosesAndTheLastEntryBalances) {
   engine::World world;
   CustomerManager* m = GameObject::Create("CustomerManager")->AddComponent<CustomerManager>();
   m->GetConfigs = {{1, 25}, {2, 25}, {3, 25}, {4, 25}};
-  struct Step {
-    int drawn;
-    std::vector<float> after;
-  };
-  const std::vector<Step> steps = {
-      {2, {33, 0, 33, 34}},
-      {4, {41, 8, 41, 9}},  // the last entry drawn: the total falls short of 100
-      {1, {16, 16, 49, 19}},
-  };
-  for (const Step& s : steps) {
-    m->ReweighAfterDraw(s.drawn);
-    EXPECT_EQ(m->LastRandID, s.drawn);
-    for (size_t i = 0; i < s.after.size(); ++i)
-      EXPECT_FLOAT_EQ(m->GetConfigs[i].RandValue, s.after[i]) << s.drawn << " " << i;
-  }
+  ExpectWeightsAfterDraws(*m, {
+                                  {2, {33, 0, 33, 34}},
+                                  {4, {41, 8, 41, 9}},  // the last entry drawn: the total falls short of 100
+                                  {1, {16, 16, 49, 19}},
+                              });
   m->GetConfigs = {{7, 40}};
   m->ReweighAfterDraw(7);
   EXPECT_FLOAT_EQ(m->GetConfigs[0].RandValue, 100);
@@ -46,19 +50,13 @@ TEST(CustomerWeights, AWeightNeverFallsBelowZero) {
   m->GetConfigs = {{1, 25}, {2, 25}, {3, 25}, {4, 25}};
   // Drawing the last entry twice lifts the others until they add up past 100: the last
   // entry, which takes what is left of 100, has nothing left.
-  struct Step {
-    int drawn;
-    std::vector<float> after;
-  };
-  const std::vector<Step> steps = {
-      {4, {33, 33, 33, 0}}, {4, {41, 41, 41, 0}}, {1, {16, 49, 49, 0}},
-      {2, {24, 24, 57, 0}}, {3, {32, 32, 32, 4}},
-  };
-  for (const Step& s : steps) {
-    m->ReweighAfterDraw(s.drawn);
-    for (size_t i = 0; i < s.after.size(); ++i)
-      EXPECT_FLOAT_EQ(m->GetConfigs[i].RandValue, s.after[i]) << s.drawn << " " << i;
-  }
+  ExpectWeightsAfterDraws(*m, {
+                                  {4, {33, 33, 33, 0}},
+                                  {4, {41, 41, 41, 0}},
+                                  {1, {16, 49, 49, 0}},
+                                  {2, {24, 24, 57, 0}},
+                                  {3, {32, 32, 32, 4}},
+                              });
 }
 
 class CustomersTest : public simtest::SceneTest {

@@ -27,6 +27,16 @@ class StationsTest : public simtest::SceneTest {
     LoadLevel("Level1");
     return Restart();
   }
+  // Where a station's collider shows under a plain orthographic camera above the
+  // restaurant, looking down at a slant.
+  engine::Vec3 StationOnScreen(BuildMono& b) {
+    GameObject* camGo = GameObject::Create("Main Camera");
+    camGo->transform().SetPosition({0, 16, 0});
+    camGo->transform().SetEulerAngles({55, 180, 0});
+    auto* cam = camGo->AddComponent<engine::Camera>();
+    cam->orthographicSize = 9.0f;
+    return cam->WorldToScreenPoint(b.root->GetComponent<engine::BoxCollider>()->bounds().center);
+  }
   // The registry made again from the same scene and save, as at the next start.
   BuildManager* Restart() {
     GameObject* root = Root("BuildManager");
@@ -175,14 +185,7 @@ TEST_F(StationsTest, PressAtAStationsScreenPointSelectsItThroughTheCameraRay) {
   BuildMono* b = m->buildMonos[2].Get();
   b->Unlock();
   b->TryOpenAllProduction();
-  // A plain orthographic camera above the restaurant, looking down at a slant.
-  GameObject* camGo = GameObject::Create("Main Camera");
-  camGo->transform().SetPosition({0, 16, 0});
-  camGo->transform().SetEulerAngles({55, 180, 0});
-  auto* cam = camGo->AddComponent<engine::Camera>();
-  cam->orthographicSize = 9.0f;
-  const engine::Vec3 screen =
-      cam->WorldToScreenPoint(b->root->GetComponent<engine::BoxCollider>()->bounds().center);
+  const engine::Vec3 screen = StationOnScreen(*b);
   ASSERT_GT(screen.z, 0.0f);
 
   engine::Ref<BuildMono> selected;
@@ -211,13 +214,7 @@ TEST_F(StationsTest, APressOnTheUserInterfaceNeverReachesTheStationUnderIt) {
   BuildMono* b = m->buildMonos[2].Get();
   b->Unlock();
   b->TryOpenAllProduction();
-  GameObject* camGo = GameObject::Create("Main Camera");
-  camGo->transform().SetPosition({0, 16, 0});
-  camGo->transform().SetEulerAngles({55, 180, 0});
-  auto* cam = camGo->AddComponent<engine::Camera>();
-  cam->orthographicSize = 9.0f;
-  const engine::Vec3 screen =
-      cam->WorldToScreenPoint(b->root->GetComponent<engine::BoxCollider>()->bounds().center);
+  const engine::Vec3 screen = StationOnScreen(*b);
   engine::Ref<BuildMono> selected;
   auto remove =
       Ostrel::EventSystem::RegistEvent(Ostrel::GameEventCode::OnSelectBuildMono,

@@ -40,6 +40,7 @@ GameApp::Hooks ShippedHooks(const GameOptions& options) {
   hooks.setTopPage = [] { UIManager::SetTopPageAsync<TopPage>(); };
   hooks.openOfflinePage = [] { UIManager::OpenPageAsync<OfflinePage>(); };
   hooks.offlinePageOpen = [] { return OfflinePage::IsOpen(); };
+  hooks.hideDebugPanel = [] { GM::isGM = false; };
   if (const std::optional<int> chosen = options.level)
     hooks.onSaveLoaded = [level = *chosen] { PlayerActions::MoveToLevel(level); };
   hooks.startAnalytics = [] {
@@ -118,6 +119,10 @@ void StartGame(engine::App& app, const GameOptions& options, GameApp::Hooks hook
   // The tables, the save record and the level follow from GameApp's first frame.
   GameApp* gameApp = GameApp::Create(std::move(hooks));
   gameApp->sdkGo = sdk->Self();
+  // The panel's level buttons change the level in the save; the level change loads it.
+  GM::loadCurLevel = [] {
+    if (GameApp* shell = GameApp::I()) shell->LoadCurLevel();
+  };
 }
 
 int RunConfigCheckOnly(const engine::AppOptions& options, std::ostream& out) {

@@ -7,7 +7,6 @@
 #include <exception>
 
 #include "engine/core/Log.h"
-#include "engine/core/RunState.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "game/config/ConfigManager.h"
 #include "game/config/GameConst.h"
@@ -22,12 +21,6 @@
 
 using Ostrel::EventSystem;
 using Ostrel::GameEventCode;
-
-std::function<void(std::function<void(bool)>, AdsType)> OfflinePage::showReward;
-
-namespace {
-const engine::RunStateReset kForget{"OfflinePage", [] { OfflinePage::showReward = nullptr; }};
-}  // namespace
 
 void OfflinePage::Register() { engine::RegisterComponentType<OfflinePage>(PageName); }
 
@@ -136,8 +129,5 @@ void OfflinePage::ClaimDouble() {
     page->rewardGold = page->rewardGold * BigDecimal(GameConst::Offline_RewardDouble());
     page->Claim();
   };
-  if (showReward)
-    showReward(std::move(then), AdsType::Afk_Double);
-  else
-    AdsTools::ShowReward(std::move(then), AdsType::Afk_Double);
+  AdsTools::ShowReward(std::move(then), AdsType::Afk_Double);
 }

@@ -7,10 +7,8 @@
 // A claim pays once: it pays only while the last-online moment is the one the payout was
 // counted from, and the gold and the new moment are written in one synced save.
 #include <cstdint>
-#include <functional>
 
 #include "game/numbers/BigDecimal.h"
-#include "game/services/AdsTools.h"
 #include "game/ui/BasePage.h"
 
 class OfflinePage : public NormalPage {
@@ -34,9 +32,6 @@ class OfflinePage : public NormalPage {
   void Claim();
   // Asks for a rewarded advert; a completed one pays rewardGold times Offline_RewardDouble.
   void ClaimDouble();
-
-  // The rewarded advert of the double claim: AdsTools::ShowReward unless replaced (tests).
-  static std::function<void(std::function<void(bool)>, AdsType)> showReward;
 
   // Whether an OfflinePage is open anywhere in the page lists.
   static bool IsOpen();

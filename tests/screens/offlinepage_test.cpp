@@ -13,7 +13,10 @@
 #include "game/config/GameConst.h"
 #include "game/data/GameData.h"
 #include "game/screens/GameApp.h"
+#include "game/screens/TestAdPage.h"
+#include "game/services/AdProvider.h"
 #include "game/sim/GameCommon.h"
+#include "game/sim/SimCounters.h"
 #include "screens/MovingOn.h"
 
 namespace fs = std::filesystem;
@@ -66,6 +69,22 @@ class OfflinePageTest : public StartedGame {
   // The save file as the disk has it.
   nlohmann::json Saved() const {
     return nlohmann::json::parse(testsupport::ReadText(dir / "PlayerData.data"), nullptr, false);
+  }
+  // The player's gold less what the restaurant's sales brought in meanwhile.
+  static BigDecimal OtherGold() { return GameData::gold() - SimCounters::goldCredited; }
+  // The local test advert is on screen.
+  static bool AdvertShows() {
+    for (auto& t : UIManager::tipPages)
+      if (dynamic_cast<TestAdPage*>(t.Get())) return true;
+    return false;
+  }
+  // The message box's text, when one shows.
+  static std::string Notice() {
+    engine::GameObject* box = UIManager::lastCommonTip.Get();
+    if (!box || !box->activeInHierarchy()) return "";
+    engine::Transform* t = box->transform().Find("txtValue");
+    auto* text = t ? t->gameObject().GetComponent<engine::ui::Text>() : nullptr;
+    return text ? text->text : "";
   }
   static BigDecimal PayoutFor(int64_t seconds) {
     return GameCommon::GetOfflineRewardPrice(float(seconds) / 60.0f, ModelType::None, 0);
@@ -143,28 +162,37 @@ TEST_F(OfflineNoStationTest, WithoutAnUnlockedStationThePayoutIsNothing) {
 
 TEST_F(OfflinePageTest, ClaimDoublePaysTwiceTheShownAmountOnlyAfterACompletedAdvert) {
   OfflinePage* p = Page();
-  const BigDecimal shown = p->rewardGold, gold = GameData::gold();
+  const BigDecimal shown = p->rewardGold, other = OtherGold();
   ASSERT_GT(shown, BigDecimal(0));
-  // No advert (the facade's answer until the advert service exists): the page stays.
-  ASSERT_TRUE(PressNode(*NodeOf(*p, "doubleRewardBtn")));
-  app->StepFrame();
-  ASSERT_EQ(FindPage<OfflinePage>(), p);
-  EXPECT_EQ(GameData::gold(), gold);
-  EXPECT_EQ(p->rewardGold, shown);
-  EXPECT_EQ(GameData::lastOfflineTime(), kNow - Away());
+  // Adverts that end without the reward: the page stays with nothing paid, the notice shows.
+  for (const AdOutcome outcome : {AdOutcome::nofill, AdOutcome::fail, AdOutcome::skip}) {
+    SCOPED_TRACE(std::string(AdOutcomeName(outcome)));
+    LocalAdProvider::outcome = outcome;
+    app->StepSeconds(3.5);  // the last notice goes
+    ASSERT_EQ(Notice(), "");
+    ASSERT_TRUE(PressNode(*NodeOf(*p, "doubleRewardBtn")));
+    ASSERT_TRUE(app->StepUntil([] { return !AdvertShows() && !Notice().empty(); },
+                               int64_t((TestAdPage::kSeconds + 2.0f) * 60)));
+    EXPECT_EQ(Notice(), "Ad is loading...");
+    ASSERT_EQ(FindPage<OfflinePage>(), p);
+    EXPECT_EQ(OtherGold(), other);
+    EXPECT_EQ(p->rewardGold, shown);
+    EXPECT_EQ(GameData::lastOfflineTime(), kNow - Away());
+  }
 
-  int asked = 0;
-  OfflinePage::showReward = [&asked](std::function<void(bool)> done, AdsType type) {
-    ++asked;
-    EXPECT_EQ(type, AdsType::Afk_Double);
-    done(true);
-  };
+  // An advert watched to its end pays twice the shown amount, once.
+  LocalAdProvider::outcome = AdOutcome::fill;
   ASSERT_TRUE(PressNode(*NodeOf(*p, "doubleRewardBtn")));
-  EXPECT_EQ(asked, 1);
+  ASSERT_TRUE(app->StepUntil([] { return AdvertShows(); }, 60));
+  EXPECT_EQ(OtherGold(), other) << "nothing before the advert ends";
+  ASSERT_TRUE(app->StepUntil([] { return !AdvertShows(); }, int64_t((TestAdPage::kSeconds + 2.0f) * 60)));
   EXPECT_EQ(FindPage<OfflinePage>(), nullptr);
   EXPECT_EQ(GameConst::Offline_RewardDouble(), 2.0f);
-  EXPECT_EQ(GameData::gold(), gold + (shown * BigDecimal(2)).GetIntPart());
+  EXPECT_EQ(OtherGold(), other + (shown * BigDecimal(2)).GetIntPart());
   EXPECT_EQ(GameData::lastOfflineTime(), kNow);
+  EXPECT_EQ(Saved()["lastOfflineTime"], kNow);
+  app->StepSeconds(2.0);
+  EXPECT_EQ(OtherGold(), other + (shown * BigDecimal(2)).GetIntPart()) << "paid once";
 }
 
 // ---- the clock and the application's focus ----

@@ -18,6 +18,7 @@
 #include "game/data/GameData.h"
 #include "game/framework/EventSystem.h"
 #include "game/framework/GameEventCode.h"
+#include "game/screens/GM.h"
 #include "game/screens/GameApp.h"
 #include "game/screens/LevelLoadPage.h"
 #include "game/screens/MapPage.h"
@@ -230,6 +231,24 @@ TEST_F(TransitionTest, ARunKilledInTheMiddleStartsInTheNewRestaurant) {
             GameCommon::OpeningCoin(ConfigManager::TryGetLevelConfig(2)->DefaultCash, ModelType::None, 0));
   run.reset();
   fs::remove_all(copy);
+}
+
+TEST_F(TransitionTest, TheDebugPanelsLevelButtonsChangeTheLevelThroughTheLevelChangeAndHideThePanel) {
+  struct Case {
+    int button, level;
+  };
+  for (const Case c : {Case{5, 2}, Case{4, 1}}) {
+    SCOPED_TRACE(c.button);
+    GM::isGM = true;  // the settings page is open
+    GM::Press(c.button);
+    EXPECT_EQ(GameData::level(), c.level);
+    EXPECT_TRUE(GameApp::I()->isLoadNextLevel);
+    EXPECT_FALSE(GM::isGM) << "the panel goes as the level changes";
+    UntilNewLevelPage();
+    Confirm();
+    EXPECT_EQ(LevelManager::I()->levelConfig->Id, c.level);
+    EXPECT_EQ(BuildManager::I()->buildMonos.size(), GameCommon::LevelCommodityConfigs(c.level).size());
+  }
 }
 
 class LastLevelTest : public TransitionTest {

@@ -19,6 +19,7 @@
 #include "game/screens/NewLevelPage.h"
 #include "game/screens/OfflinePage.h"
 #include "game/screens/PlayRecorder.h"
+#include "game/screens/ReckonTimePage.h"
 #include "game/screens/RenovatePage.h"
 #include "game/screens/SetPage.h"
 #include "game/screens/TestAdPage.h"
@@ -106,6 +107,7 @@ void StartGame(engine::App& app, const GameOptions& options, GameApp::Hooks hook
   MainPage::Register();
   TopPage::Register();
   RegisterMovingOnPages();
+  ReckonTimePage::Register();
   SetPage::Register();
   TestAdPage::Register();
   GM::Create();

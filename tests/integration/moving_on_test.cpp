@@ -51,8 +51,8 @@ TEST(MovingOn, ThreeHoursFromANewPlayerFinishRestaurantsOneToThreeAndEnterTheFou
     EXPECT_LE(r["stationsUnlockedMinutes"].get<double>(), moved);
     EXPECT_LE(r["upgradesBoughtMinutes"].get<double>(), moved);
     // The next restaurant starts where this one was left.
-    EXPECT_NEAR(entries[size_t(i + 1)]["enteredMinute"].get<double>(), r["enteredMinute"].get<double>() + moved,
-                0.05);
+    EXPECT_NEAR(entries[size_t(i + 1)]["enteredMinute"].get<double>(),
+                r["enteredMinute"].get<double>() + moved, 0.05);
     entered = r["enteredMinute"].get<double>() + moved;
   }
   EXPECT_EQ(entries[3]["level"], 4);
@@ -104,8 +104,9 @@ TEST(MovingOn, TheTimelineNeedsAFileItCanWrite) {
   const fs::path dir = fs::temp_directory_path() / ("diner-timeline-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  const testsupport::DinerRun r = testsupport::RunDiner("--headless --seconds 1 --data-dir " + dir.string() +
-                                                        " --timeline " + (dir / "no/such/folder/t.jsonl").string());
+  const testsupport::DinerRun r =
+      testsupport::RunDiner("--headless --seconds 1 --data-dir " + dir.string() + " --timeline " +
+                            (dir / "no/such/folder/t.jsonl").string());
   EXPECT_EQ(r.code, 1) << r.out;
   EXPECT_NE(r.out.find("cannot write the timeline to"), std::string::npos) << r.out;
   fs::remove_all(dir);

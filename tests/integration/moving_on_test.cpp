@@ -1,6 +1,6 @@
 // Three hours of a new player played by the autoplayer on the built executable: it finishes
-// restaurants 1 to 3 and enters restaurant 4; the report lists each restaurant's minutes and
-// the timeline has one line per simulated minute. --timeline's errors.
+// restaurants 1 to 3 and the drive-through 4 and enters restaurant 5; the report lists each
+// restaurant's minutes and the timeline has one line per simulated minute. --timeline's errors.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TEST(MovingOn, ThreeHoursFromANewPlayerFinishRestaurantsOneToThreeAndEnterTheFourth) {
+TEST(MovingOn, ThreeHoursFromANewPlayerFinishRestaurantsOneToFourAndEnterTheFifth) {
   ASSERT_TRUE(testsupport::DinerBuilt()) << "the diner executable is not built";
   const fs::path dir = fs::temp_directory_path() / ("diner-moving-on-" + std::to_string(::getpid()));
   fs::remove_all(dir);
@@ -32,17 +32,17 @@ TEST(MovingOn, ThreeHoursFromANewPlayerFinishRestaurantsOneToThreeAndEnterTheFou
   const nlohmann::json report = testsupport::LastReport(played.out);
   ASSERT_TRUE(report.is_object());
   const std::string dump = report.dump();
-  EXPECT_GE(report["level"].get<int>(), 4) << dump;
+  EXPECT_GE(report["level"].get<int>(), 5) << dump;
 
   // One entry per restaurant, in order, each finished one with its three times.
   const nlohmann::json& entries = report["restaurants"];
-  ASSERT_GE(entries.size(), 4u) << dump;
+  ASSERT_GE(entries.size(), 5u) << dump;
   double entered = 0.0;
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
     const nlohmann::json& r = entries[size_t(i)];
     EXPECT_EQ(r["level"], i + 1);
-    EXPECT_GE(r["enteredMinute"].get<double>(), entered);
+    EXPECT_GE(r["enteredMinute"].get<double>(), entered - 0.05);  // minutes rounded to 0.01
     ASSERT_TRUE(r["stationsUnlockedMinutes"].is_number()) << r.dump();
     ASSERT_TRUE(r["upgradesBoughtMinutes"].is_number()) << r.dump();
     ASSERT_TRUE(r["movedOnMinutes"].is_number()) << r.dump();
@@ -55,7 +55,7 @@ TEST(MovingOn, ThreeHoursFromANewPlayerFinishRestaurantsOneToThreeAndEnterTheFou
                 r["enteredMinute"].get<double>() + moved, 0.05);
     entered = r["enteredMinute"].get<double>() + moved;
   }
-  EXPECT_EQ(entries[3]["level"], 4);
+  EXPECT_EQ(entries[4]["level"], 5);
 
   // One line a minute: the restaurant it was in, the gold, the credited gold and its rise.
   std::ifstream in(timeline);

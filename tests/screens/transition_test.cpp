@@ -5,8 +5,10 @@
 // restaurant; a scene key that names nothing ending in the loading page's message and retry.
 #include <fmt/format.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "app/GameStart.h"
 #include "engine/loop/Time.h"
@@ -25,6 +27,7 @@
 #include "game/screens/NewLevelPage.h"
 #include "game/screens/RenovatePage.h"
 #include "game/screens/TopPage.h"
+#include "game/services/SdkRecorder.h"
 #include "game/sim/CustomerManager.h"
 #include "game/sim/GameCommon.h"
 #include "game/sim/OrderManager.h"
@@ -87,6 +90,16 @@ class TransitionTest : public StartedGame {
                   "the level change ends after the confirmation");
     app->StepFrames(2);
   }
+  // The analytics events of this name, in order.
+  std::vector<nlohmann::json> Events(const std::string& name) const {
+    SdkRecorder::Flush();
+    std::ifstream in(dir / SdkRecorder::FileName);
+    std::vector<nlohmann::json> out;
+    for (std::string line; std::getline(in, line);)
+      if (nlohmann::json e = nlohmann::json::parse(line, nullptr, false); e.value("name", "") == name)
+        out.push_back(std::move(e));
+    return out;
+  }
   nlohmann::json Saved() const {
     return nlohmann::json::parse(testsupport::ReadText(dir / "PlayerData.data"), nullptr, false);
   }
@@ -145,6 +158,12 @@ TEST_F(TransitionTest, TheRenovationPageMovesOnOnlyWhenEveryStationIsAtItsTopAnd
   // A second tap, and a second request, make no second change.
   EXPECT_FALSE(RenovatePage::MoveToNextLevel());
   EXPECT_EQ(GameData::level(), 2);
+  // The finished restaurant is one "Fight_End" won, with its time, sent as level 1 ended.
+  const std::vector<nlohmann::json> ends = Events("Fight_End");
+  ASSERT_EQ(ends.size(), 1u);
+  EXPECT_EQ(ends[0]["properties"]["Type"], "Win");
+  EXPECT_GE(ends[0]["properties"]["Level_Time"].get<int64_t>(), 0);
+  EXPECT_EQ(ends[0]["properties"]["level_id"], 1);
 }
 
 TEST_F(TransitionTest, TheLoadingPageStaysItsTimeAndTheNewLevelPageHoldsUntilConfirmed) {

@@ -5,6 +5,9 @@
 // empty text.
 #include "game/screens/UpgradePage.h"
 
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,8 @@
 #include "game/config/UpgradeConfig.h"
 #include "game/data/GameData.h"
 #include "game/framework/RedManager.h"
+#include "game/services/SdkRecorder.h"
+#include "game/services/Vibrator.h"
 #include "game/sim/CustomerManager.h"
 #include "game/sim/CustomerPointManager.h"
 #include "game/sim/NPCManager.h"
@@ -54,6 +59,19 @@ class UpgradePageTest : public StartedGame {
     engine::GameObject* buy = &Rows(up).front()->transform().Find("btnBuy")->gameObject();
     DINER_REQUIRE(PressNode(*buy), "the first row's buy button takes the press");
     app->StepFrames(3);
+  }
+  // "Upgrade" events in the analytics file and short taps felt, since the start.
+  int UpgradeEvents() const {
+    SdkRecorder::Flush();
+    std::ifstream in(dir / SdkRecorder::FileName);
+    int n = 0;
+    for (std::string line; std::getline(in, line);)
+      n += nlohmann::json::parse(line, nullptr, false).value("name", "") == "Upgrade";
+    return n;
+  }
+  static int Taps() {
+    const std::vector<int32_t>& felt = Vibrator::Record();
+    return int(std::count(felt.begin(), felt.end(), 30));
   }
   static bool Shown(engine::GameObject* row, const char* path) {
     return row->transform().Find(path)->gameObject().activeSelf();
@@ -101,6 +119,9 @@ TEST_F(UpgradePageTest, EachPurchaseChangesTheRestaurantAtOnceAndTheLastLeavesTh
 
   while (!up->shown.empty()) BuyFirst(*up);
   EXPECT_EQ(GameData::upGradeDatas().size(), all.size());
+  // Each purchase is one analytics event and one short tap.
+  EXPECT_EQ(UpgradeEvents(), int(all.size()));
+  EXPECT_EQ(Taps(), int(all.size()));
   EXPECT_FALSE(NodeOf(*up, "content/list")->activeSelf());
   EXPECT_TRUE(NodeOf(*up, "content/empty")->activeSelf());
   EXPECT_EQ(NodeOf(*up, "content/empty")->GetComponent<engine::ui::Text>()->text, GameConst::UpgradesMax());
@@ -125,6 +146,8 @@ TEST_F(UpgradePageTest, AnUnaffordableRowDoesNothingAndPricesFollowTheGold) {
   EXPECT_EQ(GameData::gold(), BigDecimal(260));
   EXPECT_TRUE(GameData::upGradeDatas().empty());
   EXPECT_EQ(up->shown.size(), all.size());
+  EXPECT_EQ(UpgradeEvents(), 0);
+  EXPECT_EQ(Taps(), 0);
 
   // Buying the first leaves 210: the clerk's price (210) stays white; after it, red.
   BuyFirst(*up);

@@ -14,8 +14,8 @@
 #include "bench/SimGame.h"
 #include "game/data/GameData.h"
 #include "game/framework/ObjectPool.h"
-#include "game/shell/GameAsset.h"
 #include "game/screens/UpgradePage.h"
+#include "game/shell/GameAsset.h"
 #include "game/sim/CustomerManager.h"
 #include "game/sim/LevelManager.h"
 #include "game/ui/UIManager.h"
@@ -49,9 +49,11 @@ void BM_LevelChangeWork(benchmark::State& state) {
   for (auto _ : state) {
     const Clock::time_point t0 = Clock::now();
     const auto gone = GameAsset::UnloadCurLevelScene();
-    const double u = StepUntil(*game.app, [&gone] { return gone->IsComplete(); }, frames);
+    const double u = StepUntil(
+        *game.app, [&gone] { return gone->IsComplete(); }, frames);
     const engine::SequenceHandle reload = LevelManager::I()->Load();
-    const double l = StepUntil(*game.app, [&reload] { return reload.IsDone(); }, frames);
+    const double l = StepUntil(
+        *game.app, [&reload] { return reload.IsDone(); }, frames);
     const Clock::time_point t1 = Clock::now();
     LevelManager::I()->Init2();
     game.app->StepFrame();

@@ -45,6 +45,13 @@ const std::vector<Row>& Rows() {
       {"--report", "", "", "print one JSON summary at the end", Flag(&GameOptions::report)},
       {"--check-config", "", "", "load the config tables, print the report and exit",
        Flag(&GameOptions::checkConfig)},
+      {"--timeline", "FILE.jsonl", "a file name",
+       "one JSON line per simulated minute: restaurant, gold,\ngold credited so far, income per minute",
+       [](GameOptions& o, std::string_view v) -> std::string {
+         if (v.empty()) return "--timeline needs a file name";
+         o.timeline = std::string(v);
+         return {};
+       }},
       {"--ads", "OUTCOME", "fill, nofill, fail or skip",
        "how the local test adverts end: fill (watched to the end, the\ndefault), nofill, fail or skip",
        [](GameOptions& o, std::string_view v) -> std::string {

@@ -18,6 +18,7 @@ struct GameOptions {
   bool autoplay = false;            // --autoplay
   bool report = false;              // --report
   bool checkConfig = false;         // --check-config
+  std::string timeline;             // --timeline FILE.jsonl: one line per simulated minute; empty: none
   AdOutcome ads = AdOutcome::fill;  // --ads fill|nofill|fail|skip: how the local adverts end
 };
 

@@ -5,6 +5,7 @@
 
 #include "app/GameStart.h"
 #include "engine/core/RunState.h"
+#include "game/screens/PlayRecorder.h"
 #include "game/screens/RunReport.h"
 #include "game/ui/UIManager.h"
 
@@ -23,7 +24,10 @@ GameRun::GameRun(engine::AppOptions app, GameOptions game, std::ostream& report)
 
 GameRun::~GameRun() { End(); }
 
-bool GameRun::Init() { return app_->Init(); }
+bool GameRun::Init() {
+  if (!game_.timeline.empty() && !PlayRecorder::OpenTimeline(game_.timeline, &error_)) return false;
+  return app_->Init();
+}
 
 int GameRun::Run() { return app_->Run(); }
 

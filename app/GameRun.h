@@ -28,9 +28,9 @@ class GameRun {
   // What GameApp gets at the first frame; ShippedHooks until changed before it.
   GameApp::Hooks hooks;
 
-  // The backend; false with error() saying why for the user.
+  // The backend and the --timeline file; false with error() saying why for the user.
   bool Init();
-  const std::string& error() const { return app_->error(); }
+  const std::string& error() const { return error_.empty() ? app_->error() : error_; }
   // Frames until a limit or a quit, then the report and the exit code: 1 when start-up
   // stopped on a table that cannot be read.
   int Run();
@@ -44,4 +44,5 @@ class GameRun {
  private:
   std::unique_ptr<engine::App> app_;
   GameOptions game_;
+  std::string error_;
 };

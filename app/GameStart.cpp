@@ -16,13 +16,20 @@
 #include "game/screens/CollectPages.h"
 #include "game/screens/GM.h"
 #include "game/screens/InvestorPage.h"
+#include "game/screens/LevelLoadPage.h"
 #include "game/screens/Loading.h"
 #include "game/screens/MainPage.h"
+#include "game/screens/MapPage.h"
+#include "game/screens/NewLevelPage.h"
+#include "game/screens/OfflinePage.h"
+#include "game/screens/PlayRecorder.h"
 #include "game/screens/ReckonTimePage.h"
+#include "game/screens/RenovatePage.h"
 #include "game/screens/SetPage.h"
 #include "game/screens/SevenDayPage.h"
 #include "game/screens/TestAdPage.h"
 #include "game/screens/TopPage.h"
+#include "game/screens/UpgradePage.h"
 #include "game/services/AdMediationMono.h"
 #include "game/services/AdsTools.h"
 #include "game/services/AudioManager.h"
@@ -40,6 +47,9 @@ GameApp::Hooks ShippedHooks(const GameOptions& options) {
   hooks.startGuide = &GuideManagerMono::Install;
   hooks.openSignInPage = [] { UIManager::OpenPageAsync<SevenDayPage>(); };
   hooks.signInOpened = [] { return SevenDayPage::isOpened; };
+  hooks.openOfflinePage = [] { UIManager::OpenPageAsync<OfflinePage>(); };
+  hooks.offlinePageOpen = [] { return OfflinePage::IsOpen(); };
+  hooks.hideDebugPanel = [] { GM::isGM = false; };
   if (const std::optional<int> chosen = options.level)
     hooks.onSaveLoaded = [level = *chosen] { PlayerActions::MoveToLevel(level); };
   hooks.startAnalytics = [] {
@@ -63,6 +73,24 @@ GameApp::Hooks ShippedHooks(const GameOptions& options) {
   return hooks;
 }
 
+namespace {
+
+// The pages that take the player on to the next restaurant and back from time away; the
+// main screen opens the first two by name.
+void RegisterMovingOnPages() {
+  UpgradePage::Register();
+  RenovatePage::Register();
+  MapPage::Register();
+  OfflinePage::Register();
+  LevelLoadPage::Register();
+  NewLevelPage::Register();
+  UIManager::RegisterPage<UpgradePage>();
+  UIManager::RegisterPage<RenovatePage>();
+  UIManager::RegisterPage<MapPage>();
+}
+
+}  // namespace
+
 void StartGame(engine::App& app, const GameOptions& options, GameApp::Hooks hooks) {
   app.loop().AddEndOfFrame(&GameData::EndOfFrame);
   SdkRecorder::Install(app.loop());
@@ -83,11 +111,13 @@ void StartGame(engine::App& app, const GameOptions& options, GameApp::Hooks hook
     engine::GameObject::DontDestroyOnLoad(player);
     player->AddComponent<AutoPlayer>();
   }
+  PlayRecorder::Create();
   MainPage::Register();
   TopPage::Register();
   InvestorPage::Register();
   ActiveSkillPage::Register();
   CollectPages::Register();
+  RegisterMovingOnPages();
   ReckonTimePage::Register();
   SetPage::Register();
   TestAdPage::Register();
@@ -102,6 +132,10 @@ void StartGame(engine::App& app, const GameOptions& options, GameApp::Hooks hook
   // The tables, the save record and the level follow from GameApp's first frame.
   GameApp* gameApp = GameApp::Create(std::move(hooks));
   gameApp->sdkGo = sdk->Self();
+  // The panel's level buttons change the level in the save; the level change loads it.
+  GM::loadCurLevel = [] {
+    if (GameApp* shell = GameApp::I()) shell->LoadCurLevel();
+  };
 }
 
 int RunConfigCheckOnly(const engine::AppOptions& options, std::ostream& out) {

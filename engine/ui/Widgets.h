@@ -183,6 +183,11 @@ class Image : public Graphic {
   // Loads "Assets/GameAssets/Atlas/<atlas>.spriteatlas" and shows its sprite when the load
   // completes; a missing sprite is logged and the image stays as it was.
   void SetSprite(const std::string& atlas, const std::string& spriteName);
+  // A sprite loaded elsewhere (the game's sprite loaders); none: a plain rectangle.
+  void SetSprite(std::shared_ptr<const Sprite> s) {
+    pendingSprite_.reset();
+    sprite = std::move(s);
+  }
   // The sprite's pixel size in canvas units (as Unity's native size), when it has one.
   void SetNativeSize();
 

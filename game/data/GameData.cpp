@@ -23,6 +23,7 @@ std::optional<PlayerData> GameData::playerData;
 bool GameData::isNewPlayer = false;
 bool GameData::IsInit = false;
 bool GameData::isFirstLogin = false;
+int64_t GameData::boostCountedAt = 0;
 bool GameData::pendingSave = false;
 int64_t GameData::pendingFrame = 0;
 int64_t GameData::writeCount = 0;
@@ -106,7 +107,7 @@ void GameData::Reset() {
   playerData.reset();
   file.reset();
   isNewPlayer = IsInit = isFirstLogin = pendingSave = false;
-  pendingFrame = writeCount = 0;
+  pendingFrame = writeCount = boostCountedAt = 0;
   openingCoin = nullptr;
   onWornEquipmentChanged = nullptr;
   onCommodityFactorChanged = nullptr;
@@ -316,14 +317,20 @@ void GameData::AddBoostRewardTime(float seconds) {
 }
 
 void GameData::CheckBoostRemainTime() {
+  const int64_t now = TimeTool::GetLocalTimeStamp();
+  int64_t away = GetOfflineTime();
+  if (boostCountedAt > 0) away = std::min(away, now - boostCountedAt);
+  away = std::max<int64_t>(away, 0);
+  boostCountedAt = now;
   float& left = Data().boostRemainTime;
   if (left <= 0) return;
-  const int64_t away = GetOfflineTime();
   if (static_cast<double>(away) >= left)
     left = 0;
   else
     left = static_cast<float>(left - static_cast<double>(away));
 }
+
+void GameData::NoteBoostCounted() { boostCountedAt = TimeTool::GetLocalTimeStamp(); }
 
 float GameData::RealTimeBoostRewardRatio() { return BoostRemainTime() > 0 ? GameConst::AdDouble() : 1.0f; }
 

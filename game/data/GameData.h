@@ -115,7 +115,12 @@ class GameData {
   static float BoostRemainTime();
   static void SetBoostRemainTime(float seconds);  // not saved: counted down every frame
   static void AddBoostRewardTime(float seconds);
+  // Takes the time away off the boost: since the stamp, or since the boost was last
+  // counted in this run (start-up, a focus change), whichever is later, so no stretch is
+  // taken twice while the stamp waits for an offline reward; a clock set back takes nothing.
   static void CheckBoostRemainTime();
+  // Up to now the boost was counted by the running game (called as focus is lost).
+  static void NoteBoostCounted();
   static float RealTimeBoostRewardRatio();
   // Level 1 with a first station (index 0) below level 20: the boost cannot be bought yet.
   // A first station never saved counts as level 1.
@@ -210,6 +215,7 @@ class GameData {
   static std::optional<std::string>& Slot(EquipmentType type);
 
   static bool isFirstLogin;
+  static int64_t boostCountedAt;  // local-epoch seconds; 0 before the first count
   static bool pendingSave;
   static int64_t pendingFrame;
   static int64_t writeCount;

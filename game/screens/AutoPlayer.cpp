@@ -6,12 +6,17 @@
 #include "game/config/StarConfig.h"
 #include "game/config/UpgradeConfig.h"
 #include "game/data/GameData.h"
+#include "game/screens/GameApp.h"
+#include "game/screens/NewLevelPage.h"
+#include "game/screens/OfflinePage.h"
+#include "game/screens/RenovatePage.h"
 #include "game/sim/BuildManager.h"
 #include "game/sim/BuildMono.h"
 #include "game/sim/GameCommon.h"
 #include "game/sim/NPCManager.h"
 #include "game/sim/PlayerActions.h"
 #include "game/sim/staff/WaiterMono.h"
+#include "game/ui/UIManager.h"
 
 void AutoPlayer::Update() {
   sinceAct_ += engine::Time::deltaTime();
@@ -21,6 +26,9 @@ void AutoPlayer::Update() {
 }
 
 int AutoPlayer::Act() {
+  if (AnswerPages()) return 1;
+  // A level change in progress: the restaurant is not there to play.
+  if (const GameApp* app = GameApp::I(); app && app->isLoadNextLevel) return 0;
   int done = 0;
   // Bounded: every step spends gold or opens a box, but a table of zero prices must not spin.
   for (int guard = 0; guard < 64; ++guard) {
@@ -30,7 +38,25 @@ int AutoPlayer::Act() {
     }
     break;
   }
+  if (MoveOn()) ++done;
   return done;
+}
+
+bool AutoPlayer::MoveOn() { return RenovatePage::MoveToNextLevel(); }
+
+bool AutoPlayer::AnswerPages() {
+  for (const engine::Ref<BasePage>& p : std::vector(UIManager::constPages))
+    if (auto* page = dynamic_cast<NewLevelPage*>(p.Get())) {
+      page->OnClickOpen();
+      return true;
+    }
+  for (const auto* list : {&UIManager::activePages, &UIManager::tipPages})
+    for (const engine::Ref<BasePage>& p : std::vector(*list))
+      if (auto* page = dynamic_cast<OfflinePage*>(p.Get())) {
+        page->Claim();
+        return true;
+      }
+  return false;
 }
 
 bool AutoPlayer::OpenCardBoxes() {

@@ -1,22 +1,30 @@
 #include "game/screens/GameApp.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <charconv>
 #include <exception>
 #include <string>
 
 #include "engine/app/Application.h"
 #include "engine/app/FramePacer.h"
+#include "engine/assets/SceneLoads.h"
 #include "engine/core/Log.h"
 #include "engine/loop/Time.h"
 #include "engine/render/Camera.h"
 #include "game/config/ConfigError.h"
 #include "game/config/ConfigManager.h"
+#include "game/config/GameConst.h"
 #include "game/config/GameConstConfig.h"
 #include "game/config/LevelConfig.h"
 #include "game/data/GameData.h"
 #include "game/framework/EventSystem.h"
 #include "game/framework/GameEventCode.h"
+#include "game/screens/LevelLoadPage.h"
 #include "game/screens/Loading.h"
+#include "game/screens/NewLevelPage.h"
+#include "game/screens/OfflinePage.h"
 #include "game/screens/TipManager.h"
 #include "game/shell/GameAsset.h"
 #include "game/sim/LevelManager.h"
@@ -76,21 +84,65 @@ bool GameApp::checkHasOfflineReward() {
 }
 
 void GameApp::checkOfflineReward() {
-  if (!checkHasOfflineReward()) return;
-  if (hooks.offlinePageOpen && hooks.offlinePageOpen()) {
+  // An open page counts again whatever the clock did (set back, it counts nothing).
+  if (OfflinePageOpen()) {
     EventSystem::CallEvent(GameEventCode::UpdateOfflinePageInfo);
-  } else if (hooks.openOfflinePage) {
-    hooks.openOfflinePage();
+    return;
   }
+  if (!checkHasOfflineReward()) return;
+  if (entered && !isLoadNextLevel) {
+    // Before the main screens, or while a level change closes every page, the page would
+    // not stay: the end of start-up and the fixed tick offer it then.
+    OfferOfflinePage();
+  }
+}
+
+bool GameApp::OfflinePageOpen() const { return hooks.offlinePageOpen && hooks.offlinePageOpen(); }
+
+void GameApp::OfferOfflinePage() {
+  if (offlineAsked) return;
+  if (!hooks.openOfflinePage) return PayOfflineWithoutPage("no offline page");
+  // A request during another page's load would be dropped: the fixed tick asks again.
+  if (UIManager::isLoad) return;
+  offlineAsked = true;
+  hooks.openOfflinePage();
+}
+
+void GameApp::PayOfflineWithoutPage(const char* why) {
+  // As the page counts it: capped, and nothing without a cap.
+  int64_t limit = 0;
+  const int64_t away = std::max<int64_t>(GameData::GetOfflineTime(), 0);
+  const BigDecimal gold =
+      OfflinePage::ReadLimit(limit) ? OfflinePage::PayoutFor(std::min(away, limit)) : BigDecimal(0);
+  engine::Log::Error("GameApp: {}; the offline reward of {} is paid without it", why, gold.ToString());
+  GameData::AddGold(gold);
+  GameData::SaveLastLoginTime();
+  GameData::SaveToDisk();
+  hasOfflineReward = false;
+  EventSystem::CallEvent(GameEventCode::PlayCoinFly);
 }
 
 void GameApp::FixedUpdate() {
   if (!GameData::IsInit) return;
-  hasOfflineReward = checkHasOfflineReward();
-  if (hasOfflineReward) return;
+  // While the page is up the moment its payout counts from stays, whatever the clock does.
+  const bool pageOpen = OfflinePageOpen();
+  hasOfflineReward = checkHasOfflineReward() || pageOpen;
+  if (offlineAsked && !UIManager::isLoad) {
+    // The page was asked for and no page is loading: it showed, or it never will.
+    offlineAsked = false;
+    if (!pageOpen && checkHasOfflineReward()) PayOfflineWithoutPage("the offline page did not open");
+    hasOfflineReward = checkHasOfflineReward() || pageOpen;
+  }
+  if (hasOfflineReward) {
+    // A reward that came due during play (the clock moved on), or whose page a level
+    // change closed, is offered again: a pending reward must never hold the stamp for ever.
+    if (entered && !isLoadNextLevel && !pageOpen) OfferOfflinePage();
+    return;
+  }
   nowSeconds = TimeTool::GetLocalTimeStamp();
   dur = nowSeconds - GameData::lastOfflineTime();
-  if (static_cast<float>(dur) > duration) GameData::SaveLastLoginTime();
+  // A clock set back leaves the stamp in the future: the count restarts from now.
+  if (dur < 0 || static_cast<float>(dur) > duration) GameData::SaveLastLoginTime();
 }
 
 void GameApp::OnApplicationFocus(bool hasFocus) {
@@ -104,6 +156,8 @@ void GameApp::OnApplicationFocus(bool hasFocus) {
   }
   if (!GameData::IsInit) return;
   if (!hasOfflineReward) GameData::SaveLastLoginTime();
+  // Play until now has counted the boost down itself.
+  GameData::NoteBoostCounted();
   // Losing focus is the last moment a phone app is sure to run: write through now.
   GameData::SaveToDisk();
 }
@@ -229,4 +283,240 @@ void GameApp::EndStartUp() {
   if (hooks.playLoopMusic) hooks.playLoopMusic("BGM");
   entered = true;
   checkOfflineReward();
+}
+
+// ---- the level change ----
+//
+// The waits are named locals that hold plain values: a temporary (a lambda above all)
+// inside a co_await expression does not live as long as the wait with every compiler.
+
+namespace {
+
+double Deadline() { return engine::Time::unscaledTimeAsDouble() + GameApp::StepTimeOut; }
+bool TimedOut(double deadline) { return engine::Time::unscaledTimeAsDouble() >= deadline; }
+
+// A load handle's completion, or the time-out.
+template <class T>
+struct HandleWait {
+  const Ostrel::LoadHandle<T>* handle = nullptr;
+  double deadline = 0.0;
+  bool IsComplete() const { return handle->IsComplete() || TimedOut(deadline); }
+};
+
+// A sequence's end, or the time-out.
+struct SequenceWait {
+  engine::SequenceHandle sequence;
+  double deadline = 0.0;
+  bool IsComplete() const { return sequence.IsDone() || TimedOut(deadline); }
+};
+
+struct PagesLoaded {
+  bool IsComplete() const { return !UIManager::isLoad; }
+};
+
+struct GameTimePassed {
+  double from = 0.0, seconds = 0.0;
+  bool IsComplete() const { return engine::Time::timeAsDouble() - from >= seconds; }
+};
+
+LevelLoadPage* CurLevelLoadPage() {
+  for (const engine::Ref<BasePage>& p : UIManager::constPages)
+    if (auto* page = dynamic_cast<LevelLoadPage*>(p.Get())) return page;
+  return nullptr;
+}
+
+bool NewLevelPageOpen() {
+  for (const engine::Ref<BasePage>& p : UIManager::constPages)
+    if (dynamic_cast<NewLevelPage*>(p.Get())) return true;
+  return false;
+}
+
+// Pressed retry, or the page that carries the button went away.
+struct RetryWait {
+  const bool* retry = nullptr;
+  bool IsComplete() const { return *retry || !CurLevelLoadPage(); }
+};
+
+// The player opened the new restaurant, or its page is gone.
+struct ConfirmWait {
+  const bool* confirmed = nullptr;
+  bool IsComplete() const { return *confirmed || !NewLevelPageOpen(); }
+};
+
+// The level scene's key is loaded: an unload of it completes.
+bool LevelSceneLoaded() {
+  if (GameAsset::curLevelKey.empty()) return false;
+  const Ostrel::SceneLoader& l =
+      Ostrel::AssetManager::GetSceneLoader(GameAsset::SceneKey(GameAsset::curLevelKey));
+  return l.sceneInstance.IsValid();
+}
+
+}  // namespace
+
+void GameApp::LoadCurLevel() {
+  if (isLoadNextLevel) return;
+  isLoadNextLevel = true;
+  transitionError.clear();
+  StartSequence(LevelTransition());
+}
+
+void GameApp::ShowLevelLoadPage(float time) {
+  // Asked while another page loads, the request would be lost.
+  if (UIManager::isLoad) engine::Log::Warning("GameApp: the loading page waits for another page");
+  UIManager::SetConstPageAsync<LevelLoadPage>(time);
+}
+
+engine::Sequence GameApp::StepFailed(std::string what) {
+  transitionError = what;
+  engine::Log::Error("GameApp: the level change stopped at step {0}: {1} did not finish in {2} s",
+                     transitionStep, what, StepTimeOut);
+  retryRequested = false;
+  // The loading page carries the message; after step 4 it has to come back first.
+  while (!retryRequested) {
+    if (!CurLevelLoadPage()) {
+      PagesLoaded idle;
+      co_await idle;
+      ShowLevelLoadPage(0.0f);
+      PagesLoaded shown;
+      co_await shown;
+    }
+    if (LevelLoadPage* page = CurLevelLoadPage()) {
+      const engine::Ref<GameApp> self(this);
+      page->ShowError(fmt::format("The next restaurant did not load: {0}", what), [self] {
+        if (GameApp* app = self.Get()) app->RetryTransition();
+      });
+      RetryWait pressed{&retryRequested};
+      co_await pressed;
+    } else {
+      // No page to ask on: try again after a while.
+      engine::WaitRealSeconds pause{StepTimeOut};
+      co_await pause;
+      retryRequested = true;
+    }
+  }
+  retryRequested = false;
+  transitionError.clear();
+}
+
+engine::Sequence GameApp::LevelTransition() {
+  // 1. The old restaurant goes, under the loading page.
+  transitionStep = 1;
+  if (hooks.hideDebugPanel) hooks.hideDebugPanel();
+  EventSystem::CallEvent(GameEventCode::OnChangeLevel);
+  const double started = engine::Time::timeAsDouble();
+  const float loadTime = GameConst::LevelLoadTime();
+  if (UIManager::isLoad) {
+    PagesLoaded idle;
+    co_await idle;
+  }
+  ShowLevelLoadPage(loadTime);
+  if (LevelSceneLoaded()) {
+    const std::string key = GameAsset::SceneKey(GameAsset::curLevelKey);
+    const std::shared_ptr<Ostrel::LoadHandle<void>> unload = GameAsset::UnloadCurLevelScene();
+    for (;;) {
+      HandleWait<void> wait{unload.get(), Deadline()};
+      co_await wait;
+      if (unload->IsComplete() || !LevelSceneLoaded()) break;
+      engine::Sequence failed = StepFailed("unloading " + key);
+      co_await std::move(failed);
+    }
+  }
+
+  // 2. The new level's first half: its records, scene, pool and stations.
+  transitionStep = 2;
+  LevelManager* level = LevelManager::I();
+  if (!level) {
+    engine::Log::Error("GameApp: no LevelManager to build the level");
+    isLoadNextLevel = false;
+    transitionStep = 0;
+    co_return;
+  }
+  engine::SequenceHandle load = level->Load();
+  for (;;) {
+    SequenceWait wait{load, Deadline()};
+    co_await wait;
+    if (load.IsDone()) break;
+    const LevelConfig* cfg = ConfigManager::TryGetLevelConfig(GameData::level());
+    const std::string key = GameAsset::SceneKey(cfg ? cfg->LevelMap : std::string());
+    engine::Sequence failed = StepFailed(key);
+    co_await std::move(failed);
+    // A scene still loading ends the first attempt; otherwise the attempt starts again.
+    if (load.IsDone() || engine::SceneLoads::IsValid(Ostrel::AssetManager::GetSceneLoader(key).handle))
+      continue;
+    load.Stop();
+    if ((level = LevelManager::I())) load = level->Load();
+  }
+
+  // 3. The loading page stays at least its time.
+  transitionStep = 3;
+  GameTimePassed shown{started, double(loadTime)};
+  co_await shown;
+
+  // 4. The opening effect, with no page over it.
+  transitionStep = 4;
+  UIManager::CloseAllPage();
+  for (;;) {
+    const GameAsset::ObjectHandle fx = PlayOpeningEffect();
+    if (!fx) break;
+    HandleWait<engine::GameObject*> wait{fx.get(), Deadline()};
+    co_await wait;
+    if (fx->IsComplete()) break;
+    const LevelManager* lm = LevelManager::I();
+    engine::Sequence failed =
+        StepFailed("Assets/GameAssets/Fx/" +
+                   (lm && lm->levelConfig ? lm->levelConfig->BeginEffect : std::string()) + ".prefab");
+    co_await std::move(failed);
+  }
+
+  // 5. The effect's time.
+  transitionStep = 5;
+  engine::WaitSeconds effect{sceneOpenFxShowTime};
+  co_await effect;
+
+  // 6. The new restaurant's page, until the player opens it.
+  transitionStep = 6;
+  newLevelConfirmed = false;
+  {
+    const engine::Ref<GameApp> self(this);
+    UIManager::SetConstPageAsync<NewLevelPage>(NewLevelPageArg{
+        .levelConfig = ConfigManager::TryGetLevelConfig(GameData::level()), .callback = [self] {
+          if (GameApp* app = self.Get()) app->newLevelConfirmed = true;
+        }});
+  }
+  PagesLoaded opened;
+  co_await opened;
+  // A page that cannot show (or that something closed) must not hold the game for ever.
+  ConfirmWait confirmed{&newLevelConfirmed};
+  co_await confirmed;
+  if (!newLevelConfirmed)
+    engine::Log::Error("GameApp: the new-level page is gone; the level opens without it");
+
+  // 7. The level's second half and the ribbons.
+  transitionStep = 7;
+  if ((level = LevelManager::I())) level->Init2();
+  for (;;) {
+    engine::Camera* cam = engine::Camera::main();
+    const GameAsset::ObjectHandle fx =
+        GameAsset::LoadFx("fx_caidai", 3.0f, cam ? &cam->gameObject() : nullptr);
+    HandleWait<engine::GameObject*> wait{fx.get(), Deadline()};
+    co_await wait;
+    if (fx->IsComplete()) break;
+    engine::Sequence failed = StepFailed("Assets/GameAssets/Fx/fx_caidai.prefab");
+    co_await std::move(failed);
+  }
+
+  // 8, 9. The main screens, one page load at a time.
+  transitionStep = 8;
+  OpenMainScreen();
+  PagesLoaded main;
+  co_await main;
+  transitionStep = 9;
+  OpenTopBar();
+  PagesLoaded top;
+  co_await top;
+
+  // 10.
+  transitionStep = 0;
+  isLoadNextLevel = false;
+  EventSystem::CallEvent(GameEventCode::RefreshBuildTip);
 }

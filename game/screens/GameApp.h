@@ -53,6 +53,8 @@ class GameApp : public Ostrel::MonoSingleton<GameApp> {
     std::function<bool()> signInOpened;    // the sign-in page opened already in this run
     std::function<void()> openOfflinePage;
     std::function<bool()> offlinePageOpen;
+    // The debug panel's visibility flag, cleared as a level change starts.
+    std::function<void()> hideDebugPanel;
   };
   Hooks hooks;
   // Why start-up stopped (a config table that cannot be read); empty while all is well.
@@ -82,6 +84,22 @@ class GameApp : public Ostrel::MonoSingleton<GameApp> {
   // Done once EnterGame has run to its end.
   bool IsEntered() const { return entered; }
 
+  // The level change to the level the save record names (callers change the level first,
+  // GameData::AddLevel): the loading page for at least LevelLoadTime, the old scene out and
+  // the new one in, the opening effect, the new-level page until the player confirms, then
+  // the level's second half and the main screens. A second call while one runs does nothing.
+  void LoadCurLevel();
+  // Seconds (unscaled) a waiting step of the level change may take. Past them the step's
+  // key is logged and the loading page shows what failed with a button that runs the step
+  // again; the save record already names the new level, so a restart resumes there.
+  static constexpr double StepTimeOut = 15.0;
+  // The step (1 to 10) the running level change is at; 0 when none runs.
+  int transitionStep = 0;
+  // What the stopped step waited for; empty while the change goes well.
+  std::string transitionError;
+  // The loading page's retry button: the stopped step runs again.
+  void RetryTransition() { retryRequested = true; }
+
  private:
   // False, with startError set and the run asked to quit, when a table cannot be read.
   bool LoadTables();
@@ -100,5 +118,21 @@ class GameApp : public Ostrel::MonoSingleton<GameApp> {
   void OfferSignIn();
   void EndStartUp();
 
+  // The steps of LoadCurLevel.
+  engine::Sequence LevelTransition();
+  void ShowLevelLoadPage(float time);
+  // Logs what the stopped step waited for, puts it on the loading page with the retry
+  // button and waits for the button.
+  engine::Sequence StepFailed(std::string what);
+  // Offers the offline page (or, without one, pays the reward directly).
+  void OfferOfflinePage();
+  // Pays the offline reward at once, for when the page cannot show it.
+  void PayOfflineWithoutPage(const char* why);
+  bool OfflinePageOpen() const;
+
   bool entered = false;
+  bool retryRequested = false;
+  bool newLevelConfirmed = false;
+  // The offline page was asked for and has not shown yet.
+  bool offlineAsked = false;
 };

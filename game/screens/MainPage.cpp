@@ -186,7 +186,10 @@ std::vector<std::function<void()>> MainPage::GetRedEvents() {
 void MainPage::RedAction_btnBuild() {
   const BuildManager* bm = BuildManager::I();
   const LevelConfig* level = ConfigManager::TryGetLevelConfig(GameData::level());
-  SetShown(Under(btnBuild, "tip"), bm && level && bm->IsMeetUpCondition() && GameData::gold() >= level->Cost);
+  const bool due = bm && level && bm->IsMeetUpCondition() && GameData::gold() >= level->Cost;
+  SetShown(Under(btnBuild, "tip"), due);
+  // The way on must be reachable when it is open, also before the tutorial shows the button.
+  if (due) SetShown(btnBuild.Get(), true);
   GuideManager::OpenGuide<Guide5>();
 }
 

@@ -42,7 +42,7 @@ class MainPage : public NormalPage {
   std::vector<std::function<void()>> GetRedEvents() override;
 
   // The next restaurant can be paid for: every station at its top level and the level's
-  // Cost in hand.
+  // Cost in hand (also shows the button).
   void RedAction_btnBuild();
   // An upgrade of this restaurant not yet bought is affordable (also shows the button).
   void RedAction_btnLevelUp();

@@ -2,6 +2,7 @@
 
 #include "engine/loop/Time.h"
 #include "game/data/GameData.h"
+#include "game/screens/PlayRecorder.h"
 #include "game/sim/BuildManager.h"
 #include "game/sim/BuildMono.h"
 #include "game/sim/NPCManager.h"
@@ -45,5 +46,6 @@ nlohmann::ordered_json RunReport::Build() {
     }
   }
   out["stations"] = std::move(stations);
+  out["restaurants"] = PlayRecorder::Report();
   return out;
 }

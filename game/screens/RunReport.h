@@ -12,6 +12,11 @@
 //                            locked): the ones who take, make and carry; a snapshot of
 //                            who is busy at the last frame would say little
 //   stations                 each station: index, unlocked, level, stars
+//   restaurants              each restaurant played, in order (PlayRecorder): level,
+//                            enteredMinute (of the run), and the minutes from entering to
+//                            every station unlocked, every upgrade bought and moving on
+//                            (stationsUnlockedMinutes, upgradesBoughtMinutes,
+//                            movedOnMinutes; null until it happened)
 #include <nlohmann/json.hpp>
 
 class RunReport {

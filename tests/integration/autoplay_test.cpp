@@ -1,6 +1,7 @@
 // A new player in a restaurant, played by the autoplayer for half an hour of game time on
-// the built executable; then a second run loads the save it left. And every restaurant's
-// half hour hears every event it raises.
+// the built executable; then a second run loads the save it left. Restaurant 1 is built out
+// and left for restaurant 2 within the half hour. And every restaurant's half hour hears
+// every event it raises.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -23,7 +24,8 @@ struct Restaurant {
   const char* name;
   int level;
   int startingStaff;  // the protagonist, and a reception clerk where the kitchen is apart
-  bool builtOut;      // every station reaches the level table's MaxCommodityLevel
+  bool builtOut;      // every station reached its top level (the player moved on)
+  int endLevel;       // where the run ends: built out, the player moves on
   // The later restaurants' balance lets this player star its last stations after about 40
   // minutes (the walking restaurants 6 and 8 as the drive-through 7): those play longer.
   int seconds = 1800;
@@ -42,13 +44,6 @@ std::string ErrorLines(const fs::path& log) {
   for (std::string line; std::getline(lines, line);)
     if (line.find("[error]") != std::string::npos) out += line + "\n";
   return out;
-}
-
-int MaxCommodityLevel(int id) {
-  std::ifstream in(DINER_SOURCE_DIR "/assets/GameAssets/Config/level.json");
-  for (const auto& row : nlohmann::json::parse(in))
-    if (row["Id"] == id) return row["MaxCommodityLevel"].get<int>();
-  return -1;
 }
 
 class AutoPlay : public ::testing::TestWithParam<Restaurant> {};
@@ -70,7 +65,11 @@ TEST_P(AutoPlay, PlayEarnsOpensEveryStationWithAStarAndTheSaveReloads) {
   ASSERT_TRUE(report.is_object()) << played.out;
   const std::string dump = report.dump();
   EXPECT_GE(report["seconds"].get<double>(), r.seconds - 1.0);
-  EXPECT_EQ(report["level"], r.level);
+  EXPECT_EQ(report["level"], r.endLevel);
+  ASSERT_FALSE(report["restaurants"].empty()) << dump;
+  EXPECT_EQ(report["restaurants"][0]["level"], r.level);
+  // Moving on needs every station at its top level.
+  EXPECT_EQ(report["restaurants"][0]["movedOnMinutes"].is_number(), r.builtOut) << dump;
 
   // The restaurant worked: customers came, were served and paid.
   const int64_t units = report["unitsDelivered"], orders = report["ordersCompleted"],
@@ -85,16 +84,15 @@ TEST_P(AutoPlay, PlayEarnsOpensEveryStationWithAStarAndTheSaveReloads) {
   for (const auto& s : report["stations"]) {
     EXPECT_TRUE(s["unlocked"].get<bool>()) << s.dump();
     EXPECT_GE(s["stars"].get<int>(), 1) << s.dump();
-    if (r.builtOut) {
-      EXPECT_EQ(s["level"].get<int>(), MaxCommodityLevel(r.level)) << s.dump();
-    }
   }
   EXPECT_FALSE(report["upgrades"].empty()) << dump;
   EXPECT_GT(report["customers"].get<int>(), 1) << dump;
   EXPECT_GT(report["staffWorking"].get<int>(), r.startingStaff) << dump;
 
-  // No autoplayer now, and the same --level keeps the save where it is.
-  const testsupport::DinerRun reloaded = testsupport::RunDiner("--seconds 1" + common);
+  // No autoplayer now, and --level of the restaurant it ended in keeps the save where it is.
+  const std::string reloadArgs = " --headless --seed 1 --dt 0.05 --report --level " +
+                                 std::to_string(r.endLevel) + " --data-dir " + dir.string();
+  const testsupport::DinerRun reloaded = testsupport::RunDiner("--seconds 1" + reloadArgs);
   ASSERT_EQ(reloaded.code, 0) << reloaded.out;
   const nlohmann::json again = testsupport::LastReport(reloaded.out);
   ASSERT_TRUE(again.is_object()) << reloaded.out;
@@ -114,10 +112,10 @@ TEST_P(AutoPlay, PlayEarnsOpensEveryStationWithAStarAndTheSaveReloads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Restaurants, AutoPlay,
-                         ::testing::Values(Restaurant{"One", 1, 1, true},
-                                           Restaurant{"ThreeKitchenApart", 3, 2, false},
-                                           Restaurant{"FourDriveThrough", 4, 2, false},
-                                           Restaurant{"SevenDriveThrough", 7, 2, false, 2400}),
+                         ::testing::Values(Restaurant{"One", 1, 1, true, 2},
+                                           Restaurant{"ThreeKitchenApart", 3, 2, false, 3},
+                                           Restaurant{"FourDriveThrough", 4, 2, false, 4},
+                                           Restaurant{"SevenDriveThrough", 7, 2, false, 7, 2400}),
                          [](const ::testing::TestParamInfo<Restaurant>& i) {
                            return std::string(i.param.name);
                          });

@@ -48,6 +48,10 @@ class StartedGame : public ::testing::Test {
   virtual void BeforeStart() {}
   // Offscreen draws the world and the screens into a 540 x 960 picture.
   virtual engine::Backend Backend() const { return engine::Backend::Headless; }
+  // The assets folder the run reads (a test may give a changed copy).
+  virtual std::filesystem::path AssetsDir() const {
+    return std::filesystem::path(DINER_SOURCE_DIR) / "assets";
+  }
 
   void SetUp() override {
     dir = std::filesystem::temp_directory_path() /
@@ -67,7 +71,7 @@ class StartedGame : public ::testing::Test {
       o.windowHeight = 960;
     }
     o.dataDir = dir.string();
-    o.assetsDir = (std::filesystem::path(DINER_SOURCE_DIR) / "assets").string();
+    o.assetsDir = AssetsDir().string();
     run = std::make_unique<GameRun>(o, GameOptions{}, report);
     run->hooks = hooks;
     ASSERT_TRUE(run->Init()) << run->error();

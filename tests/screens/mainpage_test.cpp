@@ -359,8 +359,8 @@ TEST_F(MainPageTest, TheActiveSkillButtonShowsItsStateAndTheButtonsOpenTheirPage
   page->OnFocus();
   {
     engine::LogCapture log;
-    ASSERT_TRUE(Click("down/btnLevelUp"));
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "page UpgradePage is not available"));
+    ASSERT_TRUE(Click("down/btnEquip"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "page EquipPage is not available"));
   }
   PageStandIns pages({"ActiveSkillPage", "RenovatePage", "UpgradePage", "EquipPage"});
   for (const char* b : {"top/btnActiveSkill", "down/btnBuild", "down/btnLevelUp", "down/btnEquip"})

@@ -83,7 +83,11 @@ class ServicesGame : public StartedGame {
   }
   // The same data folder in a new run, as the next launch.
   void Restart() {
+    // Launched again at once: no time away, so no offline earnings page over the screens.
+    const int64_t now = engine::WallClock::UtcMillis();
     run.reset();
+    engine::WallClock::SetUtcMillis(now);
+    engine::WallClock::SetZoneOffset(0);
     engine::AppOptions o;
     o.backend = engine::Backend::Headless;
     o.dataDir = dir.string();

@@ -143,12 +143,15 @@ void ObjectPool::Release(GameObject* obj, float time) {
 void ObjectPool::Park(ObjectRef ref) {
   GameObject* go = ref.Get();
   if (!go) return;
-  auto it = InUse().find(go->handleId());
-  if (it == InUse().end()) return;  // already parked, or the pool was cleared
-  const std::string key = it->second.path;
+  // Making the pool object anew clears the records, and deactivating runs callbacks that
+  // may take or park others: look the record up only after both.
+  GameObject* pool = PoolObject();
+  auto found = InUse().find(go->handleId());
+  if (found == InUse().end()) return;  // already parked, or the pool was cleared
+  const std::string key = found->second.path;
   go->SetActive(false);
-  if (GameObject* pool = PoolObject()) go->transform().SetParent(&pool->transform(), false);
-  InUse().erase(it);
+  if (pool) go->transform().SetParent(&pool->transform(), false);
+  InUse().erase(go->handleId());
   AssetList& list = Lists()[key];
   list.cache.push_back({key, ref});
   list.curActiveTime = ActiveTime;

@@ -14,6 +14,7 @@
 #include "game/framework/ObjectPool.h"
 #include "game/guide/BaseGuide.h"
 #include "game/guide/GuideArrow.h"
+#include "game/guide/GuidePages.h"
 #include "game/guide/Guides.h"
 #include "game/guide/HoleMask.h"
 #include "game/guide/MyGuideMask.h"
@@ -159,8 +160,9 @@ void GuideManagerMono::RegisterConditions() {
   guide2Conditions["Guide5"] = [] {
     const BuildManager* bm = BuildManager::I();
     const LevelConfig* level = ConfigManager::TryGetLevelConfig(GameData::level());
+    // Not while the renovation page is up: its own hint takes over there.
     return GameData::IsCompleteGuide(3) && !GameData::IsCompleteGuide(5) && bm && bm->IsMeetUpCondition() &&
-           level && GameData::gold() >= level->Cost;
+           level && GameData::gold() >= level->Cost && !guidepages::Page("RenovatePage");
   };
   guide2Conditions["Guide6"] = [] { return GameData::IsCompleteGuide(3) && !GameData::IsCompleteGuide(5); };
   guide2Conditions["Guide7"] = notDone(7);

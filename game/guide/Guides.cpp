@@ -1,12 +1,14 @@
 #include "game/guide/Guides.h"
 
 #include <functional>
+#include <iterator>
 #include <map>
 
 #include "engine/core/Log.h"
 #include "engine/loop/Time.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/Widgets.h"
+#include "game/data/GameData.h"
 #include "game/framework/ObjectPool.h"
 #include "game/guide/GuideManagerMono.h"
 #include "game/guide/GuidePages.h"
@@ -162,7 +164,10 @@ namespace {
 engine::GameObject* FirstBuyButton() {
   engine::GameObject* list = gp::Node(gp::Page("UpgradePage"), "content/list");
   if (!list) return nullptr;
-  for (engine::Transform* row : list->transform().children()) {
+  // The rows sit in the scrolled content under the list's viewport.
+  engine::Transform* rows = list->transform().Find("Content");
+  if (!rows) rows = &list->transform();
+  for (engine::Transform* row : rows->children()) {
     if (!row->gameObject().activeSelf()) continue;  // the row template
     if (engine::Transform* buy = row->Find("btnBuy")) return &buy->gameObject();
   }
@@ -261,10 +266,24 @@ void Guide82::OnOpen() {
       [opened]() -> engine::GameObject* {
         // The list fills its rows in the frame the page opens.
         if (engine::Time::frameCount() <= opened) return nullptr;
-        engine::GameObject* content = gp::Node(gp::Page("EquipPage"), "Panel/EquipList/Viewport/Content");
+        // The rows follow the list's inactive template.
+        engine::GameObject* content = gp::Node(gp::Page("EquipPage"), "Panel/EquipList");
         if (!content) return nullptr;
         const std::vector<engine::Transform*> rows = content->transform().children();
-        return rows.size() > 1 ? &rows[1]->gameObject() : nullptr;
+        if (rows.size() > 1) return &rows[1]->gameObject();
+        // Nothing of the open tab's kind is owned (the box gave another kind): the tab of
+        // the first kind that is, so the list has an item to point at once it is tapped.
+        constexpr EquipmentType kinds[] = {EquipmentType::HEAD, EquipmentType::BODY, EquipmentType::HAND};
+        engine::GameObject* group = gp::Node(gp::Page("EquipPage"), "ToggleGroup");
+        if (!group) return nullptr;
+        size_t tab = 0;
+        for (engine::Transform* c : group->transform().children()) {
+          if (!c->gameObject().GetComponent<engine::ui::Toggle>()) continue;
+          if (tab < std::size(kinds) && !GameData::GetOwnedEquipmentWithSequence(kinds[tab]).empty())
+            return &c->gameObject();
+          ++tab;
+        }
+        return nullptr;
       },
       100.0f);
 }

@@ -84,7 +84,11 @@ void RenovatePage::OnOpen() {
     SetShown(GetChild(btn, "bg1"), affordable);
     SetShown(GetChild(btn, "bg2"), !affordable);
     SetGoldText(GetChild(btn, "horgruop/txtGold"), level->Cost, affordable ? kWhite : kRed);
-    if (affordable) GuideManager::OpenGuide<Guide6>();
+    if (affordable) {
+      // The main screen's hint to come here may still show, or come back, until this opens.
+      GuideManager::CloseCurGuide();
+      GuideManager::OpenGuide<Guide6>();
+    }
   }
   SetButtonAction(btn, [this] { OnClickUpgrade(); });
   if (!level) return;

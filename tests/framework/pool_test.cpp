@@ -97,6 +97,19 @@ TEST_F(PoolTest, SweepDropsObjectsDestroyedWhileInUse) {
   EXPECT_EQ(ObjectPool::InUseCount(), 1);
 }
 
+// The pool object gone (its scene torn down) while a piece is out: releasing the piece
+// makes the pool object anew, which forgets the records the release was looking at.
+TEST_F(PoolTest, ReleaseAfterThePoolObjectIsGoneForgetsThePieceSafely) {
+  std::function<GameObject*()> factory = [] { return Make("npc"); };
+  GameObject* a = ObjectPool::GetObject<GameObject>("npc", factory, nullptr);
+  GameObject::DontDestroyOnLoad(a);
+  GameObject::DestroyImmediate(ObjectPool::PoolObject());
+  ObjectPool::Release(a, 0);
+  EXPECT_EQ(ObjectPool::InUseCount(), 0);
+  EXPECT_EQ(ObjectPool::ParkedCount("npc"), 0);
+  ASSERT_NE(ObjectPool::PoolObject(), nullptr);
+}
+
 TEST_F(PoolTest, ClearCancelsDelayedParksAndDestroysEverything) {
   std::function<GameObject*()> factory = [] { return Make("box"); };
   ObjectRef waiting = ObjectPool::GetObject<GameObject>("box", factory, nullptr);

@@ -33,6 +33,7 @@ class ActiveSkillTest : public GuideGame {
     GuideManager::CloseCurGuide();
     Guides()->CloseMask();
     GameData::playerData->guides = {1, 2, 3, 4, 5, 6, 7, 8};
+    GameData::OpenEventDayPage();  // the sign-in's first showing would cover the screen
   }
   template <class T>
   static T* PageOf(const std::vector<engine::Ref<BasePage>>& list) {

@@ -43,6 +43,7 @@ class InvestorTest : public GuideGame {
     GuideManager::CloseCurGuide();
     Guides()->CloseMask();
     GameData::playerData->guides = {1, 2, 3, 4, 5, 6, 7, 8};
+    GameData::OpenEventDayPage();  // the sign-in's first showing would cover the screen
     level = ConfigManager::TryGetLevelConfig(GameData::level());
     ASSERT_TRUE(level && level->Id == 2 && level->IsInvestor == 1);
     ASSERT_NE(Investors(), nullptr) << "the level controller starts the investors where the level has them";

@@ -12,6 +12,7 @@
 #include "GuideGame.h"
 #include "game/config/ConfigManager.h"
 #include "game/config/UpgradeConfig.h"
+#include "game/guide/GuidePages.h"
 #include "game/screens/TopPage.h"
 #include "game/sim/PlayerActions.h"
 
@@ -121,6 +122,12 @@ TEST_F(Walkthrough, ANewPlayerFollowingTheHintsUnlocksOpensBuysAndReachesTheReno
   FollowHint();
   EXPECT_TRUE(Done(4));
   EXPECT_EQ(Showing(), "");
+  // The renovation page it opened is not ready yet: back to the restaurant.
+  if (UIManager::HasPage("RenovatePage")) {
+    ASSERT_TRUE(app->StepUntil([] { return guidepages::Page("RenovatePage") != nullptr; }, 60));
+    UIManager::CloseCurPage();
+    app->StepSeconds(0.5);
+  }
 
   // Every station at its top level and the move's cost in hand: the renovation button
   // again, then the renovation page's move button.

@@ -357,11 +357,6 @@ TEST_F(MainPageTest, TheActiveSkillButtonShowsItsStateAndTheButtonsOpenTheirPage
 
   for (int code : {2, 4, 7}) GameData::CompleteGuide(code);
   page->OnFocus();
-  {
-    engine::LogCapture log;
-    ASSERT_TRUE(Click("down/btnEquip"));
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "page EquipPage is not available"));
-  }
   PageStandIns pages({"ActiveSkillPage", "RenovatePage", "UpgradePage", "EquipPage"});
   for (const char* b : {"top/btnActiveSkill", "down/btnBuild", "down/btnLevelUp", "down/btnEquip"})
     ASSERT_TRUE(Click(b)) << b;

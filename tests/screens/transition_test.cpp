@@ -45,6 +45,8 @@ class TransitionTest : public StartedGame {
  protected:
   void BeforeStart() override {
     hooks = ShippedHooks(GameOptions{});
+    // The tutorial's masks would take the presses these tests make; it has tests of its own.
+    hooks.startGuide = nullptr;
     hooks.onSaveLoaded = [this] {
       if (startLevel != 1) PlayerActions::MoveToLevel(startLevel);
     };

@@ -2,6 +2,11 @@
 
 #include <SDL.h>
 
+#if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -63,6 +68,32 @@ bool Paths::EnsureDataDir() {
     return false;
   }
   return true;
+}
+
+int Paths::SyncDataDir() {
+  int synced = 0;
+#if defined(__unix__) || defined(__APPLE__)
+  const std::filesystem::path dir = DataDir();
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) return 0;
+  auto sync = [&](const std::filesystem::path& p, int flags) {
+    const int fd = ::open(p.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) {
+      Log::Warning("cannot open {} to sync it", p.string());
+      return false;
+    }
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    if (!ok) Log::Warning("cannot sync {}", p.string());
+    return ok;
+  };
+  for (auto it = std::filesystem::directory_iterator(dir, ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+    if (it->is_regular_file(ec) && sync(it->path(), O_RDONLY)) ++synced;
+  // The folder's own entry holds the renames that replaced the files.
+  sync(dir, O_RDONLY | O_DIRECTORY);
+#endif
+  return synced;
 }
 
 void Paths::Reset() { S() = {}; }

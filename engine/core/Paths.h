@@ -21,6 +21,10 @@ class Paths {
   static std::filesystem::path DefaultDataDir();
   // Creates the data folder when missing. False (and logged) when it cannot be made.
   static bool EnsureDataDir();
+  // Flushes every file of the data folder, and the folder itself (its renames), from the
+  // system's cache to storage: after it, a phone that ends the app, or loses power, keeps
+  // them. Answers how many files were synced; logs what could not be.
+  static int SyncDataDir();
   // The data folder as text, for the game's file names.
   static std::string persistentDataPath() { return DataDir().string(); }
   // Back to the defaults (tests).

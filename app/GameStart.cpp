@@ -11,6 +11,7 @@
 #include "game/screens/AutoPlayer.h"
 #include "game/screens/Loading.h"
 #include "game/screens/MainPage.h"
+#include "game/screens/QuitPage.h"
 #include "game/screens/TopPage.h"
 #include "game/shell/CameraManager.h"
 #include "game/sim/LevelManager.h"
@@ -48,6 +49,7 @@ void StartGame(engine::App& app, const GameOptions& options, GameApp::Hooks hook
   }
   MainPage::Register();
   TopPage::Register();
+  BackKey::Create();
   // The tables, the save record and the level follow from GameApp's first frame.
   GameApp::Create(std::move(hooks));
 }

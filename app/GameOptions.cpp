@@ -45,6 +45,13 @@ const std::vector<Row>& Rows() {
       {"--report", "", "", "print one JSON summary at the end", Flag(&GameOptions::report)},
       {"--check-config", "", "", "load the config tables, print the report and exit",
        Flag(&GameOptions::checkConfig)},
+      {"--ads", "OUTCOME", "fill, nofill, fail or skip",
+       "how the local test adverts end: fill (watched to the end, the\ndefault), nofill, fail or skip",
+       [](GameOptions& o, std::string_view v) -> std::string {
+         if (!ParseAdOutcome(v, o.ads))
+           return fmt::format("--ads needs fill, nofill, fail or skip, not '{}'", v);
+         return {};
+       }},
   };
   return rows;
 }

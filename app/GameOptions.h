@@ -8,15 +8,17 @@
 #include <string_view>
 
 #include "engine/app/Options.h"
+#include "game/services/AdProvider.h"
 
 // The restaurants of the shipped level table, the range of --level.
 inline constexpr int kLevelCount = 8;
 
 struct GameOptions {
-  std::optional<int> level;  // --level N: the restaurant to play, 1 to kLevelCount
-  bool autoplay = false;     // --autoplay
-  bool report = false;       // --report
-  bool checkConfig = false;  // --check-config
+  std::optional<int> level;         // --level N: the restaurant to play, 1 to kLevelCount
+  bool autoplay = false;            // --autoplay
+  bool report = false;              // --report
+  bool checkConfig = false;         // --check-config
+  AdOutcome ads = AdOutcome::fill;  // --ads fill|nofill|fail|skip: how the local adverts end
 };
 
 // The whole command line.

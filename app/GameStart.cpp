@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "engine/app/Application.h"
+#include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/render/WorldRenderer.h"
 #include "engine/scenefile/Components.h"
@@ -9,10 +11,17 @@
 #include "game/config/CheckConfig.h"
 #include "game/data/GameData.h"
 #include "game/screens/AutoPlayer.h"
+#include "game/screens/GM.h"
 #include "game/screens/Loading.h"
 #include "game/screens/MainPage.h"
 #include "game/screens/QuitPage.h"
+#include "game/screens/SetPage.h"
+#include "game/screens/TestAdPage.h"
 #include "game/screens/TopPage.h"
+#include "game/services/AdMediationMono.h"
+#include "game/services/AdsTools.h"
+#include "game/services/AudioManager.h"
+#include "game/services/SdkRecorder.h"
 #include "game/shell/CameraManager.h"
 #include "game/sim/LevelManager.h"
 #include "game/sim/PlayerActions.h"
@@ -25,11 +34,30 @@ GameApp::Hooks ShippedHooks(const GameOptions& options) {
   hooks.setTopPage = [] { UIManager::SetTopPageAsync<TopPage>(); };
   if (const std::optional<int> chosen = options.level)
     hooks.onSaveLoaded = [level = *chosen] { PlayerActions::MoveToLevel(level); };
+  hooks.startAnalytics = [] {
+    // Nothing goes to an attribution service on the desktop; the id is only logged.
+    engine::Log::Info("attribution: device {}", engine::Application::deviceUniqueIdentifier());
+    // GameApp::GetDynamicSuperProperties, without building a JSON object at every event.
+    SdkRecorder::SetSuperPropertiesProvider([](std::vector<SdkProperty>& into) {
+      into.push_back({"level_id", GameData::TryGetLevel()});
+      into.push_back({"IsNew", GameData::isNewPlayer});
+      into.push_back({"game_version", std::string_view("KELPX")});
+      into.push_back({"game_ver", std::string_view("1.0.4")});
+    });
+  };
+  hooks.recordLogin = &SdkRecorder::Login;
+  hooks.recordHome = &SdkRecorder::Home;
+  hooks.recordLeaveGame = [](int64_t seconds, int level) {
+    SdkRecorder::Leave_Game(seconds, level);
+    SdkRecorder::Flush();
+  };
+  hooks.playLoopMusic = [](const std::string& clip) { AudioManager::SetLoopMusic(clip); };
   return hooks;
 }
 
 void StartGame(engine::App& app, const GameOptions& options, GameApp::Hooks hooks) {
   app.loop().AddEndOfFrame(&GameData::EndOfFrame);
+  SdkRecorder::Install(app.loop());
 
   engine::RegisterSceneFileComponents();
   CountDown::Register();
@@ -50,8 +78,19 @@ void StartGame(engine::App& app, const GameOptions& options, GameApp::Hooks hook
   MainPage::Register();
   TopPage::Register();
   BackKey::Create();
+  SetPage::Register();
+  TestAdPage::Register();
+  GM::Create();
+  LocalAdProvider::outcome = options.ads;
+  AdsTools::commonTip = [](const std::string& msg, float seconds) { UIManager::CommonTip(msg, seconds); };
+  // The advert adapter starts when start-up activates this object.
+  engine::GameObject* sdk = engine::GameObject::Create("SDK");
+  engine::GameObject::DontDestroyOnLoad(sdk);
+  sdk->SetActive(false);
+  sdk->AddComponent<AdMediationMono>();
   // The tables, the save record and the level follow from GameApp's first frame.
-  GameApp::Create(std::move(hooks));
+  GameApp* gameApp = GameApp::Create(std::move(hooks));
+  gameApp->sdkGo = sdk->Self();
 }
 
 int RunConfigCheckOnly(const engine::AppOptions& options, std::ostream& out) {

@@ -25,6 +25,8 @@
 #include "game/framework/EventSystem.h"
 #include "game/framework/GameEventCode.h"
 #include "game/framework/RedManager.h"
+#include "game/services/AdsTools.h"
+#include "game/services/Vibrator.h"
 #include "game/shell/GameAsset.h"
 #include "game/sim/BuildManager.h"
 #include "game/sim/BuildMono.h"
@@ -211,6 +213,13 @@ void MainPage::InitDown() {
   SetButtonAction(btnBuild.Get(), [] {
     GameData::CompleteGuide(4);  // GuideOpenRenovatePage
     UIManager::OpenPageAsync("RenovatePage");
+  });
+  SetButtonAction(btnBoost.Get(), [self = engine::Ref<MainPage>(this)] {
+    AdsTools::ShowReward(
+        [self](bool ok) {
+          if (MainPage* p = self.Get(); p && ok) p->OnBoostReward();
+        },
+        AdsType::Get_Boost);
   });
   SetButtonAction(btnLevelUp.Get(), [] { UIManager::OpenPageAsync("UpgradePage"); });
   SetButtonAction(btnEquip.Get(), [] { UIManager::OpenPageAsync("EquipPage"); });
@@ -399,6 +408,7 @@ void MainPage::OnClickLevelUp() {
       }
   }
   RefreshBuildInfo();
+  Vibrator::BeCurrentVibrate();
   RefreshBoostButton();
   if (wasLocked && !GameData::LockBoost()) ShowBoostGuide();
 }

@@ -72,6 +72,8 @@ class MainPage : public NormalPage {
   void OnClickLevelUp();
   // Adds AdDouble_duration times the advert-time bonus, in whole seconds, capped.
   void GrantBoost();
+  // The boost button's advert completed: the boost is granted.
+  void OnBoostReward() { GrantBoost(); }
   // The overlay "Canvas/BoostGuide" of the last offer; none before one was made.
   static inline engine::ObjectRef boostGuide;
   void OnClickUnlock();

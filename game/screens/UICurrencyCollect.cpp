@@ -8,6 +8,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scenefile/Fields.h"
 #include "engine/ui/Widgets.h"
+#include "game/services/AudioManager.h"
 
 using engine::ui::RectTransform;
 
@@ -40,14 +41,13 @@ int UICurrencyCollect::IconCount(int count) const {
   return std::clamp(n, minIcon, std::max(minIcon, maxIcon));
 }
 
-void UICurrencyCollect::BoombToCollectCurrency(int count, engine::Vec2 to, int /*priceType*/) {
+void UICurrencyCollect::BoombToCollectCurrency(int count, engine::Vec2 to, int priceType) {
   if (isPlaying()) return;
   engine::GameObject* box = engine::GameObject::Create("parentOfCurrency", &gameObject());
   auto* rt = box->AddComponent<RectTransform>();
   rt->anchoredPosition = {};  // icons keep the space of this node
   parentOfCurrency = box->Self();
-  // The fly-in sound ("gold" or "diamond") waits for the audio service.
-  ani = StartSequence(Fly(IconCount(count), to));
+  ani = StartSequence(Fly(IconCount(count), to, priceType));
 }
 
 std::vector<engine::GameObject*> UICurrencyCollect::Icons() const {
@@ -57,7 +57,7 @@ std::vector<engine::GameObject*> UICurrencyCollect::Icons() const {
   return out;
 }
 
-engine::Sequence UICurrencyCollect::Fly(int n, engine::Vec2 to) {
+engine::Sequence UICurrencyCollect::Fly(int n, engine::Vec2 to, int priceType) {
   currencyObj.clear();
   engine::GameObject* icon = iconTemplate.Get();
   engine::GameObject* box = parentOfCurrency.Get();
@@ -97,6 +97,7 @@ engine::Sequence UICurrencyCollect::Fly(int n, engine::Vec2 to) {
     if (t >= timeToCollect) break;
     co_await engine::NextFrame{};
   }
+  AudioManager::PlayOneShot(priceType != 0 ? AudioName::diamond : AudioName::gold);
   Clear();
 }
 

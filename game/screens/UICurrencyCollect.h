@@ -35,7 +35,7 @@ class UICurrencyCollect : public engine::Component {
   static void Register();
 
  private:
-  engine::Sequence Fly(int n, engine::Vec2 to);
+  engine::Sequence Fly(int n, engine::Vec2 to, int priceType);
   void Clear();
   engine::SequenceHandle ani;
   engine::ObjectRef parentOfCurrency;

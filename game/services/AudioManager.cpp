@@ -1,7 +1,278 @@
 #include "game/services/AudioManager.h"
 
-void AudioManager::PlayOneShot(std::string_view) {}
-void AudioManager::SetLoopMusic(std::string_view) {}
-void AudioManager::OpenLoopMusic(std::string_view) {}
-void AudioManager::CloseLoopMusic() {}
-void AudioManager::UpdateState() {}
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cstring>
+#include <exception>
+#include <map>
+#include <memory>
+
+#include "engine/app/App.h"
+#include "engine/app/Application.h"
+#include "engine/assets/Asset.h"
+#include "engine/core/Log.h"
+#include "engine/core/RunState.h"
+#include "engine/loop/Time.h"
+#include "engine/scene/Object.h"
+#include "game/data/GameData.h"
+#include "game/framework/AssetManager.h"
+#include "game/util/Timer.h"
+
+namespace {
+
+constexpr int kChannels = 16;  // channel 0 is the ambient loop, the rest the effects
+constexpr int kAmbientChannel = 0;
+
+struct Clip {
+  std::shared_ptr<const engine::TextAsset> bytes;  // the OGG file; the music streams from it
+  Mix_Chunk* chunk = nullptr;                      // decoded effect, made on first play
+  double length = 0.0;
+};
+
+struct State {
+  bool created = false;
+  bool device = false;
+  std::map<std::string, Clip, std::less<>> clips;
+  std::map<std::string, int, std::less<>> playeredNames;
+  std::vector<AudioManager::Play> record;
+  float shotVolume = 1.0f, musicVolume = 1.0f;
+  std::string musicClip, ambientClip;
+  Mix_Music* music = nullptr;
+  engine::ObjectRef object;
+};
+
+State& S() {
+  static State s;
+  return s;
+}
+
+void CloseDevice() {
+  State& s = S();
+  if (s.device) {
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+  }
+  if (s.music) Mix_FreeMusic(s.music);
+  s.music = nullptr;
+  for (auto& [name, clip] : s.clips)
+    if (clip.chunk) Mix_FreeChunk(clip.chunk), clip.chunk = nullptr;
+  if (s.device) {
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  s.device = false;
+}
+
+void Forget() {
+  CloseDevice();
+  S() = State{};
+}
+const engine::RunStateReset kForget{"AudioManager", &Forget};
+
+// The persistent object's part: the device goes with the run's world.
+class AudioManagerHost : public engine::Component {
+ public:
+  void OnDestroy() override {
+    CloseDevice();
+    S().created = false;
+  }
+};
+
+// Seconds of an Ogg Vorbis file: the last page's sample position over the sample rate.
+double OggLength(std::string_view data) {
+  const size_t id = data.find("\x01vorbis");
+  if (id == std::string_view::npos || id + 16 > data.size()) return 0.0;
+  uint32_t rate = 0;
+  std::memcpy(&rate, data.data() + id + 12, 4);  // little-endian, as Ogg is
+  const size_t last = data.rfind("OggS");
+  if (last == std::string_view::npos || last + 14 > data.size() || rate == 0) return 0.0;
+  int64_t granule = 0;
+  std::memcpy(&granule, data.data() + last + 6, 8);
+  return granule > 0 ? double(granule) / double(rate) : 0.0;
+}
+
+void OpenDevice() {
+  State& s = S();
+  // Runs without a window (headless, offscreen pictures) make no noise on the machine
+  // they run on, unless SDL_AUDIODRIVER asks for a driver.
+  const engine::App* app = engine::App::Current();
+  if (engine::Application::isHeadless() || (app && app->options().backend != engine::Backend::Window))
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_DEFAULT);
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    engine::Log::Warning("audio: no audio here ({}); nothing will be heard", SDL_GetError());
+    return;
+  }
+  Mix_Init(MIX_INIT_OGG);
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    engine::Log::Warning("audio: cannot open the audio device ({}); nothing will be heard", Mix_GetError());
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  Mix_AllocateChannels(kChannels);
+  Mix_ReserveChannels(1);  // the ambient loop's own channel
+  s.device = true;
+}
+
+// Made on first use: the object, the device, then the settings applied once.
+void Create() {
+  State& s = S();
+  if (s.created && s.object.Get()) return;
+  s.created = true;
+  engine::GameObject* go = engine::GameObject::Create("AudioManager");
+  engine::GameObject::DontDestroyOnLoad(go);
+  go->AddComponent<AudioManagerHost>();
+  s.object = go->Self();
+  OpenDevice();
+  AudioManager::UpdateState();
+}
+
+// The clip of that name, loaded once; null when there is none (a miss is kept too).
+Clip* GetClip(std::string_view name) {
+  State& s = S();
+  auto it = s.clips.find(name);
+  if (it == s.clips.end()) {
+    Clip clip;
+    clip.bytes = Ostrel::AssetManager::LoadAssetByResources<engine::TextAsset>("Audio/" + std::string(name));
+    if (clip.bytes) clip.length = OggLength(clip.bytes->text());
+    it = s.clips.emplace(std::string(name), std::move(clip)).first;
+  }
+  return it->second.bytes ? &it->second : nullptr;
+}
+
+SDL_RWops* Stream(const Clip& clip) {
+  const std::string& t = clip.bytes->text();
+  return SDL_RWFromConstMem(t.data(), int(t.size()));
+}
+
+void Note(std::string_view clip, AudioChannel channel) {
+  S().record.push_back({std::string(clip), channel, engine::Time::frameCount()});
+}
+
+int Volume(float v) { return int(v * MIX_MAX_VOLUME + 0.5f); }
+
+}  // namespace
+
+void AudioManager::UpdateState() {
+  State& s = S();
+  const bool sound = GameData::isSound();
+  s.shotVolume = sound ? 1.0f : 0.0f;
+  s.musicVolume = sound && GameData::isMusic() ? 1.0f : 0.0f;
+  if (!s.device) return;
+  for (int c = 0; c < kChannels; ++c)
+    if (c != kAmbientChannel) Mix_Volume(c, Volume(s.shotVolume));
+  Mix_VolumeMusic(Volume(s.musicVolume));
+}
+
+void AudioManager::PlayOneShot(std::string_view clipName) {
+  try {
+    Create();
+    State& s = S();
+    if (!GameData::isSound() || clipName.empty()) return;
+    int& count = s.playeredNames[std::string(clipName)];
+    if (count > MaxMutShotCount) return;
+    ++count;
+    Clip* clip = GetClip(clipName);
+    if (!clip) {
+      // Its count is not taken back: a missing clip stays skipped after a few tries.
+      engine::Log::Error("audio: no clip \"{}\" (Audio/{})", clipName, clipName);
+      return;
+    }
+    Note(clipName, AudioChannel::Shot);
+    if (s.device) {
+      if (!clip->chunk) clip->chunk = Mix_LoadWAV_RW(Stream(*clip), 1);
+      if (!clip->chunk)
+        engine::Log::Error("audio: cannot decode \"{}\": {}", clipName, Mix_GetError());
+      else if (Mix_PlayChannel(-1, clip->chunk, 0) < 0)
+        engine::Log::Warning("audio: no free channel for \"{}\"", clipName);
+    }
+    Timer::Wait(float(clip->length), [name = std::string(clipName)] {
+      auto it = S().playeredNames.find(name);
+      if (it != S().playeredNames.end() && it->second > 0) --it->second;
+    });
+  } catch (const std::exception& e) {
+    engine::Log::Error("audio: {}", e.what());
+  }
+}
+
+void AudioManager::SetLoopMusic(std::string_view clipName) {
+  try {
+    Create();
+    State& s = S();
+    if (!GameData::isSound()) return;
+    Clip* clip = GetClip(clipName);
+    if (!clip) {
+      engine::Log::Error("audio: no music \"{}\" (Audio/{})", clipName, clipName);
+      return;
+    }
+    s.musicClip = std::string(clipName);
+    Note(clipName, AudioChannel::Music);
+    if (!s.device) return;
+    Mix_HaltMusic();
+    if (s.music) Mix_FreeMusic(s.music);
+    s.music = Mix_LoadMUS_RW(Stream(*clip), 1);
+    if (!s.music || Mix_PlayMusic(s.music, -1) != 0)
+      engine::Log::Error("audio: cannot play \"{}\": {}", clipName, Mix_GetError());
+  } catch (const std::exception& e) {
+    engine::Log::Error("audio: {}", e.what());
+  }
+}
+
+void AudioManager::OpenLoopMusic(std::string_view clipName) {
+  try {
+    Create();
+    State& s = S();
+    if (!GameData::isSound() || clipName.empty() || clipName == "0" || s.ambientClip == clipName) return;
+    Clip* clip = GetClip(clipName);
+    if (!clip) return;
+    s.ambientClip = std::string(clipName);
+    Note(clipName, AudioChannel::Ambient);
+    if (!s.device) return;
+    if (!clip->chunk) clip->chunk = Mix_LoadWAV_RW(Stream(*clip), 1);
+    if (!clip->chunk || Mix_PlayChannel(kAmbientChannel, clip->chunk, -1) < 0)
+      engine::Log::Error("audio: cannot play \"{}\": {}", clipName, Mix_GetError());
+  } catch (const std::exception& e) {
+    engine::Log::Error("audio: {}", e.what());
+  }
+}
+
+void AudioManager::CloseLoopMusic() {
+  Create();
+  State& s = S();
+  s.ambientClip.clear();
+  if (s.device) Mix_HaltChannel(kAmbientChannel);
+}
+
+const std::vector<AudioManager::Play>& AudioManager::Record() { return S().record; }
+
+void AudioManager::ClearRecord() { S().record.clear(); }
+
+int AudioManager::PlayingCount(std::string_view clipName) {
+  auto it = S().playeredNames.find(clipName);
+  return it == S().playeredNames.end() ? 0 : it->second;
+}
+
+float AudioManager::ShotVolume() { return S().shotVolume; }
+
+float AudioManager::MusicVolume() { return S().musicVolume; }
+
+const std::string& AudioManager::MusicClip() { return S().musicClip; }
+
+bool AudioManager::MusicAudible() {
+  const State& s = S();
+  return !s.musicClip.empty() && s.musicVolume > 0.0f && (!s.device || Mix_PlayingMusic());
+}
+
+const std::string& AudioManager::AmbientClip() { return S().ambientClip; }
+
+double AudioManager::ClipLength(std::string_view clipName) {
+  const Clip* clip = GetClip(clipName);
+  return clip ? clip->length : 0.0;
+}
+
+bool AudioManager::HasDevice() {
+  Create();
+  return S().device;
+}

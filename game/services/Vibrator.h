@@ -1,20 +1,31 @@
 #pragma once
-// Haptic taps. Until the haptics service is built in, nothing vibrates.
+// Haptic taps through SDL's haptic or game-controller rumble where the device has one, and
+// nothing elsewhere. Every tap asked of the device is also kept in a record (tests read
+// what would have been felt). Main thread only.
 #include <cstdint>
+#include <vector>
 
-namespace Vibration {
-inline constexpr int32_t SHORT = 100;
-inline constexpr int32_t MEDIUM = 250;
-inline constexpr int32_t LONG = 500;
-inline constexpr int32_t VERY_LONG = 1000;
-}  // namespace Vibration
+// Preset lengths in milliseconds; Vibrate with one of these ignores the switch.
+enum class Vibration : int32_t { SHORT = 100, MEDIUM = 250, LONG = 500, VERY_LONG = 1000 };
 
 class Vibrator {
  public:
-  // Vibrates for `milliseconds` when vibration is switched on.
+  // The player's switch, copied at level start and when it is flipped on the settings page.
+  static bool IsVibration();
+  static void SetVibration(bool on);
+
+  // Vibrates for `milliseconds` when the switch is on.
   static void Vibrate(int32_t milliseconds);
+  // A preset, whatever the switch says.
+  static void Vibrate(Vibration preset);
   // The short tap of important taps (opening a station, buying an upgrade).
   static void BeCurrentVibrate() { Vibrate(30); }
-  // Copies the player's vibration switch (at level start and when it is flipped).
-  static void SetVibration(bool on);
+  // Stops a running vibration.
+  static void Cancel();
+
+  // What was asked of the device this run, in milliseconds, in order (0: a cancel).
+  static const std::vector<int32_t>& Record();
+  static void ClearRecord();
+  // Whether a haptic device or a rumbling controller was found (false in headless runs).
+  static bool HasDevice();
 };

@@ -5,6 +5,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/loop/Time.h"
+#include "game/ai/AIGuiTools.h"
 #include "game/ai/TypeName.h"
 #include "game/config/ConfigManager.h"
 #include "game/data/GameData.h"
@@ -48,6 +49,19 @@ void CustomerMono::Init(const std::shared_ptr<::OneOrder>& order, int id) {
   stateMachine->AddAutoTransition(ctrOrder.get(), customerWait.get());
   stateMachine->AddAutoTransition(customerWait.get(), desCustomer.get());
   stateMachine->SetCurState(ctrOrder.get());
+}
+
+void CustomerMono::OnEnable() {
+  const engine::Ref<CustomerMono> self(this);
+  removeGuiText = Vantor::AIGuiTools::Regist([self] {
+    const CustomerMono* c = self.Get();
+    return c && c->stateMachine ? c->stateMachine->ToString() : std::string();
+  });
+}
+
+void CustomerMono::OnDisable() {
+  if (removeGuiText) removeGuiText();
+  removeGuiText = nullptr;
 }
 
 void CustomerMono::LateUpdate() {

@@ -1,6 +1,7 @@
 #pragma once
 // One walking customer: walks to its queue place, places its order, waits for every unit,
 // frees its place (the queue steps up and a replacement is spawned) and walks out.
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -35,6 +36,9 @@ class DesCustomer : public AgentTreeState<CustomerMono> {
 class CustomerMono : public QueueWalker {
  public:
   void Awake() override;
+  // While enabled, its machine's text shows in the debug panel (Vantor::AIGuiTools).
+  void OnEnable() override;
+  void OnDisable() override;
   void LateUpdate() override;
 
   // Called once by the spawner right after the component was added; claims the counter's
@@ -57,6 +61,7 @@ class CustomerMono : public QueueWalker {
   engine::Ref<engine::nav::NavAgent> nav;
   engine::Ref<engine::Animator> animator;
   std::unique_ptr<Vantor::StateMachine<CustomerMono>> stateMachine;
+  std::function<void()> removeGuiText;
   std::unique_ptr<CustomerOrder> ctrOrder;
   std::unique_ptr<CustomerWait> customerWait;
   std::unique_ptr<DesCustomer> desCustomer;

@@ -5,6 +5,8 @@
 #include "game/data/GameData.h"
 #include "game/framework/AssetManager.h"
 #include "game/framework/GameEventCode.h"
+#include "game/services/SdkRecorder.h"
+#include "game/services/Vibrator.h"
 #include "game/shell/CameraManager.h"
 #include "game/sim/BuildManager.h"
 #include "game/sim/CustomerManager.h"
@@ -81,6 +83,7 @@ engine::SequenceHandle LevelManager::Load() { return StartSequence(LoadSteps(fal
 
 engine::Sequence LevelManager::LoadSteps(bool whole) {
   const int level = GameData::level();
+  SdkRecorder::Fight_Start(level);
   levelConfig = ConfigManager::TryGetLevelConfig(level);
   if (!levelConfig) {
     engine::Log::Error("关卡{0}没有配置", level);
@@ -116,8 +119,8 @@ void LevelManager::StartManagers(bool atStartUp) {
   if (!levelConfig) return;
   if (auto* m = Manager<OrderManager>("OrderManager")) m->Init();
   if (auto* m = Manager<DynCanvas>("DynCanvas")) m->Init();
-  // At start-up the haptics switch is copied here, once the haptics service exists.
   if (atStartUp) {
+    Vibrator::SetVibration(GameData::isVibrations());
     if (auto* m = Manager<CustomerPointManager>("CustomerPointManager")) m->Init();
     if (levelConfig->StaffType == 2)
       if (auto* m = Manager<TakeOrderPointManager>("TakeOrderPointManager")) m->Init();

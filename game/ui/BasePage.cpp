@@ -1,6 +1,7 @@
 #include "game/ui/BasePage.h"
 
 #include "engine/core/Log.h"
+#include "game/services/AudioManager.h"
 #include "game/ui/LocalizationText.h"
 
 using engine::GameObject;
@@ -48,8 +49,8 @@ Button* BasePage::SetButtonAction(GameObject* target, std::function<void()> acti
     btnDict[target->Self()] = engine::Ref<Button>(b);
   }
   b->onClick.RemoveAllListeners();
-  // The "Click" sound plays here once the game's audio exists.
   b->onClick.AddListener([action = std::move(action)] {
+    AudioManager::PlayOneShot(AudioName::Click);
     if (action) action();
   });
   return b;
@@ -63,6 +64,7 @@ Toggle* BasePage::SetToggleAction(Toggle* toggle, std::function<void(bool)> acti
   if (!toggle) return nullptr;
   toggle->onValueChanged.RemoveAllListeners();
   toggle->onValueChanged.AddListener([action = std::move(action)](bool on) {
+    AudioManager::PlayOneShot(AudioName::Click);
     if (action) action(on);
   });
   return toggle;

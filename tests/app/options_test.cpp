@@ -27,7 +27,7 @@ std::set<std::string> Items(const std::string& text) {
 
 TEST(GameCommandLine, ReadsTheEnginesAndTheGamesOptionsInOnePass) {
   auto r = Parse({"--autoplay", "--offscreen", "--level=5", "--frames", "12", "--report", "--seed", "42",
-                  "--check-config", "--window", "320x240"});
+                  "--check-config", "--window", "320x240", "--ads", "skip"});
   ASSERT_TRUE(r.options) << r.error;
   const CommandLine& o = *r.options;
   EXPECT_EQ(o.app.backend, engine::Backend::Offscreen);
@@ -36,9 +36,11 @@ TEST(GameCommandLine, ReadsTheEnginesAndTheGamesOptionsInOnePass) {
   EXPECT_EQ(o.app.windowWidth, 320);
   EXPECT_EQ(o.game.level, 5);
   EXPECT_TRUE(o.game.autoplay && o.game.report && o.game.checkConfig);
+  EXPECT_EQ(o.game.ads, AdOutcome::skip);
 
   const CommandLine none = *Parse({}).options;
   EXPECT_FALSE(none.game.level || none.game.autoplay || none.game.report || none.game.checkConfig);
+  EXPECT_EQ(none.game.ads, AdOutcome::fill);
 }
 
 TEST(GameCommandLine, BadGameOptionsGiveOneLineErrors) {
@@ -52,6 +54,8 @@ TEST(GameCommandLine, BadGameOptionsGiveOneLineErrors) {
       {{"--check-config=x"}, "--check-config takes no value"},
       {{"--level"}, "--level needs a restaurant number"},
       {{"--level", "0"}, "--level needs a restaurant number from 1 to 8, not '0'"},
+      {{"--ads"}, "--ads needs fill, nofill, fail or skip"},
+      {{"--ads=maybe"}, "--ads needs fill, nofill, fail or skip, not 'maybe'"},
       {{"--bogus"}, "unknown option '--bogus'"},
       // The engine's checks still hold around the game's options.
       {{"--level", "2", "--headless", "--offscreen"}, "--headless and --offscreen cannot be used together"},
@@ -79,7 +83,8 @@ TEST(GameCommandLine, TheUsageListsWhatTheReadmeListsAndEveryOptionOnItsLine) {
         "\n  --autoplay       a player policy plays the game\n",
         "\n  --report         print one JSON summary at the end\n",
         "\n  --check-config   load the config tables, print the report and exit\n",
-        "\n  --seed N         seed of the random generator, for a reproducible run\n"})
+        "\n  --seed N         seed of the random generator, for a reproducible run\n",
+        "\n  --ads OUTCOME    how the local test adverts end: fill (watched to the end, the\n"})
     EXPECT_NE(usage.find(line), std::string::npos) << line;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/nav/NavAgent.h"
 #include "game/framework/EventSystem.h"
 #include "game/framework/GameEventCode.h"
+#include "game/services/AudioManager.h"
 #include "game/sim/staff/WaiterMono.h"
 #include "game/util/Timer.h"
 
@@ -47,7 +48,10 @@ bool WaiterOrderDelivery::OnUpdate() {
   elapsed += engine::Time::deltaTime();
   return elapsed >= Ordertime;
 }
-void WaiterOrderDelivery::OnExit() { self->TakeOrder(); }
+void WaiterOrderDelivery::OnExit() {
+  self->TakeOrder();
+  AudioManager::PlayOneShot(AudioName::Receiving);
+}
 
 void WaiterMakingMaterialAction::OnEnter() {
   elapsed = 0.0f;

@@ -1,6 +1,7 @@
 #include "game/sim/staff/WaiterStates.h"
 
 #include "game/config/GameConst.h"
+#include "game/services/AudioManager.h"
 #include "game/sim/staff/WaiterActions.h"
 #include "game/sim/staff/WaiterMono.h"
 
@@ -24,11 +25,17 @@ WaiterMakingMaterials::WaiterMakingMaterials(WaiterMono* owner)
                      ActionSequence<WaiterMono>(make_shared<WaiterMonoAction>(owner, MoveType::MakIng),
                                                 make_shared<WaiterMakingMaterialAction>(owner),
                                                 make_shared<WaiterMonoAction>(owner, MoveType::MealIng))) {}
-void WaiterMakingMaterials::Exit() { self->MakeOverOne(); }
+void WaiterMakingMaterials::Exit() {
+  self->MakeOverOne();
+  AudioManager::PlayOneShot(AudioName::Give);
+}
 
 WaiterDeliveryOrder::WaiterDeliveryOrder(WaiterMono* owner)
     : AgentTreeState(owner,
                      ActionSequence<WaiterMono>(make_shared<WaiterMonoAction>(owner, MoveType::TakeFoot),
                                                 make_shared<WaiterDeliveryOrderAction>(owner),
                                                 make_shared<WaiterMonoAction>(owner, MoveType::MealIng))) {}
-void WaiterDeliveryOrder::Exit() { self->MakeOverOne(); }
+void WaiterDeliveryOrder::Exit() {
+  self->MakeOverOne();
+  AudioManager::PlayOneShot(AudioName::Give);
+}

@@ -1,0 +1,123 @@
+// Sound and haptics as the player's switches leave them, read from the records the
+// managers keep (the dummy audio driver plays nothing): the shipped clips, at most four
+// copies of one clip at once, sound and music off, the ambient loop, and vibration.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "engine/app/App.h"
+#include "game/config/ConfigManager.h"
+#include "game/data/GameData.h"
+#include "game/services/AudioManager.h"
+#include "game/services/Vibrator.h"
+#include "support/GameFolder.h"
+
+namespace {
+
+class Audio : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ConfigManager::Init(testsupport::ShippedTables());
+    GameData::Init();
+    engine::AppOptions o;
+    o.backend = engine::Backend::Headless;
+    o.dataDir = folder.dir.string();
+    o.assetsDir = std::string(DINER_SOURCE_DIR) + "/assets";
+    app.emplace(o);
+    ASSERT_TRUE(app->Init());
+    app->StepFrame();
+  }
+  void TearDown() override { app.reset(); }
+
+  int Plays(std::string_view clip, AudioChannel channel) const {
+    int n = 0;
+    for (const AudioManager::Play& p : AudioManager::Record()) n += p.clip == clip && p.channel == channel;
+    return n;
+  }
+
+  testsupport::GameFolder folder{"diner-audio", 1710504000};
+  std::optional<engine::App> app;
+};
+
+TEST_F(Audio, EveryClipTheGameNamesIsShippedAndPlays) {
+  // Headless runs open SDL's dummy driver: the mixer decodes and plays, silently.
+  EXPECT_TRUE(AudioManager::HasDevice());
+  for (std::string_view name : {AudioName::Click, AudioName::Receiving, AudioName::Give, AudioName::gold,
+                                AudioName::diamond, AudioName::BGM}) {
+    SCOPED_TRACE(std::string(name));
+    EXPECT_GT(AudioManager::ClipLength(name), 0.02);
+    if (name == AudioName::BGM) continue;
+    AudioManager::PlayOneShot(name);
+    EXPECT_EQ(Plays(name, AudioChannel::Shot), 1);
+  }
+  EXPECT_GT(AudioManager::ClipLength(AudioName::BGM), 8.0);  // a loop, not an effect
+  EXPECT_EQ(AudioManager::ClipLength("NoSuchClip"), 0.0);
+}
+
+TEST_F(Audio, FourCopiesOfAClipPlayAtOnceAndTheCountFallsWhenTheyEnd) {
+  for (int i = 0; i < 5; ++i) AudioManager::PlayOneShot(AudioName::Click);
+  EXPECT_EQ(Plays(AudioName::Click, AudioChannel::Shot), 4);
+  EXPECT_EQ(AudioManager::PlayingCount(AudioName::Click), 4);
+  app->StepSeconds(AudioManager::ClipLength(AudioName::Click) + 0.1);
+  EXPECT_EQ(AudioManager::PlayingCount(AudioName::Click), 0);
+  AudioManager::PlayOneShot(AudioName::Click);
+  EXPECT_EQ(Plays(AudioName::Click, AudioChannel::Shot), 5);
+}
+
+TEST_F(Audio, SoundOffSilencesEffectsAndNeverStartsTheMusic) {
+  GameData::SetSoundState(false);
+  AudioManager::UpdateState();
+  AudioManager::PlayOneShot(AudioName::Click);
+  AudioManager::SetLoopMusic(AudioName::BGM);
+  AudioManager::OpenLoopMusic(AudioName::Give);
+  EXPECT_TRUE(AudioManager::Record().empty());
+  EXPECT_EQ(AudioManager::ShotVolume(), 0.0f);
+  // Sound back on: the settings apply, but nobody asked for the music again.
+  GameData::SetSoundState(true);
+  AudioManager::UpdateState();
+  EXPECT_EQ(AudioManager::ShotVolume(), 1.0f);
+  EXPECT_FALSE(AudioManager::MusicAudible());
+  EXPECT_EQ(AudioManager::MusicClip(), "");
+}
+
+TEST_F(Audio, MusicOffKeepsTheLoopSilentUntilItIsTurnedOnAgain) {
+  GameData::SetMusicState(false);
+  AudioManager::UpdateState();
+  AudioManager::SetLoopMusic(AudioName::BGM);
+  EXPECT_EQ(Plays(AudioName::BGM, AudioChannel::Music), 1);
+  EXPECT_EQ(AudioManager::MusicVolume(), 0.0f);
+  EXPECT_FALSE(AudioManager::MusicAudible());
+  GameData::SetMusicState(true);
+  AudioManager::UpdateState();
+  EXPECT_EQ(AudioManager::MusicVolume(), 1.0f);
+  EXPECT_TRUE(AudioManager::MusicAudible());
+  EXPECT_EQ(Plays(AudioName::BGM, AudioChannel::Music), 1);  // the same track, not a restart
+}
+
+TEST_F(Audio, TheAmbientLoopIgnoresZeroAndTheClipItHolds) {
+  AudioManager::OpenLoopMusic("0");
+  AudioManager::OpenLoopMusic("");
+  EXPECT_EQ(AudioManager::AmbientClip(), "");
+  AudioManager::OpenLoopMusic(AudioName::Give);
+  AudioManager::OpenLoopMusic(AudioName::Give);
+  EXPECT_EQ(Plays(AudioName::Give, AudioChannel::Ambient), 1);
+  AudioManager::CloseLoopMusic();
+  EXPECT_EQ(AudioManager::AmbientClip(), "");
+  AudioManager::OpenLoopMusic(AudioName::Give);
+  EXPECT_EQ(Plays(AudioName::Give, AudioChannel::Ambient), 2);
+}
+
+TEST(Haptics, TheSwitchGatesTapsButNotPresets) {
+  Vibrator::ClearRecord();
+  Vibrator::SetVibration(false);
+  Vibrator::BeCurrentVibrate();
+  Vibrator::Vibrate(Vibration::MEDIUM);
+  Vibrator::SetVibration(true);
+  Vibrator::BeCurrentVibrate();
+  Vibrator::Cancel();
+  EXPECT_EQ(Vibrator::Record(), (std::vector<int32_t>{250, 30, 0}));
+  Vibrator::ClearRecord();
+}
+
+}  // namespace

@@ -383,19 +383,27 @@ void App::SendQuit() {
 
 void App::BeginView(const RenderContext&) {
   const SDL_Rect v = view();
-  SDL_RenderSetViewport(renderer_, nullptr);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  int w = 0, h = 0;
-  OutputSize(w, h);
-  if (v.w != w || v.h != h) {
-    // The bars beside or around the view.
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-  }
   SDL_RenderSetViewport(renderer_, &v);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, clearColor_.R8(), clearColor_.G8(), clearColor_.B8(), 255);
   const SDL_Rect all{0, 0, v.w, v.h};
   SDL_RenderFillRect(renderer_, &all);
+}
+
+void App::EndView() {
+  SDL_RenderSetViewport(renderer_, nullptr);
+  const SDL_Rect v = view();
+  int w = 0, h = 0;
+  OutputSize(w, h);
+  if (v.w == w && v.h == h) return;
+  // The bars last: a hook's clear (SDL's ignores the viewport) must not show in them.
+  const SDL_Rect bars[] = {
+      {0, 0, v.x, h}, {v.x + v.w, 0, w - v.x - v.w, h}, {0, 0, w, v.y}, {0, v.y + v.h, w, h - v.y - v.h}};
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  for (const SDL_Rect& r : bars)
+    if (r.w > 0 && r.h > 0) SDL_RenderFillRect(renderer_, &r);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void App::Render() {
@@ -413,7 +421,7 @@ void App::Render() {
     }
   }
   // Reads of the frame (screenshots, tests) see the whole output, bars included.
-  SDL_RenderSetViewport(renderer_, nullptr);
+  EndView();
   if (window_) {
     SDL_RenderPresent(renderer_);
   } else {
@@ -541,7 +549,7 @@ bool App::SaveScreenshot(const std::filesystem::path& file) {
     BeginView(ctx);
     if (hooks_.empty() && testPattern_) DrawTestPattern(ctx);
     for (auto& h : hooks_) h.draw(ctx);
-    SDL_RenderSetViewport(renderer_, nullptr);
+    EndView();
     SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, owned->pixels, owned->pitch);
     SDL_RenderPresent(renderer_);
     shot = owned;

@@ -135,8 +135,10 @@ class App final : public RenderHost {
   void OutputSize(int& w, int& h) const;
   void WindowSize(int& w, int& h) const;
   void Render();
-  // Clears the output (bars black), sets the viewport to the view and clears it.
+  // Sets the viewport to the view and clears it; EndView puts the whole output back as the
+  // viewport and paints the bars around the view black.
   void BeginView(const RenderContext& ctx);
+  void EndView();
   void Frame(double dt);
   bool LimitReached() const;
   void Shutdown();

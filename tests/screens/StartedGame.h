@@ -48,6 +48,8 @@ class StartedGame : public ::testing::Test {
   virtual void BeforeStart() {}
   // Offscreen draws the world and the screens into a 540 x 960 picture.
   virtual engine::Backend Backend() const { return engine::Backend::Headless; }
+  // Last word on the run's options (a window size, a cut-out).
+  virtual void Configure(engine::AppOptions&) const {}
 
   void SetUp() override {
     dir = std::filesystem::temp_directory_path() /
@@ -68,6 +70,7 @@ class StartedGame : public ::testing::Test {
     }
     o.dataDir = dir.string();
     o.assetsDir = (std::filesystem::path(DINER_SOURCE_DIR) / "assets").string();
+    Configure(o);
     run = std::make_unique<GameRun>(o, GameOptions{}, report);
     run->hooks = hooks;
     ASSERT_TRUE(run->Init()) << run->error();

@@ -102,12 +102,36 @@ std::optional<std::string> ReadTextFile(const std::filesystem::path& file) {
   // A folder opens as a stream that reads as empty: it is not a file of that name.
   std::error_code ec;
   if (std::filesystem::is_directory(file, ec)) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(ss).str();
+  // Through SDL's file functions: on Android a relative path is read from the APK's
+  // assets, which no other file call can see.
+  SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
+  if (!rw) return std::nullopt;
+  std::string out;
+  const Sint64 size = SDL_RWsize(rw);
+  if (size >= 0) out.reserve(size_t(size));
+  char chunk[16384];
+  bool failed = false;
+  for (;;) {
+    const size_t n = SDL_RWread(rw, chunk, 1, sizeof chunk);
+    out.append(chunk, n);
+    if (n < sizeof chunk) {
+      // Short of the size SDL reported: a failed read, not the end of the file.
+      failed = size >= 0 && Sint64(out.size()) < size;
+      break;
+    }
+  }
+  SDL_RWclose(rw);
+  if (failed) return std::nullopt;
+  return out;
+}
+
+bool IsReadableFile(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) return false;
+  SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
+  if (!rw) return false;
+  SDL_RWclose(rw);
+  return true;
 }
 
 bool WriteTextFile(const std::filesystem::path& file, std::string_view text) {

@@ -31,9 +31,12 @@ class Paths {
   static void Reset();
 };
 
-// The whole file's bytes, the one whole-file reader of the engine and the game. A missing
-// or unreadable file, or a folder, answers none.
+// The whole file's bytes, the one whole-file reader of the engine and the game (assets,
+// tables, save, preferences), through SDL's file functions so that a phone's packed assets
+// read the same way. A missing or unreadable file, or a folder, answers none.
 std::optional<std::string> ReadTextFile(const std::filesystem::path& file);
+// Whether ReadTextFile can open the file (a folder is none), asked the same way.
+bool IsReadableFile(const std::filesystem::path& file);
 // Writes through a temporary file in the same folder renamed over the target, so a crash
 // leaves either the old or the new text. False (and logged) on failure.
 bool WriteTextFile(const std::filesystem::path& file, std::string_view text);

@@ -50,8 +50,9 @@ SDL_Event KeyDown(SDL_Keycode key) {
 
 // The settings page, a dialog, is open.
 bool SettingsOpen() {
-  return std::any_of(UIManager::tipPages.begin(), UIManager::tipPages.end(),
-                     [](const engine::Ref<BasePage>& p) { return p && p->gameObject().name().starts_with("SetPage"); });
+  return std::any_of(
+      UIManager::tipPages.begin(), UIManager::tipPages.end(),
+      [](const engine::Ref<BasePage>& p) { return p && p->gameObject().name().starts_with("SetPage"); });
 }
 
 SDL_Event AppEvent(Uint32 type) {
@@ -277,7 +278,9 @@ class ScreenShapeShot : public StartedGame, public ::testing::WithParamInterface
   }
   std::vector<uint8_t> Grab() {
     std::vector<uint8_t> px(size_t(GetParam().w) * GetParam().h * 4);
-    EXPECT_EQ(SDL_RenderReadPixels(app->renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), GetParam().w * 4), 0);
+    EXPECT_EQ(
+        SDL_RenderReadPixels(app->renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), GetParam().w * 4),
+        0);
     return px;
   }
 };
@@ -287,8 +290,8 @@ TEST_P(ScreenShapeShot, TheBarsAreWhollyOnScreenClearOfTheCutOutAndApart) {
   auto* top = dynamic_cast<TopPage*>(UIManager::topPage.Get());
   ASSERT_NE(top, nullptr);
   // Every button the bars can show, as a player further on sees them.
-  const std::vector<std::string> below = {"down/btnBoost", "down/btnLevelUp", "down/btnEquip", "down/btnBuild",
-                                          "down/btnTreasure"};
+  const std::vector<std::string> below = {"down/btnBoost", "down/btnLevelUp", "down/btnEquip",
+                                          "down/btnBuild", "down/btnTreasure"};
   const std::vector<std::string> above = {"top/gold", "top/diamond", "top/btnShop", "top/btnSet"};
   std::vector<engine::GameObject*> bottomBar, topBar;
   for (const std::string& p : below) bottomBar.push_back(Node(p));
@@ -348,20 +351,21 @@ TEST_P(ScreenShapeShot, TheBarsAreWhollyOnScreenClearOfTheCutOutAndApart) {
     engine::Transform* t = top->transform().Find(p);
     ASSERT_NE(t, nullptr) << p;
     const Rect r = UISystem::ScreenRect(t->gameObject()), b = UISystem::ScreenRect(t->parent()->gameObject());
-    EXPECT_TRUE(r.x >= b.x - 0.5f && r.xMax() <= b.xMax() + 0.5f && r.y >= b.y - 0.5f && r.yMax() <= b.yMax() + 0.5f)
+    EXPECT_TRUE(r.x >= b.x - 0.5f && r.xMax() <= b.xMax() + 0.5f && r.y >= b.y - 0.5f &&
+                r.yMax() <= b.yMax() + 0.5f)
         << p;
   }
 }
 
 // 9:16, 9:19.5 and 9:20 phones and a 3:4 tablet, each with no cut-out and with one (a
 // notch above, the gesture bar below).
-INSTANTIATE_TEST_SUITE_P(Shapes, ScreenShapeShot,
-                         ::testing::Values(Shape{"9x16", 540, 960, 0, 0}, Shape{"9x16_cutout", 540, 960, 60, 30},
-                                           Shape{"9x19_5", 540, 1170, 0, 0},
-                                           Shape{"9x19_5_cutout", 540, 1170, 70, 35},
-                                           Shape{"9x20", 540, 1200, 0, 0}, Shape{"9x20_cutout", 540, 1200, 75, 35},
-                                           Shape{"3x4", 768, 1024, 0, 0}, Shape{"3x4_cutout", 768, 1024, 40, 30}),
-                         [](const ::testing::TestParamInfo<Shape>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ScreenShapeShot,
+    ::testing::Values(Shape{"9x16", 540, 960, 0, 0}, Shape{"9x16_cutout", 540, 960, 60, 30},
+                      Shape{"9x19_5", 540, 1170, 0, 0}, Shape{"9x19_5_cutout", 540, 1170, 70, 35},
+                      Shape{"9x20", 540, 1200, 0, 0}, Shape{"9x20_cutout", 540, 1200, 75, 35},
+                      Shape{"3x4", 768, 1024, 0, 0}, Shape{"3x4_cutout", 768, 1024, 40, 30}),
+    [](const ::testing::TestParamInfo<Shape>& i) { return std::string(i.param.name); });
 
 class LandscapeShot : public StartedGame {
  protected:
@@ -415,7 +419,8 @@ TEST_F(LandscapeShot, ALandscapeWindowShowsThePortraitGameWholeBetweenBlackBars)
   app->StepFrame();
   app->PushEvent(up);
   app->StepFrame();
-  EXPECT_TRUE(app->StepUntil([] { return !UIManager::isLoad && SettingsOpen(); }, 120)) << "the settings page opens";
+  EXPECT_TRUE(app->StepUntil([] { return !UIManager::isLoad && SettingsOpen(); }, 120))
+      << "the settings page opens";
 }
 
 }  // namespace

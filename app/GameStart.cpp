@@ -15,6 +15,7 @@
 #include "game/screens/Loading.h"
 #include "game/screens/MainPage.h"
 #include "game/screens/QuitPage.h"
+#include "game/screens/ReckonTimePage.h"
 #include "game/screens/SetPage.h"
 #include "game/screens/TestAdPage.h"
 #include "game/screens/TopPage.h"
@@ -78,6 +79,7 @@ void StartGame(engine::App& app, const GameOptions& options, GameApp::Hooks hook
   MainPage::Register();
   TopPage::Register();
   BackKey::Create();
+  ReckonTimePage::Register();
   SetPage::Register();
   TestAdPage::Register();
   GM::Create();

@@ -1,10 +1,10 @@
-// One frame of a restaurant at its busiest, headless (the argument: restaurant 1, and 3
-// where the kitchen staff is apart): every station unlocked at its top
+// One frame of a restaurant at its busiest, headless (the argument: restaurant 1, 3 where
+// the kitchen staff is apart, and 4, the drive-through): every station unlocked at its top
 // level with every slot open, every upgrade bought (the most customers, every staff member
 // hired and opened), after a minute of play so the queues are full and the staff at work.
 // The whole game frame is measured: the simulation, the screens and the frame loop.
 //
-// Counters: customers and staff in the restaurant; units = units delivered per frame
+// Counters: customers (or cars) and staff in the restaurant; units = units delivered per frame
 // (at 60 frames a second, times 3600 for units a minute).
 #include <benchmark/benchmark.h>
 
@@ -30,11 +30,13 @@ void BM_SimFrameMaxedOut(benchmark::State& state) {
   int working = 0;
   for (const engine::Ref<WaiterMono>& ref : NPCManager::I()->GetReceptionMonos())
     if (WaiterMono* w = ref.Get(); w && w->isOpen) ++working;
-  state.counters["customers"] = static_cast<double>(CustomerManager::I()->customerMonos.size());
+  const CustomerManager* customers = CustomerManager::I();
+  state.counters["customers"] = static_cast<double>(customers->isSpecial ? customers->carMonos.size()
+                                                                         : customers->customerMonos.size());
   state.counters["staff"] = working;
   state.counters["units"] =
       frames ? static_cast<double>(SimCounters::unitsDelivered - unitsBefore) / frames : 0.0;
 }
-BENCHMARK(BM_SimFrameMaxedOut)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SimFrameMaxedOut)->Arg(1)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

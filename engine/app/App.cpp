@@ -102,6 +102,7 @@ void App::Shutdown() {
   sdlVideo_ = false;
   if (initialized_) Log::CloseFile();
   initialized_ = false;
+  dataLock_.Release();
 }
 
 bool App::Init() {
@@ -112,19 +113,25 @@ bool App::Init() {
     error_ = "cannot create the data folder " + Paths::DataDir().string();
     return false;
   }
-  Prefs::Unload();  // read again from this run's folder
   {
-    // The log appends across runs; past 1 MiB the old one steps aside so it cannot grow
-    // without bound on a phone.
-    auto logFile = Paths::DataDir() / "diner.log";
-    std::error_code ec;
-    if (std::filesystem::file_size(logFile, ec) > (1u << 20) && !ec) {
-      auto old = logFile;
-      old += ".1";
-      std::filesystem::rename(logFile, old, ec);
+    // Held until Shutdown: a second game on this folder would overwrite this one's files.
+    std::string why;
+    switch (dataLock_.Acquire(Paths::DataDir(), &why)) {
+      case FolderLock::Result::Locked:
+        break;
+      case FolderLock::Result::HeldElsewhere:
+        error_ = "the game is already running with the data folder " + Paths::DataDir().string();
+        return false;
+      case FolderLock::Result::Unavailable:
+        Log::Warning("cannot lock the data folder {} ({}); playing on without the lock",
+                     Paths::DataDir().string(), why);
+        break;
     }
-    Log::OpenFile(logFile);
   }
+  Prefs::Unload();  // read again from this run's folder
+  // The log appends across runs and steps aside past its size, so it cannot grow without
+  // bound on a phone.
+  Log::OpenFile(Paths::DataDir() / "diner.log");
   if (options_.seed) Random::InitState(*options_.seed);
   if (!std::filesystem::is_directory(Paths::AssetsDir()))
     Log::Warning("the assets folder {} does not exist", Paths::AssetsDir().string());

@@ -33,6 +33,7 @@
 
 #include "engine/app/FramePacer.h"
 #include "engine/app/Options.h"
+#include "engine/core/FolderLock.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/render/RenderHost.h"
 #include "engine/scene/World.h"
@@ -53,8 +54,9 @@ class App final : public RenderHost {
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
-  // Data folder, log file, random seed, assets folder, then the backend. False when the
-  // backend cannot start; error() is then one line for the user (no display, for example).
+  // Data folder and its lock, log file, random seed, assets folder, then the backend.
+  // False when the data folder is taken by another running game or the backend cannot
+  // start; error() is then one line for the user (no display, for example).
   bool Init();
   const std::string& error() const { return error_; }
 
@@ -170,6 +172,7 @@ class App final : public RenderHost {
   FramePacer pacer_;
   std::vector<SDL_Event> injected_;
   bool background_ = false, quitSent_ = false;
+  FolderLock dataLock_;
   App* previous_ = nullptr;
 };
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 namespace engine {
@@ -24,6 +25,18 @@ std::optional<T> ParseInt(std::string_view s) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
   return v;
+}
+
+// The root folder however it is written ("/", "//", "/tmp/..", a link to it): the game
+// would put its files, and its damaged ones moved aside, at the top of the file system.
+bool IsRootFolder(std::string_view dir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path written(dir);
+  const fs::path lexical = fs::absolute(written, ec).lexically_normal();
+  if (!ec && lexical == lexical.root_path()) return true;
+  const fs::path resolved = fs::weakly_canonical(written, ec);
+  return !ec && resolved == resolved.root_path();
 }
 
 bool EndsWithPng(std::string_view s) {
@@ -50,9 +63,9 @@ const std::vector<std::pair<std::string, std::string>> kDetails = {
      "of frames unless --seconds or --frames says otherwise)"},
     {"--seconds S", "stop after S seconds of game time (S > 0)"},
     {"--frames N", "stop after N frames (N > 0)"},
-    {"--dt SECONDS", "virtual clock step, 0 < SECONDS <= 1 (default 1/60)"},
+    {"--dt SECONDS", "virtual clock step, 0.0001 <= SECONDS <= 1 (default 1/60)"},
     {"--seed N", "seed of the random generator, for a reproducible run"},
-    {"--data-dir DIR", "where the save file, preferences and log go"},
+    {"--data-dir DIR", "where the save file, preferences and log go (not the root folder)"},
     {"--assets DIR", "the assets folder"},
     {"--window WxH", "window or surface size in pixels"},
     {"--screenshot F", "write the last drawn frame to F (.png) when the run ends"},
@@ -158,9 +171,10 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args, const Optio
       o.frames = *v;
     } else if (name == "--dt") {
       if (!takeValue()) return fail("--dt needs a value");
+      // Below a tenth of a millisecond a run would take for ever to reach its --seconds.
       auto v = ParseDouble(value);
-      if (!v || *v <= 0.0 || *v > 1.0)
-        return fail(fmt::format("--dt needs seconds above 0 and at most 1, not '{}'", value));
+      if (!v || *v < kMinDt || *v > kMaxDt)
+        return fail(fmt::format("--dt needs seconds from {} to {}, not '{}'", kMinDt, kMaxDt, value));
       o.dt = *v;
       o.dtGiven = true;
     } else if (name == "--seed") {
@@ -171,6 +185,9 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args, const Optio
     } else if (name == "--data-dir" || name == "--assets") {
       if (!takeValue()) return fail(fmt::format("{} needs a folder", name));
       if (value.empty()) return fail(fmt::format("{} needs a folder, not an empty name", name));
+      if (name == "--data-dir" && IsRootFolder(value))
+        return fail(
+            fmt::format("--data-dir needs a folder of the game's own, not the root folder '{}'", value));
       (name == "--data-dir" ? o.dataDir : o.assetsDir) = std::string(value);
     } else if (name == "--window") {
       if (!takeValue()) return fail("--window needs a size such as 540x960");

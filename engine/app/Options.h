@@ -16,11 +16,15 @@ namespace engine {
 
 enum class Backend { Window, Offscreen, Headless };
 
+// The bounds of --dt, in seconds.
+inline constexpr double kMinDt = 0.0001;
+inline constexpr double kMaxDt = 1.0;
+
 struct AppOptions {
   Backend backend = Backend::Window;
   std::optional<double> seconds;  // --seconds S: stop after S seconds of game time
   std::optional<int64_t> frames;  // --frames N: stop after N frames
-  double dt = 1.0 / 60.0;         // --dt: virtual clock step (headless and offscreen)
+  double dt = 1.0 / 60.0;         // --dt: virtual clock step (headless and offscreen), kMinDt to kMaxDt
   bool dtGiven = false;
   std::optional<uint64_t> seed;               // --seed N
   std::string dataDir;                        // --data-dir DIR; empty: the per-user folder

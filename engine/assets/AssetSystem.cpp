@@ -3,7 +3,13 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/assets/AssetKey.h"
 #include "engine/assets/SceneLoads.h"
@@ -74,10 +80,71 @@ std::string Lower(std::string s) {
   return s;
 }
 
+// An image as large as a phone can hold: 8192 pixels a side at most, and no more pixels
+// than 4096 x 4096 (64 MiB decoded). A 20000 x 20000 file decodes to 1.6 GB.
+constexpr int64_t kMaxImageSide = 8192;
+constexpr int64_t kMaxImagePixels = int64_t{4096} * 4096;
+
+bool ImageTooLarge(const std::string& key, int64_t w, int64_t h) {
+  if (w <= kMaxImageSide && h <= kMaxImageSide && w * h <= kMaxImagePixels) return false;
+  Log::Error("{}: image of {} x {} pixels is larger than an image may be ({} a side, {} pixels); not loaded",
+             key, w, h, kMaxImageSide, kMaxImagePixels);
+  return true;
+}
+
+int64_t Big16(const unsigned char* p) { return (int64_t{p[0]} << 8) | p[1]; }
+int64_t Big32(const unsigned char* p) { return (Big16(p) << 16) | Big16(p + 2); }
+int64_t Little32(const unsigned char* p) {
+  return int64_t(int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24));
+}
+
+// The size a PNG, JPEG or BMP file says it has, read from its header before anything is
+// decoded; none for another kind or a header that says nothing readable.
+std::optional<std::pair<int64_t, int64_t>> ImageHeaderSize(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<unsigned char> head(64 * 1024);
+  in.read(reinterpret_cast<char*>(head.data()), std::streamsize(head.size()));
+  head.resize(size_t(in.gcount()));
+  const unsigned char* p = head.data();
+  const size_t n = head.size();
+  if (n >= 24 && std::memcmp(p, "\x89PNG\r\n\x1a\n", 8) == 0 && std::memcmp(p + 12, "IHDR", 4) == 0)
+    return std::pair{Big32(p + 16), Big32(p + 20)};
+  if (n >= 26 && p[0] == 'B' && p[1] == 'M')
+    return std::pair{std::abs(Little32(p + 18)), std::abs(Little32(p + 22))};
+  if (n >= 4 && p[0] == 0xFF && p[1] == 0xD8) {
+    // JPEG segments up to the frame header, which holds the height and the width.
+    size_t at = 2;
+    while (at + 9 < n) {
+      if (p[at] != 0xFF) return std::nullopt;
+      const unsigned char marker = p[at + 1];
+      if (marker == 0xFF) {
+        ++at;
+        continue;
+      }
+      if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+        at += 2;
+        continue;
+      }
+      const bool frame =
+          marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+      if (frame) return std::pair{Big16(p + at + 7), Big16(p + at + 5)};
+      at += 2 + size_t(Big16(p + at + 2));
+    }
+  }
+  return std::nullopt;
+}
+
 std::shared_ptr<const Texture> ReadTexture(const std::string& key, const fs::path& file) {
+  if (auto size = ImageHeaderSize(file); size && ImageTooLarge(key, size->first, size->second))
+    return nullptr;
   SDL_Surface* s = IMG_Load(file.string().c_str());
   if (!s) {
     Log::Error("{}: image cannot be read ({})", key, IMG_GetError());
+    return nullptr;
+  }
+  // A kind whose header was not read is measured once decoded.
+  if (ImageTooLarge(key, s->w, s->h)) {
+    SDL_FreeSurface(s);
     return nullptr;
   }
   ++S().filesRead;

@@ -1,8 +1,13 @@
 #pragma once
 // The engine's log: info, warning and error lines to stderr and to a file in the
 // data folder. Tests read what was logged through LogCapture.
+//
+// The file is never written through a link (one in its place is moved aside), steps
+// aside as "<name>.1" whenever it passes kRotateBytes, at start-up as while running, and
+// writes a line repeated back to back once, then a count of the repeats.
 #include <fmt/format.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -38,11 +43,14 @@ class Log {
     Write(LogLevel::Error, fmt::format(f, std::forward<Args>(args)...));
   }
 
+  static constexpr uint64_t kRotateBytes = uint64_t{1} << 20;
+
   // Adds a file sink (appending); the previous file sink, if any, is closed.
   static bool OpenFile(const std::filesystem::path& file);
   static void CloseFile();
   // Stderr output can be silenced (benchmarks, fuzzers); captures still see every line.
   static void SetStderr(bool enabled);
+  // Also writes the count of a line still repeating.
   static void Flush();
 };
 

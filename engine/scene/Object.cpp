@@ -52,19 +52,36 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
   return {r.x * SafeInv(localScale_.x), r.y * SafeInv(localScale_.y), r.z * SafeInv(localScale_.z)};
 }
 
+void Transform::Moved() {
+  positionKnown_ = rotationKnown_ = false;
+  for (Transform* c : children_) c->Moved();
+}
+
 Vec3 Transform::position() const {
-  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+  if (!positionKnown_) {
+    worldPosition_ = parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    positionKnown_ = true;
+  }
+  return worldPosition_;
 }
 
 void Transform::SetPosition(Vec3 world) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+  Moved();
 }
 
-Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quat Transform::rotation() const {
+  if (!rotationKnown_) {
+    worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    rotationKnown_ = true;
+  }
+  return worldRotation_;
+}
 
 void Transform::SetRotation(Quat world) {
   Quat q = world.Normalized();
   localRotation_ = parent_ ? (parent_->rotation().Inverse() * q).Normalized() : q;
+  Moved();
 }
 
 Vec3 Transform::lossyScale() const {
@@ -148,6 +165,7 @@ void Transform::Detach() {
   auto& sib = parent_->children_;
   sib.erase(std::find(sib.begin(), sib.end(), this));
   parent_ = nullptr;
+  Moved();
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -170,6 +188,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::One();
     localScale_ = {scale.x * SafeInv(ps.x), scale.y * SafeInv(ps.y), scale.z * SafeInv(ps.z)};
   }
+  Moved();
   bool hier = owner_->activeSelf_ && (!parent_ || parent_->owner_->activeInHierarchy_);
   if (hier != owner_->activeInHierarchy_) {
     World& w = World::Current();

@@ -22,10 +22,13 @@
 // as none afterwards. Overrides of Update/LateUpdate/FixedUpdate should not call the base
 // versions, which do nothing (components that do not override them are dropped from the
 // per-frame lists after their first call, so they cost nothing per frame).
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Handle.h"
@@ -42,6 +45,27 @@ class World;
 namespace detail {
 GameObject* ResolveObject(HandleId id);
 Component* ResolveComponent(HandleId id);
+
+// Whether a component is a T, and where the T sits inside it. A dynamic_cast compares type
+// names along the hierarchy on every call; the answer only depends on the component's
+// most-derived type, so it is worked out once per type and looked up by that type's
+// identity afterwards. Scene objects are used from one thread.
+template <class T, class C>
+T* CastComponent(C* c) {
+  struct Known {
+    const std::type_info* type;
+    std::ptrdiff_t offset;  // of the T inside the component, or kNotA
+  };
+  constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
+  static std::vector<Known> known;
+  const std::type_info* type = &typeid(*c);
+  char* base = reinterpret_cast<char*>(c);
+  for (const Known& k : known)
+    if (k.type == type) return k.offset == kNotA ? nullptr : reinterpret_cast<T*>(base + k.offset);
+  T* t = dynamic_cast<T*>(c);
+  known.push_back({type, t ? reinterpret_cast<char*>(t) - base : kNotA});
+  return t;
+}
 }  // namespace detail
 
 // Weak handle to a game object.
@@ -90,13 +114,25 @@ class Transform {
   GameObject& gameObject() const { return *owner_; }
 
   Vec3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    Moved();
+  }
   Quat localRotation() const { return localRotation_; }
-  void SetLocalRotation(Quat q) { localRotation_ = q.Normalized(); }
+  void SetLocalRotation(Quat q) {
+    localRotation_ = q.Normalized();
+    Moved();
+  }
   Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
-  void SetLocalEulerAngles(Vec3 deg) { localRotation_ = Quat::Euler(deg); }
+  void SetLocalEulerAngles(Vec3 deg) {
+    localRotation_ = Quat::Euler(deg);
+    Moved();
+  }
   Vec3 localScale() const { return localScale_; }
-  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  void SetLocalScale(Vec3 s) {
+    localScale_ = s;
+    Moved();
+  }
 
   Vec3 position() const;
   void SetPosition(Vec3 world);
@@ -152,6 +188,8 @@ class Transform {
   explicit Transform(GameObject* owner) : owner_(owner) {}
   void Detach();
   static void SetSceneOfSubtree(GameObject& go, uint32_t scene);
+  // Forgets the world position and rotation kept for this transform and all below it.
+  void Moved();
 
   GameObject* owner_;
   Transform* parent_ = nullptr;
@@ -159,6 +197,13 @@ class Transform {
   Vec3 localPosition_{};
   Quat localRotation_{};
   Vec3 localScale_{1, 1, 1};
+  // World position and rotation as last computed, reused until this transform or one
+  // above it changes: agents ask for them many times a frame. Each is the very value the
+  // full computation gives, so results do not depend on the cache.
+  mutable Vec3 worldPosition_{};
+  mutable Quat worldRotation_{};
+  mutable bool positionKnown_ = false;
+  mutable bool rotationKnown_ = false;
 };
 
 // The world-space box around a local box (center, size) of `t`.
@@ -296,7 +341,7 @@ class GameObject {
   T* GetComponent() const {
     for (auto& c : components_)
       if (!c->dead_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = detail::CastComponent<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
@@ -304,7 +349,7 @@ class GameObject {
     std::vector<T*> out;
     for (auto& c : components_)
       if (!c->dead_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = detail::CastComponent<T>(c.get())) out.push_back(t);
     return out;
   }
   // Depth first, this object first. Inactive objects are skipped unless asked for.
@@ -345,7 +390,7 @@ class GameObject {
     if (!includeInactive && !activeInHierarchy_) return;
     for (auto& c : components_)
       if (!c->dead_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = detail::CastComponent<T>(c.get())) out.push_back(t);
     for (Transform* child : transform_.children_)
       child->gameObject().template CollectInChildren<T>(out, includeInactive);
   }

@@ -20,6 +20,11 @@ using scenefile::NodeDesc;
 namespace {
 
 constexpr int kMaxPrefabDepth = 8;
+// The largest level scene makes about 420 objects. A document that nests prefabs wide as
+// well as deep (ten children, eight deep: 10^8) stops here instead of hanging the game.
+constexpr int kMaxObjectsPerBuild = 20000;
+// Past this many error lines a build logs no more of them (the rest are of the same kind).
+constexpr int kMaxErrorLinesPerBuild = 50;
 
 // Plain pointers, so the source is in place before any constructor runs at start-up.
 PrefabSource g_prefabs;
@@ -55,8 +60,24 @@ struct Build {
   std::vector<std::shared_ptr<const scenefile::PrefabDoc>> prefabs;  // keeps descs alive during the build
   std::vector<std::unique_ptr<NodeDesc>> merged;
 
+  int objects = 0;
+  bool full = false;
+  mutable int errors = 0;
+
   void Error(const std::string& path, std::string_view what) const {
-    Log::Error("{}: node \"{}\": {}", file, path, what);
+    ++errors;
+    if (errors <= kMaxErrorLinesPerBuild) Log::Error("{}: node \"{}\": {}", file, path, what);
+    if (errors == kMaxErrorLinesPerBuild)
+      Log::Error("{}: more than {} errors; the rest are not logged", file, kMaxErrorLinesPerBuild);
+  }
+  // False once the build has made as many objects as a build may; logged the first time.
+  bool Room(const std::string& path) {
+    if (objects < kMaxObjectsPerBuild) return true;
+    if (!full)
+      Log::Error("{}: more than {} objects (at node \"{}\"); the rest is not built", file,
+                 kMaxObjectsPerBuild, path);
+    full = true;
+    return false;
   }
 };
 
@@ -150,6 +171,7 @@ GameObject* BuildNode(Build& b, const NodeDesc& node, GameObject* parent,
   bool isInstance = false;
   const std::string provisional = node.hasName ? node.name : node.prefab;
   std::string path = parentPath.empty() ? provisional : parentPath + "/" + provisional;
+  if (!b.Room(path)) return nullptr;
   if (!node.prefab.empty()) {
     n = MergeInstance(b, node, path);
     if (!n) return nullptr;
@@ -157,6 +179,7 @@ GameObject* BuildNode(Build& b, const NodeDesc& node, GameObject* parent,
     path = parentPath.empty() ? n->name : parentPath + "/" + n->name;
   }
   GameObject* go = GameObject::Create(n->name, parent);
+  ++b.objects;
   // Built inactive; the document's flags are applied when everything exists.
   go->SetActive(false);
   ApplyData(*go, *n);

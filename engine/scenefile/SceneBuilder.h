@@ -6,7 +6,9 @@
 // instances inside a document load their prefab at once through the prefab source (the
 // asset system's, which keeps it while the built objects' owner holds the returned
 // handles). Bad pieces are logged with the file and the node's path and left out; the rest
-// is built.
+// is built. One build makes at most 20000 objects (prefabs nested wide and deep would
+// make millions): past that one line is logged and the rest is left out, and a build logs
+// at most 50 error lines.
 #include <memory>
 #include <string>
 #include <string_view>

@@ -50,15 +50,18 @@ void CommodityConfig::OnLoad() {
 }
 
 BigDecimal CommodityConfig::GetUpgradePrice(int level) const {
-  return PriceByLevel(DefaultUpgradePrice, _upLevels, _upFactors, level);
+  return PriceByLevel(DefaultUpgradePrice, _upLevels, _upFactors, level, topLevel_);
 }
 
 BigDecimal CommodityConfig::GetSellPrice(int level) const {
-  return PriceByLevel(DefaultSellPrice, _sellLevels, _sellFactors, level);
+  return PriceByLevel(DefaultSellPrice, _sellLevels, _sellFactors, level, topLevel_);
 }
 
 BigDecimal CommodityConfig::PriceByLevel(int defaultPrice, const std::vector<int>& levels,
-                                         const std::vector<Factor>& factors, int level) {
+                                         const std::vector<Factor>& factors, int level, int topLevel) {
+  // The step count is the power's exponent: a level from a damaged save must not make it
+  // unbounded (2^31 steps took minutes and gigabytes).
+  level = std::min(level, topLevel);
   if (level <= 1) return BigDecimal(defaultPrice);
   // Bands with both a threshold and a factor; an unequal pair was reported at load.
   size_t n = std::min(levels.size(), factors.size());

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -43,9 +44,17 @@ class CommodityConfig : public BaseConfig {
   void OnLoad() override;
 
   // Price at station level `level`: the default times one band factor per level step
-  // above 1, exact, truncated to an integer at the end.
+  // above 1, exact, truncated to an integer at the end. A level above the row's top level
+  // prices as the top level: the power is never taken beyond what the tables allow.
   BigDecimal GetUpgradePrice(int level) const;
   BigDecimal GetSellPrice(int level) const;
+
+  // The top level priced. The level table's `MaxCommodityLevel` of the row's restaurant
+  // once ConfigManager has loaded the tables, never above kLevelCap; kLevelCap for a row
+  // made by hand.
+  static constexpr int kLevelCap = 10000;
+  int TopLevel() const { return topLevel_; }
+  void SetTopLevel(int level) { topLevel_ = std::clamp(level, 1, kLevelCap); }
 
   // The order-quantity pool, built on first use: (quantity of this commodity, weight).
   // Null when `CommodityNeeds_Num` is malformed (logged once as "ShopIDConfig Length
@@ -81,8 +90,9 @@ class CommodityConfig : public BaseConfig {
 
  private:
   static BigDecimal PriceByLevel(int defaultPrice, const std::vector<int>& levels,
-                                 const std::vector<Factor>& factors, int level);
+                                 const std::vector<Factor>& factors, int level, int topLevel);
 
+  int topLevel_ = kLevelCap;
   std::vector<Factor> _upFactors;
   std::vector<Factor> _sellFactors;
   mutable bool _poolsBuilt = false;

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "engine/core/RunState.h"
@@ -26,6 +28,7 @@ std::vector<std::shared_ptr<LanguageConfig>> ConfigManager::languageConfigs;
 std::unordered_map<std::type_index, std::unique_ptr<ConfigManager::IdMapBase>> ConfigManager::type2Configs;
 bool ConfigManager::loaded = false;
 std::vector<std::string> ConfigManager::unreadableTables;
+std::vector<ConfigManager::TableReport> ConfigManager::tableReports;
 
 namespace {
 const engine::RunStateReset kForget{"ConfigManager", &ConfigManager::Clear};
@@ -88,6 +91,7 @@ void ConfigManager::Clear() {
   languageConfigs.clear();
   type2Configs.clear();
   unreadableTables.clear();
+  tableReports.clear();
   loaded = false;
   GameConst::Reset();
 }
@@ -103,6 +107,12 @@ void ConfigManager::Init(const std::filesystem::path& assetsDir) {
     texts.emplace(name, std::move(*text));
   }
   LoadTables(texts);
+  // The game cannot run on a table it could not read, nor on one without rows.
+  for (const TableReport& r : tableReports) {
+    const std::string file = ConfigSource::TablePath(assetsDir, r.name).string();
+    if (!r.readable) throw ConfigLoadError("config table " + file + " is not a JSON array of row objects");
+    if (r.rows == 0) throw ConfigLoadError("config table " + file + " has no rows");
+  }
 }
 
 void ConfigManager::Init() { Init(engine::Paths::AssetsDir()); }
@@ -138,36 +148,79 @@ void ConfigManager::OnLoadAll(const std::vector<std::shared_ptr<T>>& list) {
     if (map->rows.at(row->Id) != row) RunOnLoad(*row);
 }
 
+ConfigManager::TableReport& ConfigManager::ReportOf(const std::string& name) {
+  for (TableReport& r : tableReports)
+    if (r.name == name) return r;
+  return tableReports.emplace_back(TableReport{.name = name});
+}
+
+template <class T>
+void ConfigManager::LoadTable(const std::map<std::string, std::string>& texts, const std::string& name,
+                              std::vector<std::shared_ptr<T>>& list) {
+  engine::LogCapture errors;
+  TableReport& report = ReportOf(name);
+  report.readable = HasReadTable(ReadConfig(texts.at(name), list), name);
+  report.rows = list.size();
+  report.errorLines += errors.Count(engine::LogLevel::Error);
+}
+
+template <class T>
+void ConfigManager::CompleteTable(const std::string& name, const std::vector<std::shared_ptr<T>>& list) {
+  engine::LogCapture errors;
+  OnLoadAll(list);
+  ReportOf(name).errorLines += errors.Count(engine::LogLevel::Error);
+}
+
 void ConfigManager::LoadTables(const std::map<std::string, std::string>& t) {
   Clear();
-  HasReadTable(ReadConfig(t.at("config"), constConfigs), "config");
-  HasReadTable(ReadConfig(t.at("commodity"), commodityConfigs), "commodity");
-  HasReadTable(ReadConfig(t.at("level"), levelConfigs), "level");
-  HasReadTable(ReadConfig(t.at("star"), starConfigs), "star");
-  HasReadTable(ReadConfig(t.at("upgrade"), upgradeConfigs), "upgrade");
-  HasReadTable(ReadConfig(t.at("model"), modelConfigs), "model");
-  HasReadTable(ReadConfig(t.at("treasure"), treasureConfigs), "treasure");
-  HasReadTable(ReadConfig(t.at("equip"), equipmentConfigs), "equip");
-  HasReadTable(ReadConfig(t.at("store"), storeConfigs), "store");
-  HasReadTable(ReadConfig(t.at("box"), boxConfigs), "box");
-  HasReadTable(ReadConfig(t.at("effect"), effectConfigs), "effect");
-  HasReadTable(ReadConfig(t.at("signin"), signinConfigs), "signin");
+  LoadTable(t, "config", constConfigs);
+  LoadTable(t, "commodity", commodityConfigs);
+  LoadTable(t, "level", levelConfigs);
+  LoadTable(t, "star", starConfigs);
+  LoadTable(t, "upgrade", upgradeConfigs);
+  LoadTable(t, "model", modelConfigs);
+  LoadTable(t, "treasure", treasureConfigs);
+  LoadTable(t, "equip", equipmentConfigs);
+  LoadTable(t, "store", storeConfigs);
+  LoadTable(t, "box", boxConfigs);
+  LoadTable(t, "effect", effectConfigs);
+  LoadTable(t, "signin", signinConfigs);
 
-  GameConst::Init(constConfigs);
+  {
+    engine::LogCapture errors;
+    GameConst::Init(constConfigs);
+    ReportOf("config").errorLines += errors.Count(engine::LogLevel::Error);
+  }
 
-  OnLoadAll(constConfigs);
-  OnLoadAll(commodityConfigs);
-  OnLoadAll(levelConfigs);
-  OnLoadAll(starConfigs);
-  OnLoadAll(upgradeConfigs);
-  OnLoadAll(modelConfigs);
-  OnLoadAll(treasureConfigs);
-  OnLoadAll(equipmentConfigs);
-  OnLoadAll(storeConfigs);
-  OnLoadAll(boxConfigs);
-  OnLoadAll(effectConfigs);
-  OnLoadAll(signinConfigs);
+  CompleteTable("config", constConfigs);
+  CompleteTable("commodity", commodityConfigs);
+  CompleteTable("level", levelConfigs);
+  CompleteTable("star", starConfigs);
+  CompleteTable("upgrade", upgradeConfigs);
+  CompleteTable("model", modelConfigs);
+  CompleteTable("treasure", treasureConfigs);
+  CompleteTable("equip", equipmentConfigs);
+  CompleteTable("store", storeConfigs);
+  CompleteTable("box", boxConfigs);
+  CompleteTable("effect", effectConfigs);
+  CompleteTable("signin", signinConfigs);
+  SetCommodityTopLevels();
   loaded = true;
+}
+
+void ConfigManager::SetCommodityTopLevels() {
+  int highest = 0;
+  for (const auto& level : levelConfigs) highest = std::max(highest, level->MaxCommodityLevel);
+  for (const auto& c : commodityConfigs) {
+    int top = highest;
+    for (const auto& level : levelConfigs)
+      if (level->Id == c->Level) {
+        top = level->MaxCommodityLevel;
+        break;
+      }
+    // A table without a top level leaves the row's own cap.
+    if (top > 0) c->SetTopLevel(top);
+  }
 }
 
 const GameConstConfig* ConfigManager::GetGameConstConfig(std::string_view name) {

@@ -38,9 +38,11 @@ class ConfigManager {
   // The table names, in loading order.
   static const std::vector<std::string>& TableNames();
 
-  // Reads every table from `<assetsDir>/GameAssets/Config/<name>.json`.
+  // Reads every table from `<assetsDir>/GameAssets/Config/<name>.json`, as the game does.
   // Throws ConfigLoadError naming the table and its file when one is missing or
-  // unreadable; nothing is loaded then. Bad rows and cells are logged and skipped.
+  // unreadable (nothing is loaded then), or when one is not a JSON array of row objects
+  // or has no rows (the tables are loaded all the same, for the check to report on).
+  // Bad rows and cells are logged and skipped.
   static void Init(const std::filesystem::path& assetsDir);
   // The same from the run's assets folder (engine::Paths::AssetsDir, --assets).
   static void Init();
@@ -49,6 +51,15 @@ class ConfigManager {
   static bool IsLoaded() { return loaded; }
   // The tables (by name) that were not a JSON array of row objects in the last Init.
   static const std::vector<std::string>& UnreadableTables() { return unreadableTables; }
+  // What the last Init made of each table, in loading order: its rows and the error lines
+  // logged while reading it and completing its rows.
+  struct TableReport {
+    std::string name;
+    size_t rows = 0;
+    size_t errorLines = 0;
+    bool readable = true;
+  };
+  static const std::vector<TableReport>& TableReports() { return tableReports; }
   // Back to the unloaded state (tests).
   static void Clear();
 
@@ -118,9 +129,20 @@ class ConfigManager {
   template <class T>
   static void OnLoadAll(const std::vector<std::shared_ptr<T>>& list);
   static bool HasReadTable(bool ok, std::string_view name);
+  // Each commodity's top priced level, from its restaurant's row of the level table.
+  static void SetCommodityTopLevels();
+
+  // Reads one table into its list, counting into its report.
+  template <class T>
+  static void LoadTable(const std::map<std::string, std::string>& texts, const std::string& name,
+                        std::vector<std::shared_ptr<T>>& list);
+  template <class T>
+  static void CompleteTable(const std::string& name, const std::vector<std::shared_ptr<T>>& list);
+  static TableReport& ReportOf(const std::string& name);
 
   static bool loaded;
   static std::vector<std::string> unreadableTables;
+  static std::vector<TableReport> tableReports;
 };
 
 // ---- templates ----

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -13,6 +14,7 @@
 #include "game/config/ModelConfig.h"
 #include "game/config/StoreConfig.h"
 #include "game/config/TreasureConfig.h"
+#include "game/data/SaveClamps.h"
 #include "game/framework/EventSystem.h"
 #include "game/framework/GameEventCode.h"
 #include "game/util/TimeTool.h"
@@ -88,10 +90,12 @@ void GameData::Init() {
     playerData = GetInitPlayerData();
     isFirstLogin = true;
   } else {
-    isFirstLogin = !TimeTool::IsToday(playerData->lastOfflineTime);
+    SaveClamps::ToTables(*playerData);
+    // A clock set back (a stamp later than today) starts no new sign-in day.
+    isFirstLogin = TimeTool::IsEarlierDay(playerData->lastOfflineTime);
   }
   if (isFirstLogin) {
-    playerData->sevenDayIndex += 1;
+    if (playerData->sevenDayIndex < std::numeric_limits<int32_t>::max()) playerData->sevenDayIndex += 1;
     engine::Log::Info("XXXXXXXXXXXXXXXXXXX:{0}", playerData->sevenDayIndex);
   }
   IsInit = true;
@@ -343,7 +347,9 @@ void GameData::SaveLastLoginTime() {
 
 int64_t GameData::GetOfflineTime() {
   if (!playerData || playerData->lastOfflineTime == 0) return 0;
-  return TimeTool::GetLocalTimeStamp() - playerData->lastOfflineTime;
+  // A clock set back gives no time away: subtracted from the boost, a negative time would
+  // lengthen it by the time gone back.
+  return std::max<int64_t>(0, TimeTool::GetLocalTimeStamp() - playerData->lastOfflineTime);
 }
 
 // ---- settings ----
@@ -733,6 +739,11 @@ GoodsData* FindGoods(PlayerData& d, int32_t id) {
     if (g.id == id) return &g;
   return nullptr;
 }
+
+// A purchase stamped later than now (the clock was set back) counts as made now: its
+// cooldown and its limit window would otherwise run on by the time gone back. Like the
+// count's reset, the change reaches the file with the next save.
+void BringToNow(GoodsData& g, int64_t now) { g.buyTime = std::min(g.buyTime, now); }
 }  // namespace
 
 void GameData::OnBuyGoods(const StoreConfig& storeConfig) {
@@ -749,12 +760,15 @@ void GameData::OnBuyGoods(const StoreConfig& storeConfig) {
 int64_t GameData::GetGoodsRemainderCD(const StoreConfig& storeConfig, int64_t cd) {
   GoodsData* g = FindGoods(Data(), storeConfig.Id);
   if (!g) return 0;
-  return g->buyTime + cd - TimeTool::GetLocalTimeStamp();
+  const int64_t now = TimeTool::GetLocalTimeStamp();
+  BringToNow(*g, now);
+  return g->buyTime + cd - now;
 }
 
 int32_t GameData::GetGoodsBuyCount(const StoreConfig& storeConfig, int64_t refreshTime) {
   GoodsData* g = FindGoods(Data(), storeConfig.Id);
   if (!g) return 0;
+  BringToNow(*g, TimeTool::GetLocalTimeStamp());
   if (g->buyTime >= refreshTime) return g->buyCount;
   g->buyCount = 0;
   return 0;

@@ -6,9 +6,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "engine/core/Log.h"
-#include "engine/core/Paths.h"
 #include "engine/core/WallClock.h"
 
 namespace fs = std::filesystem;
@@ -32,6 +32,55 @@ bool WriteAll(int fd, std::string_view text) {
   return true;
 }
 
+// What is at `file`, without following a link.
+enum class Kind { Missing, Regular, Other };
+Kind KindOf(const fs::path& file) {
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) != 0) return errno == ENOENT ? Kind::Missing : Kind::Other;
+  return S_ISREG(st.st_mode) ? Kind::Regular : Kind::Other;
+}
+
+// The whole file, read only when it is a regular file itself: never through a link, and
+// never blocking on a pipe put in its place.
+std::optional<std::string> ReadRegular(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  std::optional<std::string> text;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    text.emplace();
+    text->reserve(size_t(st.st_size));
+    char buf[16384];
+    for (;;) {
+      const ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        text.reset();
+        break;
+      }
+      if (n == 0) break;
+      text->append(buf, size_t(n));
+    }
+  }
+  ::close(fd);
+  return text;
+}
+
+// Opens `file` for writing as a regular file of its own. Whatever else stands under that
+// name (a link, a pipe, a second name of the save) is unlinked first, never written
+// through. -1 on failure, with errno set.
+int OpenOwnFile(const fs::path& file, const struct stat* mustNotBe) {
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  struct stat st {};
+  const bool own = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                   !(mustNotBe && st.st_dev == mustNotBe->st_dev && st.st_ino == mustNotBe->st_ino);
+  if (own) return fd;
+  if (fd >= 0) ::close(fd);
+  // Unlinking drops only the name: a link's target and the save's own file stay as they are.
+  ::unlink(file.c_str());
+  return ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+}
+
 void SyncFolder(const fs::path& folder) {
   int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -48,9 +97,18 @@ SaveFile::SaveFile(fs::path folder, std::string name)
       temp_(folder_ / (name + ".tmp")) {}
 
 SaveFile::Read SaveFile::TryRead(const fs::path& file, std::optional<PlayerData>& out) {
-  std::error_code ec;
-  if (!fs::exists(file, ec)) return Read::Missing;
-  const std::optional<std::string> text = engine::ReadTextFile(file);
+  switch (KindOf(file)) {
+    case Kind::Missing:
+      return Read::Missing;
+    case Kind::Other:
+      // A link could lead the save anywhere: it is damaged, moved aside and never followed.
+      engine::Log::Error("Save file {0} is not a regular file (a link, a folder...): not followed",
+                         file.filename().string());
+      return Read::Bad;
+    case Kind::Regular:
+      break;
+  }
+  const std::optional<std::string> text = ReadRegular(file);
   if (!text) {
     engine::Log::Error("Save file {0} cannot be read", file.filename().string());
     return Read::Bad;
@@ -112,23 +170,19 @@ bool SaveFile::Write(std::string_view text, bool sync) {
     engine::Log::Error("Save refused: a damaged save file is still in place");
     return false;
   }
+  // A save that is not a regular file (a link made during the run) is moved aside like a
+  // damaged one: writing through it would put the save wherever it points.
+  struct stat st {};
+  if (KindOf(main_) == Kind::Other && !MoveAside(main_)) return false;
+  const bool haveMain = ::lstat(main_.c_str(), &st) == 0 && S_ISREG(st.st_mode);
   // The old backup's file becomes the temporary one and is overwritten in place: no file is
   // freed and no block allocated on a steady save, which is what makes a write cheap. The
   // save itself stays whole throughout; only the backup is briefly absent.
-  struct stat st {};
-  const bool haveMain = ::stat(main_.c_str(), &st) == 0;
   if (haveMain) ::rename(backup_.c_str(), temp_.c_str());
-  int fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
   // A save cut short between linking the backup and the final rename leaves the backup as a
-  // second name of the save itself: writing into it would tear the save in place. Start a
-  // fresh file then (unlinking drops only that second name).
-  struct stat tempSt {};
-  if (fd >= 0 && haveMain && ::fstat(fd, &tempSt) == 0 && tempSt.st_dev == st.st_dev &&
-      tempSt.st_ino == st.st_ino) {
-    ::close(fd);
-    ::unlink(temp_.c_str());
-    fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  }
+  // second name of the save itself: writing into it would tear the save in place, so a
+  // fresh file is started then, as it is for a link or anything else in the way.
+  const int fd = OpenOwnFile(temp_, haveMain ? &st : nullptr);
   if (fd < 0) {
     engine::Log::Error("Save failed: cannot create {0} ({1})", temp_.string(), ErrnoText());
     return false;

@@ -6,7 +6,11 @@
 //   the previous backup's file is reused as the temporary one;
 // - a file that cannot be read or parsed is never overwritten: Load moves it aside as
 //   "<name>.corrupt-<timestamp>" (the backup as "<name>.bak.corrupt-<timestamp>") and
-//   tries the backup; only when neither gives a record is there none.
+//   tries the backup; only when neither gives a record is there none;
+// - the files are only ever read or written as regular files of their own, so the save
+//   cannot be led out of its folder: a link (or a folder, a pipe) under the save's or the
+//   backup's name counts as a damaged file and is moved aside; one under the temporary
+//   name is dropped; none is ever followed.
 #include <cstdint>
 #include <filesystem>
 #include <optional>

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <ostream>
 #include <system_error>
@@ -22,6 +23,28 @@ struct Parts {
   std::string_view fracDigits;
 };
 
+// The end of the run of digits starting at `i`. Gold amounts reach thousands of digits
+// and every operation reads its operands, so the run is checked eight bytes at a time: in
+// a byte that is a digit, neither b - '0' nor b + 0x46 reaches the high bit, and in any
+// other byte one of them does. A carry or borrow only comes out of a byte that already
+// fails, so the lowest failing byte is judged exactly.
+size_t SkipDigits(std::string_view s, size_t i) {
+  constexpr uint64_t kZeros = 0x3030303030303030ull;
+  constexpr uint64_t kUp = 0x4646464646464646ull;
+  constexpr uint64_t kHighBits = 0x8080808080808080ull;
+  auto outside = [&](size_t at) {
+    uint64_t w;
+    std::memcpy(&w, s.data() + at, 8);
+    return (w - kZeros) | (w + kUp);
+  };
+  while (i + 32 <= s.size() &&
+         ((outside(i) | outside(i + 8) | outside(i + 16) | outside(i + 24)) & kHighBits) == 0)
+    i += 32;
+  while (i + 8 <= s.size() && (outside(i) & kHighBits) == 0) i += 8;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+  return i;
+}
+
 // Reads one operand; an empty text (a value never assigned) reads as zero.
 Parts Parse(std::string_view s) {
   Parts p;
@@ -36,12 +59,12 @@ Parts Parse(std::string_view s) {
     i = 1;
   }
   const size_t intBegin = i;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+  i = SkipDigits(s, i);
   const size_t intEnd = i;
   size_t fracBegin = i, fracEnd = i;
   if (i < s.size() && s[i] == '.') {
     fracBegin = ++i;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    i = SkipDigits(s, i);
     fracEnd = i;
   }
   if (i != s.size() || (intEnd == intBegin && fracEnd == fracBegin)) return p;

@@ -8,6 +8,7 @@
 #include "engine/core/Math.h"
 #include "engine/scene/Object.h"
 #include "game/numbers/BigDecimal.h"
+#include "game/shell/GameAsset.h"
 #include "game/sim/ProDuctItemData.h"
 
 // A place in a queue (or on the drive-through route). Shared by its counter and by the
@@ -53,11 +54,19 @@ class CustomerPointMono : public engine::Component {
   // Units waiting here: a queue in single-counter levels, a list in car levels.
   void AddOrderData(const std::shared_ptr<ProDuctItemData>& item) { orderDatas.push_back(item); }
   void AddCarOrderData(const std::shared_ptr<ProDuctItemData>& item) { CarorderDatas.push_back(item); }
-  // Pickup: takes the oldest waiting unit (null when none); IsProPresent clears once
-  // nothing waits.
+  // Shows `item` on the point: a pooled "product" display under "MoneyPos" (the one shown
+  // before goes back to the pool).
+  void CreatFootPrefab(const std::shared_ptr<ProDuctItemData>& item);
+  // Pickup: takes the oldest waiting unit (null when none). The display shows the newest
+  // unit still waiting, with its own look and price, or goes back to the pool; IsProPresent
+  // clears once nothing waits. The arguments (the unit taken) are not needed for that.
   std::shared_ptr<ProDuctItemData> GetOrderData(bool isUnperfect, const BigDecimal& reward);
-  // Pickup of a car's line: drops every waiting unit of the same customer and commodity.
+  // Pickup of a car's unit: takes one waiting unit of the line's customer and commodity
+  // (one with that look and price first). The display shows the last unit still waiting,
+  // or hides.
   void GetOrderData(const OrderData& line, bool isUnperfect, const BigDecimal& reward);
+  // The display's object; null while none is shown or loading. Transient.
+  engine::GameObject* Display() const { return display_ ? display_->Result() : nullptr; }
 
   // Transient (valid within the current frame); null when the child is missing.
   engine::Transform* SalesPrePos() const { return Child(salesPrePos); }
@@ -74,8 +83,12 @@ class CustomerPointMono : public engine::Component {
 
  private:
   static engine::Transform* Child(const engine::ObjectRef& r) { return r ? &r->transform() : nullptr; }
+  // Shows `item` on the display made by CreatFootPrefab, or hides it for none.
+  void ShowOnDisplay(const std::shared_ptr<ProDuctItemData>& item);
+  void ReleaseDisplay();
 
   engine::ObjectRef salesPrePos;
   engine::ObjectRef moneyPos;
   engine::ObjectRef pos;
+  GameAsset::ObjectHandle display_;
 };

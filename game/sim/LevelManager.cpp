@@ -1,6 +1,8 @@
 #include "game/sim/LevelManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/ui/Widgets.h"
 #include "game/config/ConfigManager.h"
 #include "game/data/GameData.h"
 #include "game/framework/AssetManager.h"
@@ -51,13 +53,35 @@ void DynCanvas::OnDestroy() {
 }
 
 void DynCanvas::Init() {
+  // One overlay at a time: two would show every piece twice.
+  if (engine::GameObject* old = overlay.Get()) engine::GameObject::Destroy(old);
+  overlay = {};
+  // The overlay is a canvas: its types are known even where no screen has been set up.
+  engine::ui::RegisterUIComponents();
   const engine::Ref<DynCanvas> self(this);
   Ostrel::AssetManager::InstantiateAsync(
       kOverlayKey,
       [self](engine::GameObject* go) {
-        if (DynCanvas* c = self.Get()) c->overlay = engine::ObjectRef(go);
+        DynCanvas* c = self.Get();
+        if (!go) return;
+        if (!c) {
+          engine::GameObject::Destroy(go);
+          return;
+        }
+        c->overlay = engine::ObjectRef(go);
+        // What shows on the overlay belongs to the screens, which come after the
+        // simulation: their component is attached by its registered name, and a build
+        // without them (the simulation's own tests) runs without the pieces.
+        if (engine::ComponentRegistry::Has(kPageType) && !c->HasPage(*go))
+          engine::ComponentRegistry::Create(*go, kPageType);
       },
       &gameObject());
+}
+
+bool DynCanvas::HasPage(const engine::GameObject& go) {
+  for (const auto& comp : go.components())
+    if (engine::ComponentRegistry::NameOf(*comp) == kPageType) return true;
+  return false;
 }
 
 // ---- LevelManager

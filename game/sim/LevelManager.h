@@ -14,18 +14,22 @@
 class CommodityConfig;
 class LevelConfig;
 
-// The world overlay of a level (staff timers, order bubbles), made fresh at each start.
+// The world overlay of a level (staff timers, order bubbles), made fresh at each start and
+// destroyed, with every piece on it, at a level change.
 class DynCanvas : public Ostrel::MonoSingleton<DynCanvas> {
  public:
   static constexpr const char* kOverlayKey = "Assets/GameAssets/UI/ReckonTimePage.prefab";
+  // The registered component that runs the overlay (the screens' ReckonTimePage).
+  static constexpr const char* kPageType = "ReckonTimePage";
   void Awake() override;
   void OnDestroy() override;
-  // Instantiates the overlay as a child.
+  // Instantiates the overlay as a child and attaches its page when the build has one.
   void Init();
   // Transient; null until it has loaded or after a level change.
   engine::GameObject* Overlay() const { return overlay.Get(); }
 
  private:
+  static bool HasPage(const engine::GameObject& go);
   engine::ObjectRef overlay;
   Ostrel::RemoveAction removeChangeLevel;
 };

@@ -4,12 +4,37 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/Object.h"
 #include "game/numbers/BigDecimal.h"
 
 class CustomerPointMono;
+class OrderData;
+
+// Listeners of a line's changes, each removable by the id it was added with. A raise calls
+// the listeners as they stood when it began.
+class LineEvent {
+ public:
+  using Listener = std::function<void(const OrderData&)>;
+  int AddListener(Listener f) {
+    listeners_.emplace_back(next_, std::move(f));
+    return next_++;
+  }
+  void RemoveListener(int id) {
+    std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
+  }
+  int listenerCount() const { return static_cast<int>(listeners_.size()); }
+  void Invoke(const OrderData& line) const {
+    const auto copy = listeners_;
+    for (const auto& l : copy) l.second(line);
+  }
+
+ private:
+  std::vector<std::pair<int, Listener>> listeners_;
+  int next_ = 1;
+};
 
 class OrderData : public std::enable_shared_from_this<OrderData> {
  public:
@@ -19,8 +44,8 @@ class OrderData : public std::enable_shared_from_this<OrderData> {
   int receiveNum = 0;   // units handed to a slot
   int CustomerID = 0;
   engine::Ref<CustomerPointMono> pointmono;
-  // Raised with the line whenever a unit is delivered.
-  std::vector<std::function<void(const OrderData&)>> OnDataChanged;
+  // Raised with the line whenever a unit is delivered (the order bubbles listen).
+  LineEvent OnDataChanged;
 
   bool IsComplete() const { return CurOrderNum >= OrderNum; }
   int GetCurRemainOrderNum() const { return OrderNum - CurOrderNum; }

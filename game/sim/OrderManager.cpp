@@ -30,9 +30,7 @@ std::string OrderData::GetRewardGoldBoost(const BigDecimal& reward) {
 void OrderData::MakeOverOne(bool isUnperfect, const BigDecimal& reward) {
   CurOrderNum += 1;
   SimCounters::unitsDelivered += 1;
-  // A copy: a listener may unsubscribe while being called.
-  const auto listeners = OnDataChanged;
-  for (const auto& f : listeners) f(*this);
+  OnDataChanged.Invoke(*this);
   // The gold is credited now, whether or not the tag ever shows.
   const std::string goldText = GetRewardGoldBoost(reward);
   CustomerPointMono* counter = pointmono.Get();

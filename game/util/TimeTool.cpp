@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/WallClock.h"
 
@@ -52,11 +54,16 @@ std::string TimeTool::NowDate() {
                      static_cast<unsigned>(d.day()));
 }
 
-TimeTool::DateTime TimeTool::GetDateTime(int64_t timeStamp) { return localTime + seconds{timeStamp}; }
+TimeTool::DateTime TimeTool::GetDateTime(int64_t timeStamp) {
+  // Seconds become milliseconds here: a stamp beyond about 9.2e15 would overflow.
+  return localTime + seconds{std::clamp(timeStamp, kFirstMoment, kLastMoment)};
+}
 
 bool TimeTool::IsSameDay(DateTime a, DateTime b) { return DayOf(a) == DayOf(b); }
 
 bool TimeTool::IsToday(int64_t timeStamp) { return IsSameDay(GetDateTime(timeStamp), Now()); }
+
+bool TimeTool::IsEarlierDay(int64_t timeStamp) { return DayOf(GetDateTime(timeStamp)) < DayOf(Now()); }
 
 int64_t TimeTool::GetNextTime(int64_t second) {
   if (second <= 0) {

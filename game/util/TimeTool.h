@@ -28,11 +28,17 @@ class TimeTool {
   static std::string TimeStamp();
   // The UTC date, "yyyy-MM-dd".
   static std::string NowDate();
-  // epoch + timeStamp seconds.
+  // epoch + timeStamp seconds, the stamp first held within kFirstMoment..kLastMoment, the
+  // years 1 to 9999, where every date in between can be reckoned without overflow.
   static DateTime GetDateTime(int64_t timeStamp);
+  static constexpr int64_t kFirstMoment = -62135596800;  // 0001-01-01 00:00:00
+  static constexpr int64_t kLastMoment = 253402300799;   // 9999-12-31 23:59:59
   static bool IsSameDay(DateTime a, DateTime b);
   // Whether a local-epoch timestamp falls on today's local calendar date (0 never does).
   static bool IsToday(int64_t timeStamp);
+  // Whether it falls on a calendar date before today's (0 always does). A stamp later than
+  // now, as after the clock was set back, is not an earlier day.
+  static bool IsEarlierDay(int64_t timeStamp);
   // Seconds from now to the next whole multiple of `second` local-epoch seconds, 0 when now
   // is on one. [Limits: second > 0; a period of 0 or less is logged and gives 0.]
   static int64_t GetNextTime(int64_t second);

@@ -34,6 +34,13 @@ fs::path TablesWithout(const std::string& missing) {
   return root;
 }
 
+// An assets folder holding only the shipped tables, with `name` holding `text`.
+fs::path TablesWith(const std::string& name, const std::string& text) {
+  fs::path root = TablesWithout(name);
+  std::ofstream(root / "GameAssets/Config" / (name + ".json")) << text;
+  return root;
+}
+
 }  // namespace
 
 TEST(DinerStartup, CheckConfigPassesOnTheShippedTablesAndNamesAMissingOne) {
@@ -81,4 +88,40 @@ TEST(DinerStartup, ARunEndingDuringTheLevelBuildExitsCleanlyWithItsReport) {
   auto run = RunDiner("--headless --frames 3 --report --data-dir " + data.string());
   EXPECT_EQ(run.code, 0) << run.out;
   EXPECT_NE(run.out.find("{\"seconds\":"), std::string::npos) << run.out;
+}
+
+// The game cannot run on a table it cannot read or that has no rows: it stops at start-up
+// as for a missing table, with one line naming the file; the check fails on it too, and on
+// any error line.
+TEST(DinerStartup, AnEmptyOrUnparseableTableStopsTheGameAndFailsTheCheck) {
+  ASSERT_TRUE(testsupport::DinerBuilt()) << "diner is not built";
+  const struct {
+    const char* name;
+    std::string text;
+    const char* says;
+  } cases[] = {
+      {"empty", "[]", "has no rows"},
+      {"unparseable", "[{\"Id\":1,", "is not a JSON array of row objects"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path assets = TablesWith("level", c.text);
+    const std::string line =
+        "config table " + (assets / "GameAssets/Config/level.json").string() + " " + c.says;
+    fs::path data = TempDir(std::string("table-") + c.name);
+    auto run = RunDiner("--headless --frames 5 --data-dir " + data.string() + " --assets " + assets.string());
+    EXPECT_EQ(run.code, 1) << run.out;
+    EXPECT_NE(run.out.find("diner: " + line + "\n"), std::string::npos) << run.out;
+    EXPECT_FALSE(fs::exists(data / "PlayerData.data"));
+    auto check = RunDiner("--check-config --assets " + assets.string());
+    EXPECT_EQ(check.code, 1) << check.out;
+    EXPECT_TRUE(check.out.ends_with(line + "\n")) << check.out;
+  }
+  // A bad cell is an error line: the game plays on with its default, the check fails.
+  auto badCell = RunDiner("--check-config --assets " +
+                          TablesWith("star", R"([{"Id":1,"Level":"ten","CommodityIncome":1,"NewFacility":0,)"
+                                             R"("Item":"","Text":""}])")
+                              .string());
+  EXPECT_EQ(badCell.code, 1) << badCell.out;
+  EXPECT_NE(badCell.out.find("star.json: 1 error line\n"), std::string::npos) << badCell.out;
 }

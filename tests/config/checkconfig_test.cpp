@@ -59,16 +59,48 @@ TEST(CheckConfig, MissingOrNonArrayTableExitsOneNamingTheFile) {
   ConfigManager::Clear();
 }
 
-TEST(CheckConfig, ReportLinesArePrintedAndBadCellsDoNotFail) {
+// Bad cells do not stop the game, but they are errors: the check fails on them and says
+// how many each table has.
+TEST(CheckConfig, ReportLinesArePrintedAndErrorLinesFailWithACountPerTable) {
   std::filesystem::path dir = CopyOfGood("badcell");
   std::ofstream(dir / "GameAssets/Config/star.json") << R"([{"Id":1,"Level":"ten"}])";
   std::ostringstream out;
-  EXPECT_EQ(RunCheckConfig(dir, out), 0);
+  EXPECT_EQ(RunCheckConfig(dir, out), 1);
   EXPECT_NE(out.str().find("[error] 配置表解析错误:StarConfig-Level\nten\n"), std::string::npos) << out.str();
   EXPECT_NE(out.str().find("[info] StarConfig不存在:CommodityIncome"), std::string::npos);
-  // Level 1 names stars 2 and 3, which are gone now.
+  // Level 1 names stars 2 and 3, which are gone now: the level table's error lines.
   EXPECT_NE(out.str().find("[error] StarConfig中不存在Id为2的数据"), std::string::npos);
+  const std::string tables = (dir / "GameAssets/Config").string();
+  EXPECT_NE(out.str().find("\nconfig: " + tables + "/star.json: 1 error line\n"), std::string::npos)
+      << out.str();
+  EXPECT_NE(out.str().find("\nconfig: " + tables + "/level.json: 2 error lines\n"), std::string::npos)
+      << out.str();
   EXPECT_EQ(LastLine(out.str()), "config: 12 tables loaded, 3 error lines");
+  ConfigManager::Clear();
+}
+
+// A table the game cannot start on: empty, or text that is no JSON at all. The check
+// names its file last, and prints the unreadable text only in part.
+TEST(CheckConfig, AnEmptyOrUnparseableTableExitsOneNamingTheFile) {
+  const struct {
+    const char* name;
+    std::string text;
+    const char* says;
+  } cases[] = {
+      {"empty", "[]", " has no rows"},
+      {"unparseable", "[{\"Id\":1," + std::string(5000, ' ') + "\"oops\"",
+       " is not a JSON array of row objects"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::path dir = CopyOfGood(c.name);
+    std::ofstream(dir / "GameAssets/Config/level.json") << c.text;
+    std::ostringstream out;
+    EXPECT_EQ(RunCheckConfig(dir, out), 1);
+    EXPECT_EQ(LastLine(out.str()), "config table " + (dir / "GameAssets/Config/level.json").string() + c.says)
+        << out.str();
+    EXPECT_LT(out.str().size(), 4000u) << "the table's text printed whole";
+  }
   ConfigManager::Clear();
 }
 

@@ -1,6 +1,8 @@
 // Derived fields and functions of the row classes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <limits>
 #include <set>
 
 #include "engine/core/Log.h"
@@ -64,6 +66,27 @@ TEST(CommodityPrice, LongRunMatchesStepByStepProduct) {
     }
     EXPECT_EQ(row.GetSellPrice(level).ToString(), price.GetIntPart().ToString()) << "level " << level;
   }
+}
+
+// A station level from a damaged save (2^31 - 1) must not raise a factor to that power:
+// the price stops at the top level the tables give, or at the cap for a row made by hand.
+TEST(CommodityPrice, LevelsBeyondTheTopPriceAsTheTop) {
+  const int huge = std::numeric_limits<int>::max();
+  CommodityConfig row = Commodity(100, "5,10|1.1,1.2");
+  EXPECT_EQ(row.TopLevel(), CommodityConfig::kLevelCap);
+  EXPECT_EQ(row.GetSellPrice(huge), row.GetSellPrice(CommodityConfig::kLevelCap));
+  EXPECT_NE(row.GetSellPrice(CommodityConfig::kLevelCap), row.GetSellPrice(CommodityConfig::kLevelCap - 1));
+
+  engine::Log::SetStderr(false);
+  ConfigManager::Init(std::filesystem::path(DINER_SOURCE_DIR) / "assets");
+  engine::Log::SetStderr(true);
+  for (const auto& c : ConfigManager::commodityConfigs) {
+    const int top = ConfigManager::TryGetLevelConfig(c->Level)->MaxCommodityLevel;
+    ASSERT_EQ(c->TopLevel(), top) << c->Id;
+    EXPECT_EQ(c->GetUpgradePrice(huge), c->GetUpgradePrice(top)) << c->Id;
+    EXPECT_EQ(c->GetSellPrice(huge), c->GetSellPrice(top)) << c->Id;
+  }
+  ConfigManager::Clear();
 }
 
 TEST(CommodityPrice, MalformedBands) {

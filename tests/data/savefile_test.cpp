@@ -157,3 +157,54 @@ TEST_F(SaveFileTest, AFailedWriteKeepsTheOldFile) {
   GameData::EndOfFrame();
   EXPECT_EQ(PlayerDataFromJson(ReadFile(SavePath()))->diamond, 7);
 }
+
+// A link under any of the save's names would lead the writes (and, under the save's own
+// name, the reads) to whatever it points to. None is followed: the save loads from what is
+// really in the folder, the linked file is never written, and the names become files again.
+TEST_F(SaveFileTest, LinksUnderTheSaveNamesAreNeverFollowed) {
+  namespace fs = std::filesystem;
+  const fs::path outside = dir.parent_path() / (dir.filename().string() + "-outside");
+  const std::string outsideText = ToJson(Record(666));
+  for (const char* name : {"PlayerData.data", "PlayerData.data.bak", "PlayerData.data.tmp"}) {
+    SCOPED_TRACE(name);
+    const fs::path link = dir / name;
+    GameData::Reset();
+    for (const auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
+    WriteFile(outside, outsideText);
+    // A new player's first write has no backup to reuse: it opens the temporary name.
+    const bool newPlayer = link.extension() == ".tmp";
+    if (!newPlayer && link != SavePath()) WriteFile(SavePath(), ToJson(Record(1)));
+    if (!newPlayer && link != BackupPath()) WriteFile(BackupPath(), ToJson(Record(2)));
+    fs::create_symlink(outside, link);
+
+    LogCapture log;
+    GameData::Init();
+    EXPECT_EQ(GameData::diamond(), newPlayer ? 0 : link == SavePath() ? 2 : 1) << "read through the link";
+    for (int32_t n = 10; n < 13; ++n) {
+      GameData::SetDiamond(n);
+      GameData::EndOfFrame();
+    }
+    EXPECT_EQ(ReadFile(outside), outsideText) << "written through the link";
+    EXPECT_EQ(fs::symlink_status(SavePath()).type(), fs::file_type::regular);
+    EXPECT_EQ(fs::symlink_status(BackupPath()).type(), fs::file_type::regular);
+    EXPECT_EQ(PlayerDataFromJson(ReadFile(SavePath()))->diamond, 12);
+    EXPECT_EQ(PlayerDataFromJson(ReadFile(BackupPath()))->diamond, 11);
+    if (link == SavePath()) {
+      EXPECT_TRUE(log.Contains("PlayerData.data is not a regular file"));
+      const auto kept = FilesStartingWith("PlayerData.data.corrupt-");
+      ASSERT_EQ(kept.size(), 1u);
+      EXPECT_EQ(fs::symlink_status(kept[0]).type(), fs::file_type::symlink) << "the link itself moves";
+    }
+  }
+
+  // A link put in place of the save while the game runs is moved aside at the next write.
+  WriteFile(outside, outsideText);
+  fs::remove(SavePath());
+  fs::create_symlink(outside, SavePath());
+  GameData::SetDiamond(20);
+  GameData::EndOfFrame();
+  EXPECT_EQ(ReadFile(outside), outsideText);
+  EXPECT_EQ(fs::symlink_status(SavePath()).type(), fs::file_type::regular);
+  EXPECT_EQ(PlayerDataFromJson(ReadFile(SavePath()))->diamond, 20);
+  fs::remove(outside);
+}

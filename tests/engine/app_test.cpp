@@ -56,6 +56,14 @@ TEST(Options, ParsesEveryOption) {
   EXPECT_EQ(o.windowHeight, 240);
   EXPECT_EQ(o.screenshot, "s.PNG");
 
+  // The bounds themselves are steps a run can take.
+  for (std::string_view dt : {"0.0001", "1"}) EXPECT_TRUE(Parse({"--dt", dt}).options) << dt;
+  // A link to the root folder is the root folder.
+  const fs::path link = TempDir("rootlink");
+  fs::create_symlink("/", link);
+  EXPECT_FALSE(Parse({"--data-dir", link.c_str()}).options);
+  fs::remove(link);
+
   auto d = Parse({});
   ASSERT_TRUE(d.options);
   EXPECT_EQ(d.options->backend, Backend::Window);
@@ -77,7 +85,12 @@ TEST(Options, BadValuesGiveOneLineErrors) {
       {{"--seconds", "inf"}, "'inf'"},
       {{"--frames", "2.5"}, "whole number"},
       {{"--frames", "-3"}, "'-3'"},
-      {{"--dt", "2"}, "at most 1"},
+      {{"--dt", "2"}, "--dt needs seconds from 0.0001 to 1, not '2'"},
+      {{"--dt", "1e-300"}, "--dt needs seconds from 0.0001 to 1, not '1e-300'"},
+      {{"--dt", "0.00009"}, "not '0.00009'"},
+      {{"--data-dir", "/"}, "not the root folder '/'"},
+      {{"--data-dir", "//"}, "not the root folder"},
+      {{"--data-dir", "/tmp/.."}, "not the root folder"},
       {{"--seed", "-1"}, "--seed"},
       {{"--seed", "99999999999999999999999"}, "--seed"},
       {{"--window", "640"}, "WIDTHxHEIGHT"},
@@ -265,6 +278,13 @@ TEST(DinerExecutable, ExitCodes) {
   EXPECT_EQ(bad.code, 2);
   EXPECT_NE(bad.out.find("diner: --frames needs a whole number"), std::string::npos) << bad.out;
   EXPECT_NE(bad.out.find("usage: diner"), std::string::npos);
+
+  // A step too small to ever reach the end, and the root folder as the data folder.
+  for (const char* refused : {"--headless --seconds 1 --dt 1e-300", "--headless --frames 1 --data-dir /"}) {
+    auto r = RunDiner(refused);
+    EXPECT_EQ(r.code, 2) << refused << "\n" << r.out;
+    EXPECT_EQ(r.out.rfind("diner: --", 0), 0u) << r.out;
+  }
 
   auto headless = RunDiner("--headless --seconds 2" + data);
   EXPECT_EQ(headless.code, 0) << headless.out;

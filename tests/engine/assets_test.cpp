@@ -484,3 +484,63 @@ TEST_F(AssetsTest, AnimatorPlaysStatesAndReportsTheEndOfOneThatDoesNotLoop) {
   EXPECT_GE(anim->normalizedTime(), 0.0f);
   EXPECT_LT(anim->normalizedTime(), 1.0f);
 }
+
+// Prefabs nested ten wide and eight deep would make 10^8 objects: the build stops at its
+// cap with one line, and logs only so many of the depth errors below it.
+TEST_F(AssetsTest, APrefabNestedWideAndDeepStopsAtTheObjectCap) {
+  for (int depth = 0; depth <= 9; ++depth) {
+    std::string children;
+    for (int i = 0; depth < 9 && i < 10; ++i)
+      children += std::string(i ? "," : "") + R"({"prefab":"Assets/GameAssets/Prefab/p)" +
+                  std::to_string(depth + 1) + R"(.prefab","name":"c)" + std::to_string(i) + "\"}";
+    Write("GameAssets/Prefab/p" + std::to_string(depth) + ".prefab",
+          R"({"kind":"prefab","version":1,"root":{"name":"P)" + std::to_string(depth) + R"(","children":[)" +
+              children + "]}}");
+  }
+  const HandleId h = AssetSystem::Load("Assets/GameAssets/Prefab/p0.prefab");
+  AssetSystem::WaitForCompletion(h);
+  auto prefab = AssetAs<Prefab>(AssetSystem::Result(h));
+  ASSERT_TRUE(prefab);
+  LogCapture log;
+  GameObject* root = SceneBuilder::Instantiate(prefab->doc(), prefab->key(), nullptr);
+  ASSERT_TRUE(root);
+  int objects = 0;
+  std::vector<Transform*> open{&root->transform()};
+  while (!open.empty()) {
+    Transform* t = open.back();
+    open.pop_back();
+    ++objects;
+    for (int i = 0; i < t->childCount(); ++i) open.push_back(t->GetChild(i));
+  }
+  EXPECT_EQ(objects, 20000);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "more than 20000 objects"));
+  EXPECT_LT(log.Entries().size(), 60u);
+  GameObject::DestroyImmediate(root);
+}
+
+// An image that says it is 20000 x 20000 pixels is refused from its header, before
+// 1.6 GB are decoded; one of a plausible size still loads.
+TEST_F(AssetsTest, AnImageLargerThanTheCapIsRefusedFromItsHeader) {
+  std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+  for (uint32_t v : {20000u, 20000u})
+    for (int shift : {24, 16, 8, 0}) png += static_cast<char>((v >> shift) & 0xff);
+  png += std::string("\x08\x06\0\0\0", 5);
+  Write("GameAssets/BigMap/huge.png", png);
+  LogCapture log;
+  const HandleId huge = AssetSystem::Load("Assets/GameAssets/BigMap/huge.png");
+  AssetSystem::WaitForCompletion(huge);
+  EXPECT_TRUE(AssetSystem::Failed(huge));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "image of 20000 x 20000 pixels is larger than an image may be"));
+  EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+
+  SDL_Surface* wide = SDL_CreateRGBSurfaceWithFormat(0, 8192, 4, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_TRUE(wide);
+  fs::create_directories(root_ / "GameAssets/BigMap");
+  ASSERT_EQ(IMG_SavePNG(wide, (root_ / "GameAssets/BigMap/strip.png").c_str()), 0);
+  SDL_FreeSurface(wide);
+  const HandleId strip = AssetSystem::Load("Assets/GameAssets/BigMap/strip.png");
+  AssetSystem::WaitForCompletion(strip);
+  auto sprite = AssetAs<Sprite>(AssetSystem::Result(strip));
+  ASSERT_TRUE(sprite);
+  EXPECT_EQ(sprite->size(), (Vec2{8192, 4}));
+}

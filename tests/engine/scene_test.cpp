@@ -1,6 +1,7 @@
 // Scene objects: lifecycle order, deferred destruction, weak handles, hierarchy, scenes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -288,6 +289,85 @@ TEST_F(SceneTest, WorldTransformsComposeAndSurviveReparenting) {
   EXPECT_NEAR(child->transform().localPosition().x, 12.0f, 1e-4f);
   ScopedAssertThrow guard;
   EXPECT_THROW(parent->transform().SetParent(&child->transform()), AssertionFailure);
+}
+
+// World position and rotation are kept between calls: every change above an object, in
+// any order of asking, must still reach it, bit for bit as a fresh computation gives.
+TEST_F(SceneTest, KeptWorldValuesFollowEveryChangeAbove) {
+  auto* a = GameObject::Create("A");
+  auto* b = GameObject::Create("B", a);
+  auto* c = GameObject::Create("C", b);
+  c->transform().SetLocalPosition({0, 0, 1});
+  auto fresh = [&] {
+    // What the chain gives when nothing is kept: a copy made from the locals alone.
+    Vec3 p = c->transform().localPosition();
+    for (const Transform* t = c->transform().parent(); t; t = t->parent())
+      p = t->localRotation() * Vec3::Scale(t->localScale(), p) + t->localPosition();
+    return p;
+  };
+  auto expectSame = [&](const char* step) {
+    Vec3 got = c->transform().position(), want = fresh();
+    EXPECT_TRUE(got.x == want.x && got.y == want.y && got.z == want.z) << step;
+  };
+  expectSame("start");
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"grandparent moved",
+       [&] {
+         a->transform().SetLocalPosition({3, 0, 0});
+       }},
+      {"grandparent turned",
+       [&] {
+         a->transform().SetLocalEulerAngles({0, 90, 0});
+       }},
+      {"parent scaled",
+       [&] {
+         b->transform().SetLocalScale({2, 1, 2});
+       }},
+      {"parent placed in the world",
+       [&] {
+         b->transform().SetPosition({1, 2, 3});
+       }},
+      {"parent rotated",
+       [&] {
+         b->transform().Rotate({0, 30, 0});
+       }},
+      {"parent looks at a point",
+       [&] {
+         b->transform().LookAt({5, 0, 5});
+       }},
+      {"parent taken out", [&] { b->transform().SetParent(nullptr, false); }},
+      {"parent put back", [&] { b->transform().SetParent(&a->transform(), false); }},
+      {"object moved under the grandparent", [&] { c->transform().SetParent(&a->transform(), false); }},
+  };
+  for (const auto& [step, change] : changes) {
+    (void)c->transform().position();  // keep a value, then change something above
+    (void)c->transform().rotation();
+    change();
+    expectSame(step);
+  }
+  // The rotation follows too: a turn of the root turns the leaf's forward.
+  const Vec3 before = c->transform().forward();
+  a->transform().SetLocalEulerAngles({0, 180, 0});
+  EXPECT_GT((c->transform().forward() - before).Length(), 0.5f);
+}
+
+// Component lookups are remembered per type: asking again, for a base type, for a type
+// the object lacks, and after the components change must answer as the first time.
+TEST_F(SceneTest, RepeatedLookupsByBaseAndMissingTypesStayRight) {
+  auto* go = GameObject::Create("G");
+  auto* rec = go->AddComponent<Recorder>();
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(go->GetComponent<Recorder>(), rec);
+    EXPECT_EQ(go->GetComponent<Component>(), rec);
+    EXPECT_EQ(go->GetComponent<Plain>(), nullptr);
+  }
+  auto* plain = go->AddComponent<Plain>();
+  EXPECT_EQ(go->GetComponent<Plain>(), plain);
+  EXPECT_EQ(go->GetComponents<Component>(), (std::vector<Component*>{rec, plain}));
+  GameObject::Destroy(rec);
+  Frame();
+  EXPECT_EQ(go->GetComponent<Recorder>(), nullptr);
+  EXPECT_EQ(go->GetComponent<Component>(), plain);
 }
 
 TEST_F(SceneTest, SiblingOrder) {

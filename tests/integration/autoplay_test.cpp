@@ -1,11 +1,14 @@
 // A new player in a restaurant, played by the autoplayer for half an hour of game time on
-// the built executable; then a second run loads the save it left.
+// the built executable; then a second run loads the save it left. And every restaurant's
+// half hour hears every event it raises.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
 #include "game/numbers/BigDecimal.h"
@@ -21,8 +24,25 @@ struct Restaurant {
   int level;
   int startingStaff;  // the protagonist, and a reception clerk where the kitchen is apart
   bool builtOut;      // every station reaches the level table's MaxCommodityLevel
+  // The later restaurants' balance lets this player star its last stations after about 40
+  // minutes (the walking restaurants 6 and 8 as the drive-through 7): those play longer.
+  int seconds = 1800;
   friend void PrintTo(const Restaurant& r, std::ostream* os) { *os << r.name; }
 };
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The error lines of a run's log, one string.
+std::string ErrorLines(const fs::path& log) {
+  std::string out;
+  std::istringstream lines(ReadFile(log));
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("[error]") != std::string::npos) out += line + "\n";
+  return out;
+}
 
 int MaxCommodityLevel(int id) {
   std::ifstream in(DINER_SOURCE_DIR "/assets/GameAssets/Config/level.json");
@@ -33,7 +53,7 @@ int MaxCommodityLevel(int id) {
 
 class AutoPlay : public ::testing::TestWithParam<Restaurant> {};
 
-TEST_P(AutoPlay, HalfAnHourEarnsOpensEveryStationWithAStarAndTheSaveReloads) {
+TEST_P(AutoPlay, PlayEarnsOpensEveryStationWithAStarAndTheSaveReloads) {
   ASSERT_TRUE(testsupport::DinerBuilt()) << "the diner executable is not built";
   const Restaurant& r = GetParam();
   const fs::path dir = fs::temp_directory_path() /
@@ -43,12 +63,13 @@ TEST_P(AutoPlay, HalfAnHourEarnsOpensEveryStationWithAStarAndTheSaveReloads) {
   const std::string common = " --headless --seed 1 --dt 0.05 --report --level " + std::to_string(r.level) +
                              " --data-dir " + dir.string();
 
-  const testsupport::DinerRun played = testsupport::RunDiner("--seconds 1800 --autoplay" + common);
+  const testsupport::DinerRun played =
+      testsupport::RunDiner("--seconds " + std::to_string(r.seconds) + " --autoplay" + common);
   ASSERT_EQ(played.code, 0) << played.out;
   const nlohmann::json report = testsupport::LastReport(played.out);
   ASSERT_TRUE(report.is_object()) << played.out;
   const std::string dump = report.dump();
-  EXPECT_GE(report["seconds"].get<double>(), 1799.0);
+  EXPECT_GE(report["seconds"].get<double>(), r.seconds - 1.0);
   EXPECT_EQ(report["level"], r.level);
 
   // The restaurant worked: customers came, were served and paid.
@@ -94,9 +115,44 @@ TEST_P(AutoPlay, HalfAnHourEarnsOpensEveryStationWithAStarAndTheSaveReloads) {
 
 INSTANTIATE_TEST_SUITE_P(Restaurants, AutoPlay,
                          ::testing::Values(Restaurant{"One", 1, 1, true},
-                                           Restaurant{"ThreeKitchenApart", 3, 2, false}),
+                                           Restaurant{"ThreeKitchenApart", 3, 2, false},
+                                           Restaurant{"FourDriveThrough", 4, 2, false},
+                                           Restaurant{"SevenDriveThrough", 7, 2, false, 2400}),
                          [](const ::testing::TestParamInfo<Restaurant>& i) {
                            return std::string(i.param.name);
+                         });
+
+// Half an hour of autoplay in each restaurant: customers or cars served, and in the log no
+// event that nobody listens to, nor any other error.
+class EveryRestaurant : public ::testing::TestWithParam<int> {};
+
+TEST_P(EveryRestaurant, HalfAnHourOfPlayServesAndLogsNoEventWithoutAListener) {
+  ASSERT_TRUE(testsupport::DinerBuilt()) << "the diner executable is not built";
+  const int level = GetParam();
+  const fs::path dir = fs::temp_directory_path() /
+                       ("diner-events-" + std::to_string(level) + "-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const testsupport::DinerRun run =
+      testsupport::RunDiner("--headless --seed 2 --dt 0.05 --report --autoplay --seconds 1800 --level " +
+                            std::to_string(level) + " --data-dir " + dir.string());
+  ASSERT_EQ(run.code, 0) << run.out;
+  const nlohmann::json report = testsupport::LastReport(run.out);
+  ASSERT_TRUE(report.is_object()) << run.out;
+  // The clocks', bubbles' and groups' events were raised all along.
+  EXPECT_GT(report["customersServed"].get<int64_t>(), 50) << report.dump();
+  EXPECT_GT(report["unitsDelivered"].get<int64_t>(), report["customersServed"].get<int64_t>())
+      << report.dump();
+  const std::string log = ReadFile(dir / "diner.log");
+  ASSERT_FALSE(log.empty()) << "no log at " << dir;
+  EXPECT_EQ(log.find("找不到事件"), std::string::npos) << ErrorLines(dir / "diner.log");
+  EXPECT_EQ(ErrorLines(dir / "diner.log"), "");
+  fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, EveryRestaurant, ::testing::Range(1, 9),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                           return "Level" + std::to_string(i.param);
                          });
 
 }  // namespace

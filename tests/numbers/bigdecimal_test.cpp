@@ -100,6 +100,27 @@ TEST(BigDecimal, LongProductsStayExact) {
               std::string(15999, '9') + "8." + std::string(1000, '9') + Zeros(15999) + "1");
 }
 
+// Long digit runs are scanned several bytes at a time: any byte that is not a digit, at
+// any place in the integer or the fraction, must still make the text invalid.
+TEST(BigDecimal, EveryNonDigitByteAnywhereInALongRunIsInvalid) {
+  const std::string base = std::string(19, '7') + "." + std::string(19, '3');
+  ASSERT_TRUE(BigDecimal(base).IsValid());
+  for (int b = 1; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    if ((c >= '0' && c <= '9') || c == '.') continue;
+    for (size_t at = 1; at < base.size(); ++at) {
+      std::string text = base;
+      text[at] = c;
+      ASSERT_FALSE(BigDecimal(text).IsValid()) << "byte " << b << " at " << at;
+    }
+  }
+  // A run of digits of every length up to past two words reads as the number it is.
+  for (size_t n = 1; n <= 20; ++n) {
+    const std::string nines(n, '9');
+    EXPECT_EQ((BigDecimal(nines) + BigDecimal(1)).ToString(), "1" + std::string(n, '0')) << n;
+  }
+}
+
 TEST(BigDecimal, InvalidOperandGivesZeroAndComparesEqual) {
   const char* invalid[] = {"abc", "1.2.3", "-",   "+",   ".",    "1e5", " 1",
                            "1 ",  "1,000", "+-1", "--1", "0x10", "١"};

@@ -33,6 +33,7 @@
 #include "engine/scene/World.h"
 #include "engine/scenefile/SceneBuilder.h"
 #include "engine/ui/Widgets.h"
+#include "game/screens/ReckonTimePage.h"
 
 namespace {
 
@@ -576,6 +577,8 @@ class Prefabs : public WorldTest {
     std::unique_ptr<LogCapture> own;
     if (!log) log = (own = std::make_unique<LogCapture>()).get();
     engine::ui::RegisterUIComponents();
+    // The overlay pieces' own components.
+    ReckonTimePage::Register();
     const auto h = engine::AssetSystem::Load("Assets/GameAssets/" + key);
     engine::AssetSystem::WaitForCompletion(h);
     auto prefab = engine::AssetAs<engine::Prefab>(engine::AssetSystem::Result(h));

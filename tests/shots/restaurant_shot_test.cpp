@@ -1,5 +1,6 @@
 // The built game's own picture: diner plays a restaurant for a minute offscreen and writes a
-// screenshot; the picture must show the stations it unlocked, its staff and its customers.
+// screenshot; the picture must show the stations it unlocked, its staff and its customers
+// (cars on the route of the drive-through).
 // Where things stand comes from the same scene file and camera rig, loaded here, and from
 // the save file the run left behind.
 #include <gtest/gtest.h>
@@ -175,6 +176,40 @@ TEST_P(RestaurantShot, StationsStaffAndCustomersShowAfterAMinuteOfPlay) {
       }
     }
     EXPECT_TRUE(any) << "no customer among" << tried;
+  }
+
+  // Cars of a drive-through: after a minute some stand on the route between the ordering
+  // point and the pickup point, where the camera looks from the start.
+  if (row->CustomerType == CustomerType::Car) {
+    GameObject* route = GameObject::Find("CustomerManager");
+    ASSERT_NE(route, nullptr);
+    Transform* order = route->transform().Find("CustomerOrder");
+    Transform* pickup = route->transform().Find("CustomerPickup");
+    ASSERT_TRUE(order && pickup);
+    Camera* cam = Camera::main();
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const Vec3 end : {order->position(), pickup->position()})
+      for (float dx : {-1.2f, 1.2f})
+        for (float y : {0.0f, 1.4f}) {
+          const Vec3 sp = cam->WorldToScreenPoint(end + Vec3{dx, y, 0});
+          x0 = std::min(x0, sp.x), y0 = std::min(y0, sp.y), x1 = std::max(x1, sp.x), y1 = std::max(y1, sp.y);
+        }
+    const Rect road{x0, y0, x1 - x0, y1 - y0};
+    int onRoad = 0, emptyRoad = 0;
+    std::string tried;
+    for (const ModelConfig* model : ConfigManager::GetConfigs<ModelConfig>()) {
+      if (model->Level != GetParam() || model->Type != ModelType::Customer) continue;
+      std::string pieces = model->ModelPrefab + ",";
+      for (size_t at = 0, comma; (comma = pieces.find(',', at)) != std::string::npos; at = comma + 1) {
+        const Look look = LookOf("npc" + pieces.substr(at, comma - at));
+        EXPECT_FALSE(Shows(empty, look)) << look.model << " looks like part of the empty restaurant";
+        onRoad += p.CountLike(look.main, road);
+        emptyRoad += empty.CountLike(look.main, road);
+        tried += " " + look.model;
+      }
+    }
+    EXPECT_GT(onRoad, 100) << "no car on the route among" << tried;
+    EXPECT_LT(emptyRoad, 5) << "the empty route has car colours";
   }
   if (HasFailure()) std::cout << "picture kept at " << shot << "\n";
 }

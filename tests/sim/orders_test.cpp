@@ -127,7 +127,7 @@ TEST_F(OrdersTest, EachDeliveredUnitCreditsItsExactPriceOnceAndTheBoostMultiplie
   CustomerPointMono* counter = counters->customerPointMonos[0].Get();
   line->pointmono = engine::Ref<CustomerPointMono>(counter);
   int changes = 0;
-  line->OnDataChanged.push_back([&](const OrderData& l) {
+  line->OnDataChanged.AddListener([&](const OrderData& l) {
     ++changes;
     EXPECT_EQ(&l, line.get());
   });

@@ -105,6 +105,33 @@ TEST_F(StaffTest, ATapOnAHiredClerksCardBoxOpensIt) {
   EXPECT_NE(w->stateMachine->GetcurrentState(), nullptr);
 }
 
+// Opening lets go of the card box's load handle whatever became of the box: gone already
+// (a box that never arrives ends the same way), it must not keep its handle alive.
+TEST_F(StaffTest, OpeningAClerkLetsGoOfItsCardBoxEvenWhenTheBoxIsGone) {
+  StartLevel();
+  NPCManager::I()->SetMaxCreatNum(ModelType::AllAroundClerk);
+  NPCManager::I()->SetMaxCreatNum(ModelType::AllAroundClerk);
+  Frames(3);
+  ASSERT_EQ(Staff().size(), 3u);
+  for (bool boxGone : {false, true}) {
+    SCOPED_TRACE(boxGone ? "box destroyed first" : "box in place");
+    WaiterMono* w = Staff().at(boxGone ? 2 : 1);
+    ASSERT_TRUE(w->CardBox() && w->CardBox()->IsComplete());
+    const std::weak_ptr<Ostrel::LoadHandle<GameObject*>> handle = w->CardBox();
+    GameObject* box = w->CardBox()->Result();
+    ASSERT_NE(box, nullptr);
+    if (boxGone) {
+      GameObject::Destroy(box);
+      Frame();
+    }
+    w->Open();
+    EXPECT_TRUE(handle.expired()) << "the card box's handle keeps itself alive";
+    if (!boxGone) {
+      EXPECT_FALSE(box->activeSelf()) << "the box went back to the pool";
+    }
+  }
+}
+
 TEST_F(StaffTest, TheProtagonistAloneEarnsGoldFromOneUnlockedStation) {
   StartLevel();
   std::vector<engine::Ref<BuildMono>> stations = BuildManager::I()->GetBuildMonos();

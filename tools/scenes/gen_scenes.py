@@ -766,29 +766,7 @@ def build_level(p, tables):
 
 def ui_prefabs(max_lines):
     out = {}
-    out["UI/ReckonTimePage.prefab"] = prefab_doc(node("ReckonTimePage"))
-    out["UI/ReckonTime.prefab"] = prefab_doc(node("ReckonTime", children=[
-        node("Bg", renderer=sprite("clock_bg", [0.7, 0.7])),
-        node("TimeIcon", renderer=sprite("clock_fill", [0.6, 0.6])),
-        node("Hand", renderer=emoji("⏱️", 0.4)),
-    ]))
-    bubble = node("OrderDemand", children=[
-        node("Bubble", renderer=sprite("bubble", [0.9, 0.8])),
-        node("OrderItem", active=False, children=[
-            node("GoodsIcon", pos=[0, 0.05, 0], renderer=sprite("bubble_icon", [0.5, 0.5])),
-            node("numBg", pos=[0.3, -0.25, 0], renderer=sprite("num_bg", [0.34, 0.34]), children=[
-                node("num"),
-            ]),
-        ]),
-    ])
-    out["UI/OrderDemand.prefab"] = prefab_doc(bubble)
-    out["UI/OrderDemands.prefab"] = prefab_doc(node("OrderDemands", children=[
-        node("OrderDemand%d" % (i + 1), prefab="Assets/GameAssets/UI/OrderDemand.prefab",
-             pos=[(i - (max_lines - 1) / 2) * 1.0, 0, 0])
-        for i in range(max_lines)
-    ]))
-    # The overlay that offers the first boost once the lock lifts: a canvas of its own over
-    # the screens, a shade that takes the pointer and one button.
+
     def ui(name, rect=None, comps=(), children=None, active=None):
         n = {"name": name}
         if active is False:
@@ -797,6 +775,53 @@ def ui_prefabs(max_lines):
         if children:
             n["children"] = children
         return n
+
+    def image(sprite_name, **fields):
+        f = {"atlas": "GameFlowAtlas", "sprite": sprite_name, "raycastTarget": False}
+        f.update(fields)
+        return {"type": "Image", "fields": f}
+
+    # The world overlay: a screen canvas under the screens' own, whose pieces stand over
+    # people and cars. Nothing on it takes the pointer, so taps reach the restaurant.
+    out["UI/ReckonTimePage.prefab"] = prefab_doc(ui(
+        "ReckonTimePage", None, [{"type": "Canvas", "fields": {"sortingOrder": -10}}]))
+    # Pieces are anchored at the overlay's bottom-left corner: their position is the screen
+    # point of the world point they stand over.
+    corner = {"anchorMin": [0, 0], "anchorMax": [0, 0]}
+    out["UI/ReckonTime.prefab"] = prefab_doc(ui(
+        "ReckonTime", dict(corner, sizeDelta=[104, 104]), [{"type": "ReckonTime"}], [
+            ui("Bg", None, [image("clock_bg")]),
+            ui("TimeIcon", {"stretch": True}, [image(
+                "clock_fill", type="filled", fillMethod="radial360", fillOrigin=2, fillAmount=0)]),
+            ui("Hand", {"sizeDelta": [56, 56]}, [{"type": "Text", "fields": {
+                "text": "⏱️", "fontSize": 40, "alignment": "middleCenter", "raycastTarget": False}}]),
+        ]))
+    bubble = ui("OrderDemand", dict(corner, sizeDelta=[128, 116]), [{"type": "OrderDemand"}], [
+        ui("Bubble", None, [image("bubble")]),
+        ui("OrderItem", None, (), [
+            ui("GoodsIcon", {"anchoredPosition": [-6, 6], "sizeDelta": [84, 84]}, [image("bubble_icon")]),
+            ui("numBg", {"anchorMin": [1, 0], "anchorMax": [1, 0], "anchoredPosition": [-12, 14],
+                         "sizeDelta": [50, 50]}, [image("num_bg")], [
+                ui("num", None, [{"type": "Text", "fields": {
+                    "text": "", "fontSize": 34, "color": "#FFFFFF", "alignment": "middleCenter",
+                    "wrap": False, "raycastTarget": False}}]),
+            ]),
+        ], active=False),
+    ])
+    out["UI/OrderDemand.prefab"] = prefab_doc(bubble)
+    # A car's group: one bubble per possible order line, in a row that fits the bubbles shown,
+    # rising from the point over the car.
+    out["UI/OrderDemands.prefab"] = prefab_doc(ui(
+        "OrderDemands", dict(corner, pivot=[0.5, 0], sizeDelta=[128, 116]), [
+            {"type": "GridLayoutGroup", "fields": {
+                "cellSize": [128, 116], "spacing": [6, 0], "constraint": "fixedRowCount",
+                "constraintCount": 1, "fitContent": True}},
+            {"type": "OrderDemands"}],
+        [node("OrderDemand%d" % (i + 1), prefab="Assets/GameAssets/UI/OrderDemand.prefab")
+         for i in range(max_lines)]))
+
+    # The overlay that offers the first boost once the lock lifts: a canvas of its own over
+    # the screens, a shade that takes the pointer and one button.
 
     def label(name, string, size, rect):
         return ui(name, rect, [{"type": "Text", "fields": {

@@ -19,6 +19,7 @@ KEPT_FOR_THE_PROCESS = {
     ("Log.cpp", "s"): "the process's log sinks; captures belong to their scopes",
     ("Handle.cpp", "next"): "generations only grow, so a stale handle never matches",
     ("Object.cpp", "t"): "handle tables whose slots are freed with their objects",
+    ("Object.h", "known"): "which component types are a given type: facts of the program, not of a run",
     ("ComponentRegistry.cpp", "t"): "component types, registered once by name",
     ("Components.cpp", "done"): "registers the scene-file components once",
     ("Fields.cpp", "place"): "the place a message names, set around each read",

@@ -59,6 +59,7 @@ void ProduceMono::MakeOverOne() {
       else
         points->AddOrderData(makingOrderData);
     }
+    if (CustomerPointMono* point = customerPoint.Get()) point->CreatFootPrefab(makingOrderData);
   }
   makingOrderData = nullptr;
   WaiterMono::MakeOverOne();

@@ -2,6 +2,7 @@
 
 #include "game/config/ConfigManager.h"
 #include "game/data/GameData.h"
+#include "game/sim/CustomerManager.h"
 #include "game/sim/CustomerPointManager.h"
 #include "game/sim/CustomerPointMono.h"
 #include "game/sim/OrderManager.h"
@@ -50,10 +51,19 @@ bool Reception::TryTakeCarOrder() {
 }
 
 bool Reception::TryDeliveryOrder() {
-  // Car levels hand over at the pickup point, which comes with the drive-through.
-  if (IsMultiple()) return false;
   TakeOrderPointManager* points = TakeOrderPointManager::I();
-  std::shared_ptr<ProDuctItemData> unit = points ? points->GetOneOrderData() : nullptr;
+  if (!points) return false;
+  std::shared_ptr<ProDuctItemData> unit;
+  if (IsMultiple()) {
+    // Only the car standing at the pickup point is served.
+    const CustomerManager* cars = CustomerManager::I();
+    const std::shared_ptr<OneOrder> waiting = cars ? cars->GetWaitPickupOrderData() : nullptr;
+    if (!waiting) return false;
+    for (const std::shared_ptr<OrderData>& line : waiting->orderDatas)
+      if (line && (unit = points->GetCorrespondingOneOrderData(*line))) break;
+  } else {
+    unit = points->GetOneOrderData();
+  }
   if (!unit || !unit->orderdata) return false;
   customOrderData = std::move(unit);
   isUnperfect = customOrderData->isUnperfect;

@@ -81,8 +81,9 @@ void WaiterMono::Open() {
   GameData::CompleteGuide(3);
   isOpen = true;
   if (cardBox) {
-    const GameAsset::ObjectHandle box = cardBox;
-    box->Wait([box](engine::GameObject*) { box->Release(); });
+    // Released at once, or as soon as it arrives. A waiter holding the handle instead would
+    // keep it alive for ever when the box never arrives or is gone already.
+    cardBox->Release();
     cardBox = nullptr;
   }
   GameData::ReshProRoleLockData(roleData.index);

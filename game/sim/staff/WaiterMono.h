@@ -159,6 +159,9 @@ class WaiterMono : public engine::Component {
   std::unique_ptr<WaiterDeliveryOrder> deliveryOrder;
   std::unique_ptr<Vantor::StateMachine<WaiterMono>> stateMachine;
 
+  // The card box shown while locked; none once opened.
+  const GameAsset::ObjectHandle& CardBox() const { return cardBox; }
+
  private:
   void StartWorking();
   void ShowCardBox();

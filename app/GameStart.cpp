@@ -10,8 +10,11 @@
 #include "engine/ui/UISystem.h"
 #include "game/config/CheckConfig.h"
 #include "game/data/GameData.h"
+#include "game/guide/GuideManagerMono.h"
+#include "game/screens/ActiveSkillPage.h"
 #include "game/screens/AutoPlayer.h"
 #include "game/screens/GM.h"
+#include "game/screens/InvestorPage.h"
 #include "game/screens/Loading.h"
 #include "game/screens/MainPage.h"
 #include "game/screens/QuitPage.h"
@@ -33,6 +36,7 @@ GameApp::Hooks ShippedHooks(const GameOptions& options) {
   GameApp::Hooks hooks;
   hooks.setConstPage = [] { UIManager::SetConstPageAsync<MainPage>(); };
   hooks.setTopPage = [] { UIManager::SetTopPageAsync<TopPage>(); };
+  hooks.startGuide = &GuideManagerMono::Install;
   if (const std::optional<int> chosen = options.level)
     hooks.onSaveLoaded = [level = *chosen] { PlayerActions::MoveToLevel(level); };
   hooks.startAnalytics = [] {
@@ -79,6 +83,8 @@ void StartGame(engine::App& app, const GameOptions& options, GameApp::Hooks hook
   MainPage::Register();
   TopPage::Register();
   BackKey::Create();
+  InvestorPage::Register();
+  ActiveSkillPage::Register();
   ReckonTimePage::Register();
   SetPage::Register();
   TestAdPage::Register();

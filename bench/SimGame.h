@@ -25,6 +25,26 @@
 
 namespace benchsim {
 
+// Everything bought: every station unlocked at its top level with every slot open, every
+// upgrade of the restaurant (so the most customers and staff) and every staff member
+// opened, through the player's own operations. Steps a few frames for the hires to load.
+inline void MaxOutRestaurant(engine::App& app) {
+  GameData::SetCurGold(BigDecimal("1" + std::string(60, '0')));
+  for (const UpgradeConfig* row : PlayerActions::UnboughtUpgrades()) PlayerActions::BuyUpgrade(*row);
+  for (const engine::Ref<BuildMono>& ref : BuildManager::I()->GetBuildMonos()) {
+    BuildMono* b = ref.Get();
+    if (!b) continue;
+    PlayerActions::UnlockStation(*b);
+    while (PlayerActions::LevelUpStation(*b).done) {
+    }
+  }
+  app.StepFrames(5);
+  for (const engine::Ref<BuildMono>& ref : BuildManager::I()->GetBuildMonos())
+    if (BuildMono* b = ref.Get()) b->TryOpenAllProduction();
+  for (const engine::Ref<WaiterMono>& ref : NPCManager::I()->GetReceptionMonos())
+    if (WaiterMono* w = ref.Get()) PlayerActions::OpenStaffCardBox(*w);
+}
+
 class SimGame {
  public:
   // A new player (fresh data folder) in restaurant `level`.
@@ -62,25 +82,8 @@ class SimGame {
     return ok_ && (entered() || app->StepUntil(entered, 60 * 60));
   }
 
-  // Everything bought: every station unlocked at its top level with every slot open, every
-  // upgrade of the restaurant (so the most customers and staff) and every staff member
-  // opened, through the player's own operations. Steps a few frames for the hires to load.
-  void MaxOut() {
-    GameData::SetCurGold(BigDecimal("1" + std::string(60, '0')));
-    for (const UpgradeConfig* row : PlayerActions::UnboughtUpgrades()) PlayerActions::BuyUpgrade(*row);
-    for (const engine::Ref<BuildMono>& ref : BuildManager::I()->GetBuildMonos()) {
-      BuildMono* b = ref.Get();
-      if (!b) continue;
-      PlayerActions::UnlockStation(*b);
-      while (PlayerActions::LevelUpStation(*b).done) {
-      }
-    }
-    app->StepFrames(5);
-    for (const engine::Ref<BuildMono>& ref : BuildManager::I()->GetBuildMonos())
-      if (BuildMono* b = ref.Get()) b->TryOpenAllProduction();
-    for (const engine::Ref<WaiterMono>& ref : NPCManager::I()->GetReceptionMonos())
-      if (WaiterMono* w = ref.Get()) PlayerActions::OpenStaffCardBox(*w);
-  }
+  // Everything bought: see MaxOutRestaurant.
+  void MaxOut() { MaxOutRestaurant(*app); }
 
   engine::App* app = nullptr;  // valid while this lives
 

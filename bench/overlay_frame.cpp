@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/GameRun.h"
+#include "bench/SimGame.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Widgets.h"
 #include "game/config/UpgradeConfig.h"
@@ -70,20 +71,7 @@ struct DrawnGame {
       return;
     }
     // Everything bought, every slot and staff member open, as the headless frame bench does.
-    GameData::SetCurGold(BigDecimal("1" + std::string(60, '0')));
-    for (const UpgradeConfig* row : PlayerActions::UnboughtUpgrades()) PlayerActions::BuyUpgrade(*row);
-    for (const engine::Ref<BuildMono>& ref : BuildManager::I()->GetBuildMonos()) {
-      if (BuildMono* b = ref.Get()) {
-        PlayerActions::UnlockStation(*b);
-        while (PlayerActions::LevelUpStation(*b).done) {
-        }
-      }
-    }
-    app->StepFrames(5);
-    for (const engine::Ref<BuildMono>& ref : BuildManager::I()->GetBuildMonos())
-      if (BuildMono* b = ref.Get()) b->TryOpenAllProduction();
-    for (const engine::Ref<WaiterMono>& ref : NPCManager::I()->GetReceptionMonos())
-      if (WaiterMono* w = ref.Get()) PlayerActions::OpenStaffCardBox(*w);
+    benchsim::MaxOutRestaurant(*app);
     app->StepSeconds(60.0);
   }
   engine::GameObject* Overlay() const { return DynCanvas::I() ? DynCanvas::I()->Overlay() : nullptr; }

@@ -130,6 +130,7 @@ engine::Sequence WaitPages() { co_await UIManager::WaitPageLoadComplete(); }
 engine::Sequence GameApp::EnterGame() {
   if (!LoadTables()) co_return;
   LoadSave();
+  StartGuide();
   StartAnalytics();
   StartLoadingBar();
   co_await BuildLevel();
@@ -163,6 +164,10 @@ bool GameApp::LoadTables() {
 void GameApp::LoadSave() {
   GameData::Init();
   if (hooks.onSaveLoaded) hooks.onSaveLoaded();
+}
+
+void GameApp::StartGuide() {
+  if (hooks.startGuide) hooks.startGuide();
 }
 
 void GameApp::StartAnalytics() {

@@ -32,6 +32,10 @@ class GameApp : public Ostrel::MonoSingleton<GameApp> {
     // choice of restaurant).
     std::function<void()> onSaveLoaded;
 
+    // The tutorial: installed once the save record is loaded, before the level is built
+    // (a station's card box asks for its hint while the level builds).
+    std::function<void()> startGuide;
+
     // Analytics: the device's id to the attribution service, then the analytics
     // service's automatic tracking with this object as its super-properties provider.
     std::function<void()> startAnalytics;
@@ -82,6 +86,7 @@ class GameApp : public Ostrel::MonoSingleton<GameApp> {
   // False, with startError set and the run asked to quit, when a table cannot be read.
   bool LoadTables();
   void LoadSave();
+  void StartGuide();
   void StartAnalytics();
   void StartLoadingBar();
   engine::SequenceHandle BuildLevel();

@@ -26,6 +26,7 @@
 #include "game/framework/GameEventCode.h"
 #include "game/framework/RedManager.h"
 #include "game/services/AdsTools.h"
+#include "game/services/GuideManager.h"
 #include "game/services/Vibrator.h"
 #include "game/shell/GameAsset.h"
 #include "game/sim/BuildManager.h"
@@ -80,6 +81,8 @@ void MainPage::OnOpen() {
   });
   SetButtonAction(Under(unlockInfo, "content/btnUnlock"), [this] { OnClickUnlock(); });
   SetButtonAction(Under(unlockInfo, "mask"), [this] {
+    GuideManager::CloseCurGuide();
+    GuideManager::OpenGuide<Guide01>();
     SetShown(unlockInfo.Get(), false);
     EventSystem::CallEvent(GameEventCode::RefreshBuildTip);
   });
@@ -94,6 +97,7 @@ void MainPage::OnOpen() {
   InitSevenDay();
   InitDown();
   Ostrel::RedManager::Call("MainPage");
+  GuideManager::OpenGuide<Guide3>();
 }
 
 void MainPage::OnFocus() {
@@ -102,13 +106,15 @@ void MainPage::OnFocus() {
   InitActiveSkill();
   InitDown();
   Ostrel::RedManager::Call("MainPage");
+  GuideManager::OpenGuide<Guide3>();
 }
 
 void MainPage::InitActiveSkill() {
   for (auto* layer :
        {&activeSkill_unSelect, &activeSkill_select, &activeSkill_select_icon, &activeSkill_mask})
     SetShown(layer->Get(), false);
-  switch (GameData::GetCurPopularState()) {
+  shownSkill_ = GameData::GetCurPopularState();
+  switch (shownSkill_) {
     case PopularState::UnSelect:
       SetShown(activeSkill_unSelect.Get(), true);
       break;
@@ -129,6 +135,7 @@ void MainPage::InitBox() {
   const std::vector<BoxData> boxes = GameData::GetBoxDatas();
   SetShown(GetChild(page, "box"), !boxes.empty());
   if (boxes.empty()) return;
+  GuideManager::OpenGuide<Guide7>();
   const BoxData& first = boxes.front();
   if (const BoxConfig* cfg = ConfigManager::GetConfig<BoxConfig>(first.id)) {
     engine::GameObject* icon = GetChild(page, "box/btnBox/icon");
@@ -149,6 +156,7 @@ void MainPage::OnClickBox() {
     UIManager::OpenPageAsync("BoxPage");
     return;
   }
+  GuideManager::CloseCurGuide();
   GameData::CompleteGuide(7);  // GuideClickMainPageBoxButton
   GameData::OpenBox(cfg->Id);
   std::vector<int> equips = GameCommon::OpenBox(*cfg);
@@ -179,6 +187,7 @@ void MainPage::RedAction_btnBuild() {
   const BuildManager* bm = BuildManager::I();
   const LevelConfig* level = ConfigManager::TryGetLevelConfig(GameData::level());
   SetShown(Under(btnBuild, "tip"), bm && level && bm->IsMeetUpCondition() && GameData::gold() >= level->Cost);
+  GuideManager::OpenGuide<Guide5>();
 }
 
 void MainPage::RedAction_btnLevelUp() {
@@ -189,6 +198,7 @@ void MainPage::RedAction_btnLevelUp() {
     if (up->Cost > gold) continue;
     SetShown(tip, true);
     SetShown(btnLevelUp.Get(), true);
+    GuideManager::OpenGuide<Guide1>();
     return;
   }
 }
@@ -211,6 +221,7 @@ void MainPage::InitDown() {
   remainTimeProgress = engine::Ref<engine::ui::Image>(bar ? bar->GetComponent<engine::ui::Image>() : nullptr);
   if (auto* fill = remainTimeProgress.Get()) fill->fillAmount = 0.0f;
   SetButtonAction(btnBuild.Get(), [] {
+    GuideManager::CloseCurGuide();
     GameData::CompleteGuide(4);  // GuideOpenRenovatePage
     UIManager::OpenPageAsync("RenovatePage");
   });
@@ -222,7 +233,10 @@ void MainPage::InitDown() {
         AdsType::Get_Boost);
   });
   SetButtonAction(btnLevelUp.Get(), [] { UIManager::OpenPageAsync("UpgradePage"); });
-  SetButtonAction(btnEquip.Get(), [] { UIManager::OpenPageAsync("EquipPage"); });
+  SetButtonAction(btnEquip.Get(), [] {
+    GuideManager::CloseCurGuide();
+    UIManager::OpenPageAsync("EquipPage");
+  });
   RefreshBoostButton();
   if (GameData::level() == 1) {
     SetShown(btnLevelUp.Get(), GameData::IsCompleteGuide(2));  // GuideBuyUpItem
@@ -234,6 +248,7 @@ void MainPage::InitDown() {
     SetShown(btnTreasure.Get(), true);
   }
   SetShown(btnEquip.Get(), GameData::IsCompleteGuide(7));  // GuideClickMainPageBoxButton
+  if (GameData::IsCompleteGuide(7)) GuideManager::OpenGuide<Guide81>();
 }
 
 void MainPage::RefreshBoostButton() { SetShown(btnBoost.Get(), !GameData::LockBoost()); }
@@ -248,6 +263,7 @@ void MainPage::OnMainPageAdDoubleReward() {
 }
 
 void MainPage::Update() {
+  if (GameData::GetCurPopularState() != shownSkill_) InitActiveSkill();
   float left = GameData::BoostRemainTime();
   if (left <= 0) return;
   left -= engine::Time::deltaTime();
@@ -332,6 +348,8 @@ void MainPage::OnClickUnlockTip(const engine::Ref<BuildMono>& station) {
   SetShown(Under(unlockInfo, "content/btnUnlock/bg2"), !can);
   SetGoldText(Under(unlockInfo, "content/btnUnlock/obj/txtGold"), BigDecimal(b->commodityConfig->UnlockPrice),
               can ? kWhite : kRed);
+  GuideManager::CloseCurGuide();
+  GuideManager::OpenGuide<Guide02>();
 }
 
 void MainPage::OnGoldOrDiamondChange() {
@@ -443,6 +461,9 @@ void MainPage::ShowBoostGuide() {
 
 void MainPage::OnClickUnlock() {
   BuildMono* b = curSelectBuildMono.Get();
-  if (!b || !PlayerActions::UnlockStation(*b)) return;
+  if (!b || !b->IsCanUnlock()) return;
+  // Before the unlock: the station's card box may ask for its hint within the unlock.
+  GuideManager::CloseCurGuide();
+  if (!PlayerActions::UnlockStation(*b)) return;
   SetShown(unlockInfo.Get(), false);
 }

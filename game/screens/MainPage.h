@@ -12,6 +12,7 @@
 
 #include "engine/scene/Object.h"
 #include "engine/ui/Widgets.h"
+#include "game/data/GameData.h"
 #include "game/ui/BasePage.h"
 
 class BuildMono;
@@ -53,7 +54,8 @@ class MainPage : public NormalPage {
   void OnClickBox();
   // "sevenDay" once the equipment guide is done; the sign-in opens by itself the first time.
   void InitSevenDay();
-  // The four layers of the active-skill button by the skill's state.
+  // The four layers of the active-skill button by the skill's state (again whenever the
+  // state changes while the screen shows).
   void InitActiveSkill();
 
   void OnSelectBuildMono(const engine::Ref<BuildMono>& station);
@@ -91,4 +93,5 @@ class MainPage : public NormalPage {
   // would cover its header.
   void PlaceStarTexts();
   void ShowBoostGuide();
+  PopularState shownSkill_ = PopularState::UnSelect;
 };

@@ -1,7 +1,10 @@
 #include "game/services/SdkRecorder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -103,6 +106,16 @@ bool WriteBuffered(bool sync) {
   if (s.pending.empty()) return true;
   const std::filesystem::path path = FilePath();
   std::error_code ec;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    // A link under the file's name is kept and never written through.
+    std::filesystem::path aside = path;
+    aside += ".corrupt-" + std::to_string(engine::WallClock::UtcMillis());
+    if (::rename(path.c_str(), aside.c_str()) == 0)
+      engine::Log::Warning("analytics: {} was a link; moved aside as {}", path.string(),
+                           aside.filename().string());
+    s.fileBytes = 0;
+  }
   if (s.fileBytes < 0) {
     const auto size = std::filesystem::file_size(path, ec);
     s.fileBytes = ec ? 0 : static_cast<int64_t>(size);
@@ -123,12 +136,17 @@ bool WriteBuffered(bool sync) {
     }
   }
   chunk += s.pending;
-  std::FILE* f = std::fopen(path.string().c_str(), "ab");
-  bool ok = f && std::fwrite(chunk.data(), 1, chunk.size(), f) == chunk.size();
-  if (f) {
-    ok = std::fflush(f) == 0 && ok;
-    if (sync && ok) ::fsync(::fileno(f));
-    ok = std::fclose(f) == 0 && ok;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+  bool ok = fd >= 0;
+  for (size_t done = 0; ok && done < chunk.size();) {
+    const ssize_t n = ::write(fd, chunk.data() + done, chunk.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += size_t(n);
+  }
+  if (fd >= 0) {
+    if (sync && ok) ::fsync(fd);
+    ok = ::close(fd) == 0 && ok;
   }
   ++s.writes;
   if (!ok) {

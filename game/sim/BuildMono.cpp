@@ -9,6 +9,7 @@
 #include "game/data/GameData.h"
 #include "game/framework/EventSystem.h"
 #include "game/framework/GameEventCode.h"
+#include "game/services/GuideManager.h"
 #include "game/services/Vibrator.h"
 #include "game/sim/GameCommon.h"
 #include "game/util/Timer.h"
@@ -87,6 +88,7 @@ void ProductionMono::ShowPreOpenObj() {
     mono->productionMono = self;
     box->SetTag("PreOpenObj");
     box->transform().SetPosition(slot->transform().position());
+    GuideManager::OpenGuide<Guide03>();
   });
 }
 
@@ -116,6 +118,7 @@ void ProductionMono::Open() {
     Timer::Wait(*owner, 0.5f, activate);
   else
     Timer::Wait(0.5f, activate);
+  GuideManager::CloseCurGuide();
   GameData::CompleteGuide(6);
 }
 
@@ -230,6 +233,7 @@ void BuildMono::Unlock() {
 const StarConfig* BuildMono::Up() {
   GameData::DelGold(GetCurUpPrice());
   lv += 1;
+  GuideManager::OpenGuide<Guide4>();
   const StarConfig* reached = nullptr;
   if (nextStarConfig) {
     if (lv >= nextStarConfig->Level) {

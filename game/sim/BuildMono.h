@@ -59,6 +59,10 @@ class ProductionMono : public engine::Component {
   // Transient; null once the station is gone.
   BuildMono* Station() const { return station.Get(); }
   bool HasPreOpenObj() const { return preOpenObj != nullptr; }
+  // The card box once it has loaded; null before or without one. Transient.
+  engine::GameObject* PreOpenObject() const {
+    return preOpenObj && preOpenObj->IsComplete() ? preOpenObj->Result() : nullptr;
+  }
 
   bool isOpen = false;
   engine::ObjectRef ProductionPoint;

@@ -10,6 +10,7 @@
 #include "game/data/GameData.h"
 #include "game/framework/AssetManager.h"
 #include "game/framework/MathTools.h"
+#include "game/sim/ActiveSkillEffect.h"
 #include "game/sim/CarMono.h"
 #include "game/sim/CustomerMono.h"
 #include "game/sim/CustomerPointManager.h"
@@ -311,6 +312,8 @@ const CommodityConfig* CustomerManager::GetRandomCommodity() {
   if (!level || level->commodityConfigs.empty()) return nullptr;
   const std::vector<const CommodityConfig*>* open = RefreshConfigs();
   if (!open) return level->commodityConfigs.front();
+  // A promotion running: everyone asks for it, and the menu's weights wait.
+  if (const CommodityConfig* promoted = ActiveSkillEffect::Promoted(*open)) return promoted;
   std::vector<std::pair<int, float>> pairs;
   for (const RandomData& r : GetConfigs) pairs.emplace_back(r.id, r.RandValue);
   return GetRandomValue(pairs, *open, {});

@@ -14,6 +14,7 @@
 #include "game/sim/CustomerManager.h"
 #include "game/sim/CustomerPointManager.h"
 #include "game/sim/GameCommon.h"
+#include "game/sim/InvestorManager.h"
 #include "game/sim/NPCManager.h"
 #include "game/sim/OrderManager.h"
 #include "game/sim/TakeOrderPointManager.h"
@@ -155,6 +156,8 @@ void LevelManager::StartManagers(bool atStartUp) {
   }
   if (auto* m = Manager<CustomerManager>("CustomerManager")) m->Init();
   if (auto* m = Manager<NPCManager>("NPCManager")) m->Init();
+  if (levelConfig->IsInvestor != 0)
+    if (auto* m = Manager<InvestorManager>("InvestorManager")) m->Init();
 }
 
 engine::Sequence LevelManager::PreloadResources() { co_await CreatPreload(); }

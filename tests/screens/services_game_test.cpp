@@ -32,7 +32,14 @@ T* OpenTip() {
 
 class ServicesGame : public StartedGame {
  protected:
-  void BeforeStart() override { hooks = ShippedHooks(GameOptions{}); }
+  void BeforeStart() override { hooks = Hooks(); }
+  // The shipped hooks without the tutorial: a new player's first hint masks the screen
+  // around one button, and these tests press others.
+  static GameApp::Hooks Hooks() {
+    GameApp::Hooks h = ShippedHooks(GameOptions{});
+    h.startGuide = nullptr;
+    return h;
+  }
 
   // Level 1's first station at level 20: the boost button shows.
   void UnlockBoost() {
@@ -82,7 +89,7 @@ class ServicesGame : public StartedGame {
     o.dataDir = dir.string();
     o.assetsDir = (std::filesystem::path(DINER_SOURCE_DIR) / "assets").string();
     run = std::make_unique<GameRun>(o, GameOptions{}, report);
-    run->hooks = ShippedHooks(GameOptions{});
+    run->hooks = Hooks();
     DINER_REQUIRE(run->Init(), run->error());
     app = &run->app();
     DINER_REQUIRE(app->StepUntil([] { return GameApp::I() && GameApp::I()->IsEntered(); }, 60 * 30),

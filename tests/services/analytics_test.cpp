@@ -136,6 +136,26 @@ TEST(Analytics, AnUnwritableFileKeepsTheEventsInMemoryUntilItCanBeWritten) {
   EXPECT_EQ(ev.back()["name"], "Pad");
 }
 
+// A link in the file's place would have the events appended to whatever it points at.
+TEST(Analytics, ALinkInTheFilesPlaceIsMovedAsideNeverWrittenThrough) {
+  testsupport::GameFolder folder("diner-analytics", kNow);
+  const fs::path file = folder.dir / SdkRecorder::FileName;
+  const fs::path target = folder.dir / "elsewhere.txt";
+  std::ofstream(target) << "keep\n";
+  fs::create_symlink(target, file);
+  SdkRecorder::Login(true);
+  SdkRecorder::EndOfFrame();
+  EXPECT_EQ(Lines(target), std::vector<std::string>{"keep"});
+  EXPECT_FALSE(fs::is_symlink(file));
+  const std::vector<ordered_json> ev = Events(file);
+  ASSERT_EQ(ev.size(), 1u);
+  EXPECT_EQ(ev[0]["name"], "Login");
+  int aside = 0;
+  for (const auto& e : fs::directory_iterator(folder.dir))
+    aside += e.path().filename().string().starts_with(std::string(SdkRecorder::FileName) + ".corrupt-");
+  EXPECT_EQ(aside, 1);
+}
+
 TEST(Analytics, PastTheSizeLimitTheFileStepsAside) {
   testsupport::GameFolder folder("diner-analytics", kNow);
   const fs::path file = folder.dir / SdkRecorder::FileName;

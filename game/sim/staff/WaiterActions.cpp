@@ -5,6 +5,7 @@
 #include "game/framework/EventSystem.h"
 #include "game/framework/GameEventCode.h"
 #include "game/services/AudioManager.h"
+#include "game/services/GuideManager.h"
 #include "game/sim/staff/WaiterMono.h"
 #include "game/util/Timer.h"
 
@@ -50,6 +51,7 @@ bool WaiterOrderDelivery::OnUpdate() {
 }
 void WaiterOrderDelivery::OnExit() {
   self->TakeOrder();
+  GuideManager::OpenGuide<Guide01>();
   AudioManager::PlayOneShot(AudioName::Receiving);
 }
 

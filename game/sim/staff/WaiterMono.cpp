@@ -8,6 +8,7 @@
 #include "game/data/GameData.h"
 #include "game/framework/EventSystem.h"
 #include "game/framework/GameEventCode.h"
+#include "game/services/GuideManager.h"
 #include "game/sim/BuildMono.h"
 #include "game/sim/GameCommon.h"
 #include "game/sim/OrderManager.h"
@@ -79,6 +80,7 @@ void WaiterMono::Open() {
     return;
   }
   GameData::CompleteGuide(3);
+  GuideManager::CloseCurGuide();
   isOpen = true;
   if (cardBox) {
     // Released at once, or as soon as it arrives. A waiter holding the handle instead would

@@ -13,6 +13,7 @@
 #include "game/guide/GuideManagerMono.h"
 #include "game/screens/ActiveSkillPage.h"
 #include "game/screens/AutoPlayer.h"
+#include "game/screens/CollectPages.h"
 #include "game/screens/GM.h"
 #include "game/screens/InvestorPage.h"
 #include "game/screens/Loading.h"
@@ -20,6 +21,7 @@
 #include "game/screens/QuitPage.h"
 #include "game/screens/ReckonTimePage.h"
 #include "game/screens/SetPage.h"
+#include "game/screens/SevenDayPage.h"
 #include "game/screens/TestAdPage.h"
 #include "game/screens/TopPage.h"
 #include "game/services/AdMediationMono.h"
@@ -37,6 +39,8 @@ GameApp::Hooks ShippedHooks(const GameOptions& options) {
   hooks.setConstPage = [] { UIManager::SetConstPageAsync<MainPage>(); };
   hooks.setTopPage = [] { UIManager::SetTopPageAsync<TopPage>(); };
   hooks.startGuide = &GuideManagerMono::Install;
+  hooks.openSignInPage = [] { UIManager::OpenPageAsync<SevenDayPage>(); };
+  hooks.signInOpened = [] { return SevenDayPage::isOpened; };
   if (const std::optional<int> chosen = options.level)
     hooks.onSaveLoaded = [level = *chosen] { PlayerActions::MoveToLevel(level); };
   hooks.startAnalytics = [] {
@@ -85,6 +89,7 @@ void StartGame(engine::App& app, const GameOptions& options, GameApp::Hooks hook
   BackKey::Create();
   InvestorPage::Register();
   ActiveSkillPage::Register();
+  CollectPages::Register();
   ReckonTimePage::Register();
   SetPage::Register();
   TestAdPage::Register();

@@ -47,15 +47,20 @@ inline void MaxOutRestaurant(engine::App& app) {
 
 class SimGame {
  public:
-  // A new player (fresh data folder) in restaurant `level`.
-  SimGame(int level, double dt, bool autoplay) {
+  // A new player (fresh data folder) in restaurant `level`; drawn into a 540 x 960 picture
+  // on the offscreen backend when asked.
+  SimGame(int level, double dt, bool autoplay, engine::Backend backend = engine::Backend::Headless) {
     engine::Log::SetStderr(false);
     static int runs = 0;
     dir_ = std::filesystem::temp_directory_path() /
            ("diner-bench-sim-" + std::to_string(::getpid()) + "-" + std::to_string(runs++));
     std::filesystem::remove_all(dir_);
     engine::AppOptions o;
-    o.backend = engine::Backend::Headless;
+    o.backend = backend;
+    if (backend != engine::Backend::Headless) {
+      o.windowWidth = 540;
+      o.windowHeight = 960;
+    }
     o.dt = dt;
     o.dtGiven = true;
     o.seed = 1;

@@ -19,4 +19,8 @@ bool SetWorldText(GameObject* go, std::string_view text) {
   return true;
 }
 
+void SetRendererLayer(GameObject& go, int layer) {
+  for (Renderer* r : go.GetComponentsInChildren<Renderer>(true)) r->layer = layer;
+}
+
 }  // namespace engine

@@ -20,9 +20,10 @@ struct WorldRenderer::Proj {
   Vec3 forward;
   float sx, sy;  // pixels per unit
   float w, h;
+  float ox = 0, oy = 0;  // the viewport's top-left corner on the output
   SDL_FPoint Point(Vec3 world) const {
     const Vec3 l = camInv * (world - camPos);
-    return {w * 0.5f + l.x * sx, h * 0.5f - l.y * sy};
+    return {ox + w * 0.5f + l.x * sx, oy + h * 0.5f - l.y * sy};
   }
   float Depth(Vec3 world) const { return Vec3::Dot(world - camPos, forward); }
 };
@@ -86,16 +87,19 @@ int WorldRenderer::Install(RenderHost& host, int order) {
   return host.AddRenderHook(order, [wr](const RenderContext& ctx) { wr->Draw(ctx); });
 }
 
+void WorldRenderer::UseRenderer(SDL_Renderer* renderer) {
+  if (renderer == renderer_) return;
+  for (auto& [t, tex] : textures_)
+    if (tex) SDL_DestroyTexture(tex);
+  textures_.clear();
+  ClearTexts();
+  renderer_ = renderer;
+}
+
 void WorldRenderer::Draw(const RenderContext& ctx) {
   stats_ = {};
   if (!ctx.renderer) return;
-  if (ctx.renderer != renderer_) {
-    for (auto& [t, tex] : textures_)
-      if (tex) SDL_DestroyTexture(tex);
-    textures_.clear();
-    ClearTexts();
-    renderer_ = ctx.renderer;
-  }
+  UseRenderer(ctx.renderer);
   Screen::SetSize(ctx.width, ctx.height);
   Camera* cam = Camera::main();
   const Color bg = cam ? cam->backgroundColor : Color{0.53f, 0.73f, 0.85f, 1.0f};
@@ -122,7 +126,7 @@ void WorldRenderer::Draw(const RenderContext& ctx) {
   for (GameObject* go : world->AllObjects()) {
     if (!go->activeInHierarchy()) continue;
     const Renderer* r = go->GetComponent<Renderer>();
-    if (!r || !r->enabled() || !r->data.enabled) continue;
+    if (!r || !r->enabled() || !r->data.enabled || r->layer != kDefaultLayer) continue;
     const Bounds b = r->bounds();
     // Off-screen renderers cost nothing more.
     const SDL_FPoint c = p.Point(b.center);
@@ -144,6 +148,11 @@ void WorldRenderer::Draw(const RenderContext& ctx) {
     }
     items_.push_back(it);
   }
+  DrawItems(p, true);
+  stats_.drawn = int(items_.size());
+}
+
+void WorldRenderer::DrawItems(const Proj& p, bool shadows) {
   std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
     if (a.layer != b.layer) return a.layer < b.layer;
     if (a.depthKey != b.depthKey) return a.depthKey > b.depthKey;
@@ -151,8 +160,8 @@ void WorldRenderer::Draw(const RenderContext& ctx) {
     return a.seq < b.seq;
   });
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  bool shadowsDrawn = false;
-  recordFloor_ = true;
+  bool shadowsDrawn = !shadows;
+  recordFloor_ = shadows;
   for (const Item& it : items_) {
     if (it.layer > 0 && !shadowsDrawn) {
       recordFloor_ = false;
@@ -165,7 +174,47 @@ void WorldRenderer::Draw(const RenderContext& ctx) {
   if (!shadowsDrawn) Shadows(p);
   Flush();
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);  // as the hooks after us expect
-  stats_.drawn = int(items_.size());
+}
+
+void WorldRenderer::DrawView(const RenderContext& ctx, const View& view, const GameObject& root, int layer,
+                             const SDL_Rect* clip) {
+  if (!ctx.renderer || view.viewport.width <= 0 || view.viewport.height <= 0) return;
+  UseRenderer(ctx.renderer);
+  Proj p;
+  p.camPos = view.position;
+  p.camInv = view.rotation.Inverse();
+  p.forward = (view.rotation * Vec3::Forward()).Normalized();
+  p.w = view.viewport.width;
+  p.h = view.viewport.height;
+  p.ox = view.viewport.x;
+  p.oy = view.viewport.y;
+  p.sy = p.h / (2.0f * std::max(view.orthographicSize, 1e-4f));
+  p.sx = p.sy;
+
+  items_.clear();
+  shadows_.clear();
+  floor_.clear();
+  int seq = 0;
+  for (const Renderer* r : root.GetComponentsInChildren<Renderer>()) {
+    if (!r->enabled() || !r->data.enabled || r->layer != layer) continue;
+    const Bounds b = r->bounds();
+    Item it{r, 1, std::llround(p.Depth(b.center) * 1000.0f), r->data.order, seq++};
+    if (r->data.kind == RendererKind::Solid && Flat(b)) it.layer = 0;
+    items_.push_back(it);
+  }
+  SDL_Rect area{int(std::floor(view.viewport.x)), int(std::floor(view.viewport.y)),
+                int(std::ceil(view.viewport.width)), int(std::ceil(view.viewport.height))};
+  if (clip) {
+    SDL_Rect both;
+    if (!SDL_IntersectRect(&area, clip, &both)) return;
+    area = both;
+  }
+  SDL_Rect before;
+  SDL_RenderGetClipRect(renderer_, &before);
+  const bool hadClip = SDL_RenderIsClipEnabled(renderer_);
+  SDL_RenderSetClipRect(renderer_, &area);
+  DrawItems(p, false);
+  SDL_RenderSetClipRect(renderer_, hadClip ? &before : nullptr);
 }
 
 void WorldRenderer::Shadows(const Proj& p) {

@@ -31,6 +31,7 @@
 namespace engine {
 
 class Camera;
+class GameObject;
 class Renderer;
 
 // A sprite as the world renderer draws it.
@@ -70,7 +71,21 @@ class WorldRenderer {
   WorldRenderer& operator=(const WorldRenderer&) = delete;
 
   // Clears to the camera's background and draws the world. Sets Screen's size to the output.
+  // Renderers off the default layer are left out.
   void Draw(const RenderContext& ctx);
+
+  // An orthographic view of a few objects into a rectangle of the output, as a screen
+  // shows a model: where it looks from, how much it shows, and where on the output.
+  struct View {
+    Vec3 position;
+    Quat rotation;               // forward (+Z) is the way it looks
+    float orthographicSize = 1;  // half the viewport's height, in world units
+    Rect viewport;               // output pixels, y down
+  };
+  // Draws the active renderers on `layer` at or below `root` through `view`, over what is
+  // there (no clear, no ground shadows), clipped to the viewport and to `clip` when given.
+  void DrawView(const RenderContext& ctx, const View& view, const GameObject& root, int layer,
+                const SDL_Rect* clip = nullptr);
   const Stats& stats() const { return stats_; }
 
   // Adds a render hook that draws the world with a renderer owned by the hook; answers
@@ -93,6 +108,9 @@ class WorldRenderer {
   struct Proj;
 
   void DrawItem(const Item& item, const Proj& p);
+  // Sorts items_ and draws them, shadows after the flat ones when `shadows`.
+  void DrawItems(const Proj& p, bool shadows);
+  void UseRenderer(SDL_Renderer* renderer);
   void Shadows(const Proj& p);
   void Solid(const Renderer& r, const Proj& p);
   void SpriteQuad(const Renderer& r, const Proj& p);

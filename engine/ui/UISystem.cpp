@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <typeinfo>
 #include <unordered_map>
@@ -14,6 +15,8 @@
 #include "engine/input/Input.h"
 #include "engine/render/Fonts.h"
 #include "engine/render/RenderHost.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/WorldRenderer.h"
 #include "engine/ui/Widgets.h"
 
 namespace engine::ui {
@@ -106,6 +109,7 @@ enum Kind : uint16_t {
   kGroup = 1 << 5,
   kLayout = 1 << 6,
   kScroll = 1 << 7,
+  kView = 1 << 8,
 };
 
 uint16_t KindOf(const Component& c) {
@@ -128,6 +132,7 @@ uint16_t KindOf(const Component& c) {
   if (dynamic_cast<const CanvasGroup*>(&c)) k |= kGroup;
   if (dynamic_cast<const LayoutGroup*>(&c)) k |= kLayout;
   if (dynamic_cast<const ScrollRect*>(&c)) k |= kScroll;
+  if (dynamic_cast<const ModelView*>(&c)) k |= kView;
   known.emplace(type, k);
   slot = {type, k};
   return k;
@@ -493,7 +498,9 @@ void UISystem::Install(RenderHost& host, int order, bool takeEvents) {
   GameObject::DontDestroyOnLoad(go);
   auto* root = go->AddComponent<UIRoot>();
   root->host = &host;
-  root->hook = host.AddRenderHook(order, [](const RenderContext& ctx) { Draw(ctx); });
+  // Model views draw through a world renderer of their own, which lives with the hook.
+  root->hook = host.AddRenderHook(order, [views = std::make_shared<WorldRenderer>()](
+                                             const RenderContext& ctx) { DrawCanvases(ctx, views.get()); });
   if (takeEvents) host.SetEventHook([](const SDL_Event& e) { HandleEvent(e); });
   // The world's input asks us first; its points count from the bottom of the window.
   Input::SetUIHitTest([](Vec2 p) { return HitTest({p.x, ScreenSize().y - p.y}) != nullptr; });
@@ -735,7 +742,30 @@ bool UISystem::DragPath(std::string_view path, Vec2 delta) {
   return true;
 }
 
-void UISystem::Draw(const RenderContext& ctx) {
+namespace {
+
+void DrawModelView(const RenderContext& ctx, WorldRenderer& views, const ModelView& mv, const Rect& rect,
+                   const std::optional<Rect>& clip) {
+  const GameObject* target = mv.target.Get();
+  if (!target || !target->activeInHierarchy()) return;
+  WorldRenderer::View view;
+  view.rotation = Quat::Euler(mv.eulerAngles);
+  // An orthographic view: only the direction matters, the distance keeps it all in front.
+  view.position = target->transform().position() + mv.center - (view.rotation * Vec3::Forward()) * 50.0f;
+  view.orthographicSize = mv.orthographicSize;
+  view.viewport = rect;
+  std::optional<SDL_Rect> cr;
+  if (clip)
+    cr = SDL_Rect{int(std::floor(clip->x)), int(std::floor(clip->y)), int(std::ceil(clip->width)),
+                  int(std::ceil(clip->height))};
+  views.DrawView(ctx, view, *target, kUILayer, cr ? &*cr : nullptr);
+}
+
+}  // namespace
+
+void UISystem::Draw(const RenderContext& ctx) { DrawCanvases(ctx, nullptr); }
+
+void UISystem::DrawCanvases(const RenderContext& ctx, WorldRenderer* views) {
   if (!ctx.renderer) return;
   Layout();
   std::vector<Item> items = Items();
@@ -759,6 +789,8 @@ void UISystem::Draw(const RenderContext& ctx) {
       DrawImage(ctx.renderer, *static_cast<Image*>(it.graphic), it);
     else if (it.kind & kText)
       TextDrawer::Draw(ctx.renderer, *static_cast<Text*>(it.graphic), it.rect, it.alpha, it.scale);
+    else if ((it.kind & kView) && views)
+      DrawModelView(ctx, *views, *static_cast<ModelView*>(it.graphic), it.rect, it.clip);
   }
   SDL_RenderSetClipRect(ctx.renderer, nullptr);
 }

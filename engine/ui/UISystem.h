@@ -19,6 +19,7 @@
 
 namespace engine {
 class RenderHost;
+class WorldRenderer;
 struct RenderContext;
 }  // namespace engine
 
@@ -82,8 +83,10 @@ class UISystem {
   // Press at `path`'s centre, move by `delta` pixels in steps, release.
   static bool DragPath(std::string_view path, Vec2 delta);
 
-  // Draws every canvas (the render hook calls it).
+  // Draws every canvas (the render hook calls it), model views with `views` (none: left
+  // out).
   static void Draw(const RenderContext& ctx);
+  static void DrawCanvases(const RenderContext& ctx, WorldRenderer* views);
 
   // Whether a press is on `go` now (its pressed look).
   static bool IsPressed(const GameObject& go);

@@ -82,6 +82,12 @@ void Get(const char* type, const std::string& key, const nlohmann::json& v, Colo
   else
     Wrong(type, key, "a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
 }
+void Get(const char* type, const std::string& key, const nlohmann::json& v, Vec3& out) {
+  if (v.is_array() && v.size() == 3 && Finite(v[0]) && Finite(v[1]) && Finite(v[2]))
+    out = {float(v[0].get<double>()), float(v[1].get<double>()), float(v[2].get<double>())};
+  else
+    Wrong(type, key, "an array of 3 numbers");
+}
 template <class E, size_t N>
 void GetEnum(const char* type, const std::string& key, const nlohmann::json& v, E& out,
              const std::array<const char*, N>& names) {
@@ -267,6 +273,26 @@ void Image::ReadFields(const nlohmann::json& fields) {
     SetSprite(atlas, name);
   else if (!atlas.empty() || !name.empty())
     Log::Error("{}: component Image: \"atlas\" and \"sprite\" go together; no sprite set", Fields::Place());
+}
+
+// ---- ModelView
+
+void ModelView::ReadFields(const nlohmann::json& fields) {
+  Reader r(fields, "ModelView");
+  r.Each([&](const std::string& k, const nlohmann::json& v) {
+    if (ReadGraphicField(k, v)) return true;
+    if (k == "target")
+      target = Node(r.type(), k, v);
+    else if (k == "center")
+      Get(r.type(), k, v, center);
+    else if (k == "eulerAngles")
+      Get(r.type(), k, v, eulerAngles);
+    else if (k == "orthographicSize")
+      Get(r.type(), k, v, orthographicSize);
+    else
+      return false;
+    return true;
+  });
 }
 
 void Image::Awake() {
@@ -745,6 +771,7 @@ void RegisterUIComponents() {
   RegisterComponentType<Mask>("Mask");
   RegisterComponentType<Image>("Image");
   RegisterComponentType<Text>("Text");
+  RegisterComponentType<ModelView>("ModelView");
   RegisterComponentType<Button>("Button");
   RegisterComponentType<Toggle>("Toggle");
   RegisterComponentType<ToggleGroup>("ToggleGroup");

@@ -200,6 +200,29 @@ class Image : public Graphic {
   std::optional<std::pair<std::string, std::string>> pendingSprite_;
 };
 
+// Shows scene objects in its rectangle as a camera of their own would see them: the
+// renderers on the UI layer (engine::kUILayer) at or below `target`, looked at along
+// `eulerAngles` (a camera's rotation) towards `target`'s position plus `center`, with
+// `orthographicSize` world units from the middle of the rectangle to its top edge. The
+// main camera leaves the UI layer out, so what shows here shows nowhere else. It takes the
+// pointer like any graphic (raycastTarget).
+class ModelView : public Graphic {
+ public:
+  ModelView() = default;
+  ModelView(const ModelView& o)
+      : Graphic(o),
+        target(o.target),
+        center(o.center),
+        eulerAngles(o.eulerAngles),
+        orthographicSize(o.orthographicSize) {}
+  void ReadFields(const nlohmann::json& fields) override;
+
+  ObjectRef target;
+  Vec3 center{0.0f, 1.0f, 0.0f};
+  Vec3 eulerAngles{0.0f, 180.0f, 0.0f};
+  float orthographicSize = 1.0f;
+};
+
 class TextDrawer;
 
 class Text : public Graphic {

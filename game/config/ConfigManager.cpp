@@ -275,6 +275,8 @@ const std::string& ConfigManager::GetEquipFrameByQuality(int quality) {
       return GameConst::EquipFrame_Purple();
     case 4:
       return GameConst::EquipFrame_Orange();
+    case 5:
+      return GameConst::EquipFrame_Red();
     default:
       engine::Log::Error("错误的品质:{}", quality);
       return GameConst::EquipFrame_White();
@@ -291,6 +293,8 @@ const std::string& ConfigManager::GetUnknownEquipFrameByQuality(int quality) {
       return GameConst::EquipFrame_PurpleUnknown();
     case 4:
       return GameConst::EquipFrame_OrangeUnknown();
+    case 5:
+      return GameConst::EquipFrame_RedUnknown();
     default:
       engine::Log::Error("错误的品质:{}", quality);
       return GameConst::EquipFrame_White();
@@ -307,6 +311,8 @@ std::string ConfigManager::GetEquipQualityName(int quality) {
       return "Eqic";
     case 4:
       return "Legendary";
+    case 5:
+      return "Ultimate";
     default:
       engine::Log::Error("错误的品质:{}", quality);
       return "Common";

@@ -27,6 +27,8 @@ std::string GameConst::equipFrame_White;
 std::string GameConst::equipFrame_Green;
 std::string GameConst::equipFrame_Purple;
 std::string GameConst::equipFrame_Orange;
+std::string GameConst::equipFrame_RedUnknown;
+std::string GameConst::equipFrame_Red;
 float GameConst::perfect = 0;
 
 namespace {
@@ -51,6 +53,8 @@ void GameConst::Reset() {
   equipFrame_Green.clear();
   equipFrame_Purple.clear();
   equipFrame_Orange.clear();
+  equipFrame_RedUnknown.clear();
+  equipFrame_Red.clear();
   perfect = 0;
 }
 
@@ -79,6 +83,8 @@ void GameConst::Init(const std::vector<std::shared_ptr<GameConstConfig>>& list) 
       {"EquipFrame_Purple", &equipFrame_Purple},
       {"EquipFrame_Orange", &equipFrame_Orange},
       {"Perfect", &perfect},
+      {"EquipFrame_RedUnknown", &equipFrame_RedUnknown},
+      {"EquipFrame_Red", &equipFrame_Red},
   };
   for (const Constant& c : constants) {
     const GameConstConfig* row = nullptr;

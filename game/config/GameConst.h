@@ -33,6 +33,9 @@ class GameConst {
   static const std::string& EquipFrame_Green() { return equipFrame_Green; }
   static const std::string& EquipFrame_Purple() { return equipFrame_Purple; }
   static const std::string& EquipFrame_Orange() { return equipFrame_Orange; }
+  // Quality 5 (ULTIMATE): its own frames, as the first four have theirs.
+  static const std::string& EquipFrame_RedUnknown() { return equipFrame_RedUnknown; }
+  static const std::string& EquipFrame_Red() { return equipFrame_Red; }
   static float Perfect() { return perfect; }
 
  private:
@@ -53,5 +56,7 @@ class GameConst {
   static std::string equipFrame_Green;
   static std::string equipFrame_Purple;
   static std::string equipFrame_Orange;
+  static std::string equipFrame_RedUnknown;
+  static std::string equipFrame_Red;
   static float perfect;
 };

@@ -755,6 +755,9 @@ void GameData::OnBuyGoods(const StoreConfig& storeConfig) {
   }
   g->buyCount += 1;
   g->buyTime = TimeTool::GetLocalTimeStamp();
+  // Saved with the purchase's other changes (one write a frame): a good paid by an advert
+  // changes nothing else after its record, and a lost record would reopen its limits.
+  Save();
 }
 
 int64_t GameData::GetGoodsRemainderCD(const StoreConfig& storeConfig, int64_t cd) {

@@ -187,6 +187,9 @@ class GameData {
 
   // ---- shop records ----
   static void OnBuyGoods(const StoreConfig& storeConfig);
+  // Seconds of the cooldown `cd` left since the last purchase (0 or less: none). A purchase
+  // that the clock, set back, puts in the future counts as made now (here and in
+  // GetGoodsBuyCount): the wait is at most `cd` and runs down from there.
   static int64_t GetGoodsRemainderCD(const StoreConfig& storeConfig, int64_t cd);
   static int32_t GetGoodsBuyCount(const StoreConfig& storeConfig, int64_t refreshTime);
 

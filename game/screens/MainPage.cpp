@@ -237,6 +237,7 @@ void MainPage::InitDown() {
     GuideManager::CloseCurGuide();
     UIManager::OpenPageAsync("EquipPage");
   });
+  SetButtonAction(btnTreasure.Get(), [] { UIManager::OpenPageAsync("TreasurePage"); });
   RefreshBoostButton();
   if (GameData::level() == 1) {
     SetShown(btnLevelUp.Get(), GameData::IsCompleteGuide(2));  // GuideBuyUpItem

@@ -64,6 +64,11 @@ void TopPage::OnOpen() {
   InitTop();
   startDiamNum = BigDecimal(GameData::diamond());
   startNum = GameData::gold();
+  // A page opened before the bar (the sign-in's first showing comes up with the main
+  // screen) may hide some of the bar's buttons: its focus says so again.
+  if (!UIManager::activePages.empty())
+    if (BasePage* p = UIManager::activePages.back().Get(); p && p->gameObject().activeInHierarchy())
+      p->OnFocus();
 }
 
 void TopPage::InitTop() {

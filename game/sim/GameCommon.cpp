@@ -156,5 +156,8 @@ float GameCommon::GetAdDoubleDuration(ModelType modelType, int buildId) {
 std::vector<int> GameCommon::OpenBox(const BoxConfig& boxConfig) {
   std::vector<int> ids = boxConfig.GetRandomResult();
   for (int id : ids) GameData::AddEquipment(id);
+  // Written now, with whatever the caller changed before (the held box taken off): a
+  // process killed during the reveal neither loses the items nor keeps the box.
+  GameData::SaveToDisk();
   return ids;
 }

@@ -41,6 +41,7 @@ class GameCommon {
   static BigDecimal OpeningCoin(int DefaultCash, ModelType modelType, int buildId);
   static float GetAdDoubleDuration(ModelType modelType, int buildId);
   // Draws the box's contents, gives each drawn item to the player and returns their ids.
+  // The save record is written at once, with every change made before the call.
   static std::vector<int> OpenBox(const BoxConfig& boxConfig);
 
   // The sum of the shown prices of every unlocked station of the current level, each at

@@ -15,7 +15,15 @@ int NPCManager::StaffType() const {
   return row ? row->StaffType : 1;
 }
 
+NPCManager::~NPCManager() {
+  if (NPCManager::I() == this || NPCManager::I() == nullptr) GameData::onWornEquipmentChanged = nullptr;
+}
+
 void NPCManager::Init() {
+  // Worn equipment changes the staff's walking speeds at once.
+  GameData::onWornEquipmentChanged = [] {
+    if (NPCManager* staff = NPCManager::I()) staff->WaiterMonoMoveSpeedChange();
+  };
   AlmightyPointList.clear();
   RecepPointList.clear();
   ProduceList.clear();

@@ -12,9 +12,11 @@ class WaiterMono;
 
 class NPCManager : public Ostrel::MonoSingleton<NPCManager> {
  public:
+  ~NPCManager() override;
   void LateUpdate() override;
 
-  // Builds the point lists from the children and creates the staff.
+  // Builds the point lists from the children and creates the staff, and has a change of
+  // the worn equipment recompute their speeds (GameData::onWornEquipmentChanged).
   void Init();
   // Creates one staff member; it appears once its model has loaded.
   void CreatPre(const RoleData& role, ModelType modelType);

@@ -13,8 +13,41 @@ void ItemList::ReadFields(const nlohmann::json& fields) {
   f.Read("time", time);
 }
 
+namespace {
+
+// The path of `target` from `root` ("" for root itself); none when it is not under root.
+std::optional<std::string> PathUnder(const engine::GameObject& root, const engine::GameObject* target) {
+  std::string path;
+  for (const engine::Transform* t = target ? &target->transform() : nullptr; t; t = t->parent()) {
+    if (&t->gameObject() == &root) return path;
+    path = path.empty() ? t->gameObject().name() : t->gameObject().name() + "/" + path;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+ItemList::ItemList(const ItemList& o)
+    : Component(o), content(o.content), template_(o.template_), time(o.time) {
+  contentPath_ = PathUnder(o.gameObject(), o.content.Get());
+  templatePath_ = PathUnder(o.gameObject(), o.template_.Get());
+}
+
+void ItemList::Rebind() {
+  auto find = [this](const std::string& path) -> engine::GameObject* {
+    if (path.empty()) return &gameObject();
+    engine::Transform* t = transform().Find(path);
+    return t ? &t->gameObject() : nullptr;
+  };
+  if (contentPath_) content = find(*contentPath_);
+  if (templatePath_) template_ = find(*templatePath_);
+  contentPath_.reset();
+  templatePath_.reset();
+}
+
 void ItemList::SetContent(int count, RenderAction render, bool isForceRebuild) {
   fill_.Stop();
+  Rebind();
   renderAction = std::move(render);
   engine::GameObject* c = content.Get();
   engine::GameObject* t = template_.Get();

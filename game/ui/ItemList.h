@@ -2,6 +2,8 @@
 // A container filled with copies of a hidden template row; each shown row is rendered by
 // the caller's callback. Rows are made once and reused: a shorter content hides the rest.
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/loop/Sequence.h"
@@ -10,6 +12,10 @@
 class ItemList : public engine::Component {
  public:
   using RenderAction = std::function<void(int, engine::GameObject*)>;
+  ItemList() = default;
+  // A copy (a list inside a row copied from a template) finds its content and template
+  // again under itself, where the original had them under its own object.
+  ItemList(const ItemList& o);
   void ReadFields(const nlohmann::json& fields) override;
 
   engine::ObjectRef content;
@@ -27,5 +33,8 @@ class ItemList : public engine::Component {
 
  private:
   static engine::Sequence StagedFill(engine::Ref<ItemList> self, int count);
+  void Rebind();
   engine::SequenceHandle fill_;
+  // Paths under the own object of what a copy is to find again; none for an original.
+  std::optional<std::string> contentPath_, templatePath_;
 };

@@ -43,7 +43,7 @@ TEST_F(ConfigManagerTest, FixtureLoadsWithoutReports) {
   for (const auto& e : loadLog) ADD_FAILURE() << e.text;
   EXPECT_TRUE(ConfigManager::IsLoaded());
   EXPECT_TRUE(ConfigManager::UnreadableTables().empty());
-  EXPECT_EQ(ConfigManager::constConfigs.size(), 21u);
+  EXPECT_EQ(ConfigManager::constConfigs.size(), 23u);
   EXPECT_EQ(ConfigManager::effectConfigs.size(), 30u);
   EXPECT_TRUE(ConfigManager::languageConfigs.empty());
   // Cells reach the rows with their types.
@@ -113,21 +113,22 @@ TEST_F(ConfigManagerTest, ModelNumbersForCustomers) {
 }
 
 TEST_F(ConfigManagerTest, QualityFramesNamesAndMoneyIcons) {
-  const std::string frames[] = {"frame_w", "frame_g", "frame_p", "frame_o"};
-  const std::string unknown[] = {"frame_w_u", "frame_g_u", "frame_p_u", "frame_o_u"};
-  const std::string names[] = {"Common", "Rare", "Eqic", "Legendary"};
+  // Every quality the tables use has its own frame and name, the fifth included.
+  const std::string frames[] = {"frame_w", "frame_g", "frame_p", "frame_o", "frame_r"};
+  const std::string unknown[] = {"frame_w_u", "frame_g_u", "frame_p_u", "frame_o_u", "frame_r_u"};
+  const std::string names[] = {"Common", "Rare", "Eqic", "Legendary", "Ultimate"};
   LogCapture log;
-  for (int q = 1; q <= 4; ++q) {
+  for (int q = 1; q <= 5; ++q) {
     EXPECT_EQ(ConfigManager::GetEquipFrameByQuality(q), frames[q - 1]);
     EXPECT_EQ(ConfigManager::GetUnknownEquipFrameByQuality(q), unknown[q - 1]);
     EXPECT_EQ(ConfigManager::GetEquipQualityName(q), names[q - 1]);
   }
   EXPECT_EQ(log.Count(LogLevel::Error), 0u);
   EXPECT_EQ(ConfigManager::GetEquipFrameByQuality(0), "frame_w");
-  EXPECT_EQ(ConfigManager::GetUnknownEquipFrameByQuality(5), "frame_w");
-  EXPECT_EQ(ConfigManager::GetEquipQualityName(static_cast<int>(EquipmentQuality::ULTIMATE)), "Common");
+  EXPECT_EQ(ConfigManager::GetUnknownEquipFrameByQuality(6), "frame_w");
+  EXPECT_EQ(ConfigManager::GetEquipQualityName(6), "Common");
   EXPECT_TRUE(log.Contains(LogLevel::Error, "错误的品质:0"));
-  EXPECT_TRUE(log.Contains(LogLevel::Error, "错误的品质:5"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "错误的品质:6"));
   EXPECT_EQ(log.Count(LogLevel::Error), 3u);
 
   EXPECT_EQ(ConfigManager::GetMoneyIconString(MoneyType::Gold), "gold_1");
@@ -174,8 +175,8 @@ TEST(GameConstInit, MissingAndBadRowsKeepDefaults) {
   EXPECT_TRUE(log.Contains(LogLevel::Error, "解析Const时出错:5 LeaderModel 2.5\n"));
   EXPECT_TRUE(log.Contains(LogLevel::Error, "没有找到该配置:LevelLoadTime"));
   EXPECT_FALSE(log.Contains("没有找到该配置:AdDouble\n"));
-  // 18 constants: 3 rows given, 15 missing, 2 bad.
-  EXPECT_EQ(log.Count(LogLevel::Error), 17u);
+  // 20 constants: 3 rows given, 17 missing, 2 bad.
+  EXPECT_EQ(log.Count(LogLevel::Error), 19u);
   GameConst::Reset();
 }
 

@@ -400,7 +400,7 @@ TEST_F(GameDataTest, BoxesTreasuresAndShopWindows) {
   GameData::EndOfFrame();
   GameData::OnBuyGoods(*goods);
   GameData::OnBuyGoods(*goods);
-  EXPECT_FALSE(GameData::HasPendingSave()) << "the purchase's own change saves";
+  EXPECT_TRUE(GameData::HasPendingSave()) << "a good paid by an advert changes nothing else";
   WallClock::AdvanceSeconds(100);
   EXPECT_EQ(GameData::GetGoodsRemainderCD(*goods, 600), 500);
   const int64_t today = savetest::kNoonSeconds - 12 * 3600;
@@ -409,6 +409,14 @@ TEST_F(GameDataTest, BoxesTreasuresAndShopWindows) {
   WallClock::AdvanceDays(1);
   EXPECT_EQ(GameData::GetGoodsBuyCount(*goods, today + 86400), 0);
   EXPECT_EQ(GameData::playerData->goodsDatas[0].buyCount, 0);
+  // The clock set back by a day puts the last purchase in the future: it counts as made
+  // now, in today's window, and its cooldown runs down from its own length (not 25 hours).
+  GameData::OnBuyGoods(*goods);
+  WallClock::AdvanceDays(-1);
+  EXPECT_EQ(GameData::GetGoodsRemainderCD(*goods, 600), 600);
+  EXPECT_EQ(GameData::GetGoodsBuyCount(*goods, today), 1);
+  WallClock::AdvanceSeconds(600);
+  EXPECT_EQ(GameData::GetGoodsRemainderCD(*goods, 600), 0);
 
   // Stations are keyed by index: a second record for an index replaces the first.
   GameData::SetBuildData(Station(2, 1));

@@ -296,7 +296,8 @@ TEST_F(MainPageTest, TheBoxButtonShowsTheFirstKindHeldAndOpensOnlyWithItsRevealP
   EXPECT_EQ(icon->sprite->spriteName(), first->Icon);
 
   {
-    // No reveal page yet: said in the log, and the box stays closed.
+    // No reveal page: said in the log, and the box stays closed.
+    UIManager::ForgetPage("BoxPage");
     engine::LogCapture log;
     ASSERT_TRUE(Click("box/btnBox"));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "page BoxPage is not available"));
@@ -315,6 +316,7 @@ TEST_F(MainPageTest, TheBoxButtonShowsTheFirstKindHeldAndOpensOnlyWithItsRevealP
 
 TEST_F(MainPageTest, TheSignInOpensByItselfOnceAfterTheEquipmentGuide) {
   EXPECT_FALSE(Shown("sevenDay"));
+  UIManager::ForgetPage("SevenDayPage");
   GameData::CompleteGuide(8);
   page->OnFocus();
   EXPECT_TRUE(Shown("sevenDay"));

@@ -196,6 +196,8 @@ CONSTS = [
     ("Perfect", "2"),
     ("Offline_Start", "300"),
     ("Offline_Limit", "14400"),
+    ("EquipFrame_RedUnknown", "frame_red_unknown"),
+    ("EquipFrame_Red", "frame_red"),
 ]
 # The offline reward per minute is this share of the live income per minute.
 OFFLINE_SHARE = 0.35

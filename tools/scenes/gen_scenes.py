@@ -20,6 +20,8 @@ import math
 import os
 import sys
 
+import collect_pages
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 
 # ---------------------------------------------------------------------------------------
@@ -329,10 +331,17 @@ def product_emoji(row, index):
 
 def person(name, shirt, skin, hair, kind, extra_children=(), root_tag=None):
     """A standing figure about 1.5 units tall, facing +z."""
+    # The protagonist's hair and crown go with its head: a worn head item hides them all.
+    head_children = None
+    if kind == MODEL_PROTAGONIST:
+        head_children = [
+            node("Hair", pos=[0, 0.2, -0.02], renderer=box([0.42, 0.1, 0.42], hair)),
+            node("Crown", pos=[0, 0.52, 0], renderer=emoji("👑", 0.36)),
+        ]
     children = [
         node("Legs", pos=[0, 0.2, 0], renderer=box([0.36, 0.4, 0.24], shade(shirt, 0.45))),
         node("Body", pos=[0, 0.72, 0], renderer=cyl(0.26, 0.64, shirt)),
-        node("Head", pos=[0, 1.2, 0], renderer=cyl(0.2, 0.32, skin)),
+        node("Head", pos=[0, 1.2, 0], renderer=cyl(0.2, 0.32, skin), children=head_children),
         node("Eyes", pos=[0, 1.24, 0.2], renderer=box([0.22, 0.05, 0.02], "#263238")),
     ]
     if kind == MODEL_PRODUCTION:
@@ -345,8 +354,7 @@ def person(name, shirt, skin, hair, kind, extra_children=(), root_tag=None):
         children.append(node("Cap", pos=[0, 1.4, 0.04], renderer=box([0.42, 0.1, 0.46], "#FFF3E0")))
         children.append(node("Apron", pos=[0, 0.62, 0.22], renderer=box([0.34, 0.42, 0.04], "#5D4037")))
     elif kind == MODEL_PROTAGONIST:
-        children.append(node("Hair", pos=[0, 1.4, -0.02], renderer=box([0.42, 0.1, 0.42], hair)))
-        children.append(node("Crown", pos=[0, 1.72, 0], renderer=emoji("👑", 0.36)))
+        pass
     else:
         children.append(node("Hair", pos=[0, 1.4, -0.02], renderer=box([0.42, 0.1, 0.42], hair)))
     children.extend(extra_children)
@@ -978,9 +986,13 @@ def generate(tables):
         files["Fx/%s.prefab" % name] = effect_prefab(name, ["🎊", "🎉", "✨", "🎊", "🎉", "✨"], True)
 
     files.update(ui_prefabs(max(2, max_lines)))
+    files.update(collect_pages.pages(tables.all_rows.get("box", [])))
     files["Prefab/ui/TipManager.prefab"] = tip_prefab()
 
-    # Equipment pieces, shaped by slot and coloured by quality.
+    # Equipment pieces, shaped by slot and coloured by quality. A worn hat or jacket takes
+    # the place of the protagonist's own head or body, so it brings its own.
+    leader = tables.leader_model()
+    leader_skin = SKIN[(leader + 2) % len(SKIN)]
     for i, e in enumerate(tables.equips):
         name = str(e.get("Prefab") or "")
         if not name:
@@ -989,13 +1001,14 @@ def generate(tables):
         glyph = EQUIP_EMOJI.get(t, EQUIP_EMOJI[1])[i % 6]
         col = EQUIP_QUALITY_COLOR.get(q, "#B0BEC5")
         if t == 1:
-            body = node("Hat", pos=[0, 0.1, 0], renderer=cyl(0.24, 0.2, col))
+            parts = [node("Face", pos=[0, -0.2, 0], renderer=cyl(0.2, 0.32, leader_skin)),
+                     node("Hat", pos=[0, 0.1, 0], renderer=cyl(0.24, 0.2, col))]
         elif t == 2:
-            body = node("Vest", renderer=cyl(0.28, 0.5, col))
+            parts = [node("Vest", renderer=cyl(0.28, 0.64, col))]
         else:
-            body = node("Grip", renderer=box([0.08, 0.3, 0.08], col))
-        files["equipment/%s.prefab" % name] = prefab_doc(node(name, children=[
-            body, node("Icon", pos=[0, 0.35, 0.2], renderer=emoji(glyph, 0.3))]))
+            parts = [node("Grip", renderer=box([0.08, 0.3, 0.08], col))]
+        files["equipment/%s.prefab" % name] = prefab_doc(node(name, children=parts + [
+            node("Icon", pos=[0, 0.35, 0.2], renderer=emoji(glyph, 0.3))]))
         icon = str(e.get("Icon") or "")
         if icon and icon not in atlas:
             atlas[icon] = {"name": icon, "emoji": glyph, "size": [96, 96]}
@@ -1022,7 +1035,7 @@ def generate(tables):
         {"name": "tip_lock_bg", "shape": "roundrect", "color": "#546E7AEE", "size": [200, 66], "radius": 28},
         {"name": "tip_unlock_bg", "shape": "roundrect", "color": "#43A047F2", "size": [200, 66], "radius": 28},
         {"name": "button_boost", "shape": "roundrect", "color": "#FFA000", "size": [360, 120], "radius": 36},
-    ]:
+    ] + collect_pages.sprites():
         atlas.setdefault(s["name"], s)
     files["Atlas/GameFlowAtlas.spriteatlas"] = {
         "kind": "atlas", "version": 1, "sprites": [atlas[k] for k in sorted(atlas)]}
@@ -1069,7 +1082,8 @@ def table_sprite(name, tables, comm_emoji):
         colour = FRAME_COLOR.get(name.split("_")[1] if "_" in name else "", "#9E9E9E")
         if name.endswith("_unknown"):
             colour = shade(colour, 0.6)
-        return {"name": name, "shape": "roundrect", "color": colour, "size": [128, 128], "radius": 16}
+        return {"name": name, "shape": "roundrect", "color": colour, "size": [128, 128], "radius": 16,
+                "border": [20, 20, 20, 20]}
     if name.startswith("banner_"):
         return {"name": name, "shape": "roundrect", "color": commodity_color(sum(map(ord, name))),
                 "size": [480, 120], "radius": 28}

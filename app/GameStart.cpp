@@ -23,6 +23,7 @@
 #include "game/screens/NewLevelPage.h"
 #include "game/screens/OfflinePage.h"
 #include "game/screens/PlayRecorder.h"
+#include "game/screens/QuitPage.h"
 #include "game/screens/ReckonTimePage.h"
 #include "game/screens/RenovatePage.h"
 #include "game/screens/SetPage.h"
@@ -114,6 +115,7 @@ void StartGame(engine::App& app, const GameOptions& options, GameApp::Hooks hook
   PlayRecorder::Create();
   MainPage::Register();
   TopPage::Register();
+  BackKey::Create();
   InvestorPage::Register();
   ActiveSkillPage::Register();
   CollectPages::Register();

@@ -1,4 +1,6 @@
 // Entry point of diner: parses the command line and runs the game once.
+#include <SDL.h>  // on Android, names main SDL_main for SDL's activity
+
 #include <cstdio>
 #include <iostream>
 

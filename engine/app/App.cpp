@@ -52,6 +52,20 @@ void DrawTestPattern(const RenderContext& ctx) {
 
 }  // namespace
 
+SDL_Rect FitView(int width, int height, float tallest, float widest) {
+  SDL_Rect v{0, 0, std::max(width, 0), std::max(height, 0)};
+  if (width <= 0 || height <= 0) return v;
+  const float aspect = float(width) / float(height);
+  if (aspect > widest) {
+    v.w = std::clamp(int(std::lround(float(height) * widest)), 1, width);
+    v.x = (width - v.w) / 2;
+  } else if (aspect < tallest) {
+    v.h = std::clamp(int(std::lround(float(width) / tallest)), 1, height);
+    v.y = (height - v.h) / 2;
+  }
+  return v;
+}
+
 App* App::Current() { return g_app; }
 
 App::App(AppOptions options) : options_(std::move(options)), previous_(g_app) {
@@ -145,6 +159,10 @@ bool App::Init() {
         return false;
       }
 #endif
+      // The phone's back button comes as a key the game answers, instead of closing the
+      // activity behind its back; the game is portrait only.
+      SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+      SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
       if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error_ = std::string("no display for the window (") + SDL_GetError() +
                  "); run with --headless or --offscreen";
@@ -165,8 +183,12 @@ bool App::Init() {
       SDL_DisplayMode mode;
       if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
         Application::refreshRate_ = mode.refresh_rate;
-      window_ = SDL_CreateWindow("diner", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+#if defined(__ANDROID__)
+      const Uint32 windowFlags = SDL_WINDOW_FULLSCREEN | SDL_WINDOW_ALLOW_HIGHDPI;
+#else
+      const Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
+      window_ = SDL_CreateWindow("diner", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, windowFlags);
       if (!window_) {
         error_ = std::string("no display for the window (") + SDL_GetError() +
                  "); run with --headless or --offscreen";
@@ -190,10 +212,41 @@ double App::ClockSeconds() const {
   return double(SDL_GetPerformanceCounter() - clockBase_) / double(SDL_GetPerformanceFrequency());
 }
 
+void App::OutputSize(int& w, int& h) const {
+  w = options_.windowWidth;
+  h = options_.windowHeight;
+  if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+}
+
+void App::WindowSize(int& w, int& h) const {
+  if (window_) {
+    SDL_GetWindowSize(window_, &w, &h);
+  } else {
+    OutputSize(w, h);
+  }
+}
+
+SDL_Rect App::view() const {
+  int w = 0, h = 0;
+  OutputSize(w, h);
+  return FitView(w, h);
+}
+
 RenderContext App::renderContext() const {
   RenderContext ctx;
   ctx.renderer = renderer_;
-  if (renderer_) SDL_GetRendererOutputSize(renderer_, &ctx.width, &ctx.height);
+  int w = 0, h = 0;
+  OutputSize(w, h);
+  const SDL_Rect v = FitView(w, h);
+  ctx.width = v.w;
+  ctx.height = v.h;
+  if (options_.safeArea) {
+    // A cut-out that lies in a bar above or below the view covers nothing of it. Each
+    // inset leaves at least half of the view.
+    const int below = h - v.y - v.h;
+    ctx.safeTop = std::clamp(options_.safeArea->first - v.y, 0, v.h / 4);
+    ctx.safeBottom = std::clamp(options_.safeArea->second - below, 0, v.h / 4);
+  }
   return ctx;
 }
 
@@ -216,29 +269,154 @@ void App::SendFocus(bool hasFocus) {
   world_->SendApplicationFocus(hasFocus);
 }
 
+void App::PushEvent(const SDL_Event& e) { injected_.push_back(e); }
+
 void App::PollInput() {
   Input::BeginFrame();
+  // Handlers may push more: take this frame's first.
+  std::vector<SDL_Event> injected = std::move(injected_);
+  injected_.clear();
+  for (const SDL_Event& e : injected) Dispatch(e);
   if (!window_) return;
-  int w = 0, h = 0;
-  SDL_GetWindowSize(window_, &w, &h);
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
-    if (eventHook_) eventHook_(e);
-    Input::HandleEvent(e, w, h);
-    if (e.type == SDL_QUIT) Application::Quit();
-    if (e.type == SDL_WINDOWEVENT) {
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) SendFocus(true);
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) SendFocus(false);
+  while (SDL_PollEvent(&e)) Dispatch(e);
+}
+
+bool App::MapPointer(SDL_Event& e) const {
+  int ow = 0, oh = 0, ww = 0, wh = 0;
+  OutputSize(ow, oh);
+  WindowSize(ww, wh);
+  const SDL_Rect v = FitView(ow, oh);
+  // Window coordinates to output pixels (they differ on high-density screens), then into
+  // the view.
+  const float kx = ww > 0 ? float(ow) / float(ww) : 1.0f, ky = wh > 0 ? float(oh) / float(wh) : 1.0f;
+  auto inside = [&](float px, float py) { return px >= 0 && py >= 0 && px < float(v.w) && py < float(v.h); };
+  switch (e.type) {
+    case SDL_MOUSEMOTION: {
+      e.motion.x = int(std::lround(float(e.motion.x) * kx)) - v.x;
+      e.motion.y = int(std::lround(float(e.motion.y) * ky)) - v.y;
+      return true;
     }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      e.button.x = int(std::lround(float(e.button.x) * kx)) - v.x;
+      e.button.y = int(std::lround(float(e.button.y) * ky)) - v.y;
+      return e.type == SDL_MOUSEBUTTONUP || inside(float(e.button.x), float(e.button.y));
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION: {
+      // Fractions of the window become fractions of the view.
+      const float px = e.tfinger.x * float(ow) - float(v.x), py = e.tfinger.y * float(oh) - float(v.y);
+      e.tfinger.x = v.w > 0 ? px / float(v.w) : 0.0f;
+      e.tfinger.y = v.h > 0 ? py / float(v.h) : 0.0f;
+      e.tfinger.dx *= v.w > 0 ? float(ow) / float(v.w) : 1.0f;
+      e.tfinger.dy *= v.h > 0 ? float(oh) / float(v.h) : 1.0f;
+      return e.type != SDL_FINGERDOWN || inside(px, py);
+    }
+    default:
+      return true;
   }
+}
+
+void App::Dispatch(const SDL_Event& event) {
+  if (HandleAppEvent(event)) return;
+  SDL_Event e = event;
+  if (!MapPointer(e)) return;
+  if (eventHook_) eventHook_(e);
+  const SDL_Rect v = view();
+  Input::HandleEvent(e, v.w, v.h);
+  if (e.type == SDL_QUIT) Application::Quit();
+  if (e.type == SDL_WINDOWEVENT) {
+    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) SendFocus(true);
+    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) SendFocus(false);
+  }
+}
+
+bool App::HandleAppEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+      // Either may come first or alone; the first of them does the work.
+      EnterBackground();
+      return true;
+    case SDL_APP_WILLENTERFOREGROUND:
+      return true;
+    case SDL_APP_DIDENTERFOREGROUND:
+      if (!background_) return true;
+      background_ = false;
+      // The time away is no frame: the next frame steps as after a start.
+      pacer_.Reset();
+      Log::Info("back in the foreground");
+      SendFocus(true);
+      return true;
+    case SDL_APP_LOWMEMORY:
+      // A phone short of memory ends backgrounded apps first: have everything on storage.
+      Log::Warning("the system is low on memory");
+      SyncData();
+      return true;
+    case SDL_APP_TERMINATING:
+      Log::Info("the system ends the app");
+      SendQuit();
+      SyncData();
+      Application::Quit();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void App::EnterBackground() {
+  if (background_) return;
+  background_ = true;
+  Log::Info("entering the background");
+  SendFocus(false);
+  SyncData();
+}
+
+void App::SyncData() {
+  if (!initialized_) return;
+  Prefs::Save();
+  Log::Flush();
+  const int files = Paths::SyncDataDir();
+  Log::Info("data folder synced ({} files)", files);
+}
+
+void App::SendQuit() {
+  if (quitSent_ || !world_) return;
+  quitSent_ = true;
+  world_->SendApplicationQuit();
+}
+
+void App::BeginView(const RenderContext&) {
+  const SDL_Rect v = view();
+  SDL_RenderSetViewport(renderer_, &v);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, clearColor_.R8(), clearColor_.G8(), clearColor_.B8(), 255);
+  const SDL_Rect all{0, 0, v.w, v.h};
+  SDL_RenderFillRect(renderer_, &all);
+}
+
+void App::EndView() {
+  SDL_RenderSetViewport(renderer_, nullptr);
+  const SDL_Rect v = view();
+  int w = 0, h = 0;
+  OutputSize(w, h);
+  if (v.w == w && v.h == h) return;
+  // The bars last: a hook's clear (SDL's ignores the viewport) must not show in them.
+  const SDL_Rect bars[] = {
+      {0, 0, v.x, h}, {v.x + v.w, 0, w - v.x - v.w, h}, {0, 0, w, v.y}, {0, v.y + v.h, w, h - v.y - v.h}};
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  for (const SDL_Rect& r : bars)
+    if (r.w > 0 && r.h > 0) SDL_RenderFillRect(renderer_, &r);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void App::Render() {
   if (!renderer_) return;
   RenderContext ctx = renderContext();
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(renderer_, clearColor_.R8(), clearColor_.G8(), clearColor_.B8(), 255);
-  SDL_RenderClear(renderer_);
+  BeginView(ctx);
   if (hooks_.empty() && testPattern_) DrawTestPattern(ctx);
   // Hooks may add or remove hooks: draw from a copy.
   auto hooks = hooks_;
@@ -249,6 +427,8 @@ void App::Render() {
       Log::Error("a render hook threw: {}", ex.what());
     }
   }
+  // Reads of the frame (screenshots, tests) see the whole output, bars included.
+  EndView();
   if (window_) {
     SDL_RenderPresent(renderer_);
   } else {
@@ -347,7 +527,7 @@ int App::Run() {
     Log::Info("window: {} frames at {:.2f} fps, {} of them longer than a frame; {:.3f} fps over the last {}",
               paced, double(paced - 1) / (lastStart - firstStart), slow,
               steady > 1 ? double(steady - 1) / (lastStart - steadyStart) : 0.0, steady);
-  world_->SendApplicationQuit();
+  SendQuit();
   Prefs::Save();
   int code = 0;
   if (!options_.screenshot.empty() && !SaveScreenshot(options_.screenshot)) code = 1;
@@ -366,15 +546,17 @@ bool App::SaveScreenshot(const std::filesystem::path& file) {
   if (window_) {
     // The window's back buffer is gone after present: draw the frame again and read it.
     RenderContext ctx = renderContext();
-    owned = SDL_CreateRGBSurfaceWithFormat(0, ctx.width, ctx.height, 32, SDL_PIXELFORMAT_RGBA32);
+    int outW = 0, outH = 0;
+    OutputSize(outW, outH);
+    owned = SDL_CreateRGBSurfaceWithFormat(0, outW, outH, 32, SDL_PIXELFORMAT_RGBA32);
     if (!owned) {
       Log::Error("cannot make the screenshot surface: {}", SDL_GetError());
       return false;
     }
-    SDL_SetRenderDrawColor(renderer_, clearColor_.R8(), clearColor_.G8(), clearColor_.B8(), 255);
-    SDL_RenderClear(renderer_);
+    BeginView(ctx);
     if (hooks_.empty() && testPattern_) DrawTestPattern(ctx);
     for (auto& h : hooks_) h.draw(ctx);
+    EndView();
     SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, owned->pixels, owned->pitch);
     SDL_RenderPresent(renderer_);
     shot = owned;

@@ -10,6 +10,18 @@
 // Offscreen: an SDL software renderer draws into a surface (no display needed), on the
 // same virtual clock. Window: an SDL window with vsync on the real clock, frames held to
 // Application::targetFrameRate() by a FramePacer (also with --dt, which only fixes the step).
+//
+// The view: the game is drawn portrait. A window whose shape lies between kTallestAspect
+// and kWidestAspect (width / height) is all view; a wider one (a landscape desktop window)
+// shows the widest allowed shape in its middle with dark bars beside it, a taller one the
+// tallest with bars above and below. Pointer events are mapped into the view before the
+// input and the user interface see them; a press on a bar is dropped.
+//
+// A phone's life: SDL's will/did-enter-background become a focus loss (the game stamps and
+// writes its save), after which the data folder is synced to storage, since the system may
+// end a backgrounded app without a word; did-enter-foreground becomes a focus gain (the
+// game's offline check); low memory syncs the data folder; terminating sends the quit
+// notice at once and ends the run.
 #include <SDL.h>
 
 #include <cstdint>
@@ -17,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/app/FramePacer.h"
 #include "engine/app/Options.h"
@@ -26,6 +39,13 @@
 #include "engine/scene/World.h"
 
 namespace engine {
+
+// Shapes (width / height) the game's view may take: 9:22 phones to 3:4 tablets.
+inline constexpr float kTallestAspect = 9.0f / 22.0f, kWidestAspect = 3.0f / 4.0f;
+
+// The view inside an output of `width` x `height` pixels: all of it when its shape is
+// within [tallest, widest], else the largest centred rectangle of the nearest allowed shape.
+SDL_Rect FitView(int width, int height, float tallest = kTallestAspect, float widest = kWidestAspect);
 
 class App final : public RenderHost {
  public:
@@ -55,6 +75,17 @@ class App final : public RenderHost {
 
   // Focus change as the window backend reports it (tests call it directly).
   void SendFocus(bool hasFocus);
+  // An SDL event handled at the next frame's input step, before the window's own, as if
+  // the window had sent it (any backend): tests inject touches, keys and the phone's
+  // lifecycle events this way. Window coordinates, as SDL gives them.
+  void PushEvent(const SDL_Event& e);
+  // The game's view in output pixels (see above), and the output's size.
+  SDL_Rect view() const;
+  // The cut-out's top and bottom pixels (--safe-area), changed while running: a phone
+  // reports its insets once the window is laid out, and again after a rotation.
+  void SetSafeArea(std::optional<std::pair<int, int>> topBottom) { options_.safeArea = topBottom; }
+  // True between entering the background and coming back.
+  bool inBackground() const { return background_; }
 
   // Called once before the first frame.
   void SetStartHook(std::function<void(App&)> hook) { startHook_ = std::move(hook); }
@@ -90,7 +121,26 @@ class App final : public RenderHost {
  private:
   void RunStartHook();
   void PollInput();
+  void Dispatch(const SDL_Event& e);
+  // The phone's lifecycle events; true when `e` was one.
+  bool HandleAppEvent(const SDL_Event& e);
+  void EnterBackground();
+  // Writes what is pending and syncs the data folder to storage.
+  void SyncData();
+  // The quit notice, once per run.
+  void SendQuit();
+  // Mouse and finger coordinates from the window into the view; false for a press that
+  // lands outside the view.
+  bool MapPointer(SDL_Event& e) const;
+  // Output size in pixels (the options' window size without a renderer), and the
+  // window's size in SDL's window coordinates.
+  void OutputSize(int& w, int& h) const;
+  void WindowSize(int& w, int& h) const;
   void Render();
+  // Sets the viewport to the view and clears it; EndView puts the whole output back as the
+  // viewport and paints the bars around the view black.
+  void BeginView(const RenderContext& ctx);
+  void EndView();
   void Frame(double dt);
   bool LimitReached() const;
   void Shutdown();
@@ -120,6 +170,8 @@ class App final : public RenderHost {
   int appliedVSync_ = 1;  // the window's renderer starts with vsync on
   uint64_t clockBase_ = 0;
   FramePacer pacer_;
+  std::vector<SDL_Event> injected_;
+  bool background_ = false, quitSent_ = false;
   FolderLock dataLock_;
   App* previous_ = nullptr;
 };

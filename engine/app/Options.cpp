@@ -54,7 +54,8 @@ const std::vector<std::string> kSynopsis = {"[--headless | --offscreen]",
                                             "[--data-dir DIR]",
                                             "[--assets DIR]",
                                             "[--window WxH]",
-                                            "[--screenshot FILE.png]"};
+                                            "[--screenshot FILE.png]",
+                                            "[--safe-area T,B]"};
 const std::vector<std::pair<std::string, std::string>> kDetails = {
     {"--headless", "no drawing; a virtual clock steps --dt per frame, no waiting"},
     {"--offscreen",
@@ -68,6 +69,8 @@ const std::vector<std::pair<std::string, std::string>> kDetails = {
     {"--assets DIR", "the assets folder"},
     {"--window WxH", "window or surface size in pixels"},
     {"--screenshot F", "write the last drawn frame to F (.png) when the run ends"},
+    {"--safe-area T,B",
+     "pixels at the top and bottom that a display cut-out covers\n(the bars stay clear of them)"},
 };
 
 void AppendDetail(std::string& out, const std::string& option, const std::string& text) {
@@ -198,6 +201,17 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args, const Optio
         return fail(fmt::format("--window needs WIDTHxHEIGHT, each 16 to 8192, not '{}'", value));
       o.windowWidth = *w;
       o.windowHeight = *h;
+    } else if (name == "--safe-area") {
+      if (!takeValue()) return fail("--safe-area needs TOP,BOTTOM in pixels such as 80,40");
+      size_t comma = value.find(',');
+      std::optional<int> top, bottom;
+      if (comma != std::string_view::npos) {
+        top = ParseInt<int>(value.substr(0, comma));
+        bottom = ParseInt<int>(value.substr(comma + 1));
+      }
+      if (!top || !bottom || *top < 0 || *bottom < 0 || *top > 8192 || *bottom > 8192)
+        return fail(fmt::format("--safe-area needs TOP,BOTTOM, each 0 to 8192 pixels, not '{}'", value));
+      o.safeArea = std::make_pair(*top, *bottom);
     } else if (name == "--screenshot") {
       if (!takeValue()) return fail("--screenshot needs a file name");
       if (!EndsWithPng(value))

@@ -31,7 +31,11 @@ struct AppOptions {
   std::string assetsDir;                      // --assets DIR; empty: the build's assets folder
   int windowWidth = 540, windowHeight = 960;  // --window WxH
   std::string screenshot;                     // --screenshot FILE.png
-  bool help = false;                          // --help / -h
+  // --safe-area T,B: pixels at the top and bottom of the window that a display cut-out or
+  // the system's bars cover; the user interface keeps its bars clear of them. Without it,
+  // what the platform reports (nothing on a desktop).
+  std::optional<std::pair<int, int>> safeArea;
+  bool help = false;  // --help / -h
 };
 
 // A "--name" option the engine does not know, as the hook sees it.

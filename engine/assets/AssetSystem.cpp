@@ -204,7 +204,7 @@ void Complete(const std::shared_ptr<Entry>& e) {
         for (auto& cb : e->perItem) cb(a);
       }
     }
-  } else if (!fs::is_regular_file(*file, ec)) {
+  } else if (!IsReadableFile(*file)) {
     Log::Error("asset \"{}\" not found", e->key);
     e->failed = true;
   } else if (auto a = AssetSystem::ReadAssetFile(e->key, *file)) {

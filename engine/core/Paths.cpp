@@ -2,6 +2,11 @@
 
 #include <SDL.h>
 
+#if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -65,18 +70,68 @@ bool Paths::EnsureDataDir() {
   return true;
 }
 
+int Paths::SyncDataDir() {
+  int synced = 0;
+#if defined(__unix__) || defined(__APPLE__)
+  const std::filesystem::path dir = DataDir();
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) return 0;
+  auto sync = [&](const std::filesystem::path& p, int flags) {
+    const int fd = ::open(p.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) {
+      Log::Warning("cannot open {} to sync it", p.string());
+      return false;
+    }
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    if (!ok) Log::Warning("cannot sync {}", p.string());
+    return ok;
+  };
+  for (auto it = std::filesystem::directory_iterator(dir, ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+    if (it->is_regular_file(ec) && sync(it->path(), O_RDONLY)) ++synced;
+  // The folder's own entry holds the renames that replaced the files.
+  sync(dir, O_RDONLY | O_DIRECTORY);
+#endif
+  return synced;
+}
+
 void Paths::Reset() { S() = {}; }
 
 std::optional<std::string> ReadTextFile(const std::filesystem::path& file) {
   // A folder opens as a stream that reads as empty: it is not a file of that name.
   std::error_code ec;
   if (std::filesystem::is_directory(file, ec)) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(ss).str();
+  // Through SDL's file functions: on Android a relative path is read from the APK's
+  // assets, which no other file call can see.
+  SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
+  if (!rw) return std::nullopt;
+  std::string out;
+  const Sint64 size = SDL_RWsize(rw);
+  if (size >= 0) out.reserve(size_t(size));
+  char chunk[16384];
+  bool failed = false;
+  for (;;) {
+    const size_t n = SDL_RWread(rw, chunk, 1, sizeof chunk);
+    out.append(chunk, n);
+    if (n < sizeof chunk) {
+      // Short of the size SDL reported: a failed read, not the end of the file.
+      failed = size >= 0 && Sint64(out.size()) < size;
+      break;
+    }
+  }
+  SDL_RWclose(rw);
+  if (failed) return std::nullopt;
+  return out;
+}
+
+bool IsReadableFile(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) return false;
+  SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
+  if (!rw) return false;
+  SDL_RWclose(rw);
+  return true;
 }
 
 bool WriteTextFile(const std::filesystem::path& file, std::string_view text) {

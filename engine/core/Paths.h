@@ -21,15 +21,22 @@ class Paths {
   static std::filesystem::path DefaultDataDir();
   // Creates the data folder when missing. False (and logged) when it cannot be made.
   static bool EnsureDataDir();
+  // Flushes every file of the data folder, and the folder itself (its renames), from the
+  // system's cache to storage: after it, a phone that ends the app, or loses power, keeps
+  // them. Answers how many files were synced; logs what could not be.
+  static int SyncDataDir();
   // The data folder as text, for the game's file names.
   static std::string persistentDataPath() { return DataDir().string(); }
   // Back to the defaults (tests).
   static void Reset();
 };
 
-// The whole file's bytes, the one whole-file reader of the engine and the game. A missing
-// or unreadable file, or a folder, answers none.
+// The whole file's bytes, the one whole-file reader of the engine and the game (assets,
+// tables, save, preferences), through SDL's file functions so that a phone's packed assets
+// read the same way. A missing or unreadable file, or a folder, answers none.
 std::optional<std::string> ReadTextFile(const std::filesystem::path& file);
+// Whether ReadTextFile can open the file (a folder is none), asked the same way.
+bool IsReadableFile(const std::filesystem::path& file);
 // Writes through a temporary file in the same folder renamed over the target, so a crash
 // leaves either the old or the new text. False (and logged) on failure.
 bool WriteTextFile(const std::filesystem::path& file, std::string_view text);

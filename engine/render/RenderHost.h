@@ -9,9 +9,15 @@
 namespace engine {
 
 // What a render hook draws with. Null renderer in headless runs (hooks are not called).
+// The game's view may be a part of the window (a landscape window shows the portrait game
+// in its middle); the renderer's viewport is set to it while the hooks draw, so they draw
+// from (0, 0) to (width, height) and never see the bars.
 struct RenderContext {
   SDL_Renderer* renderer = nullptr;
-  int width = 0, height = 0;  // output size in pixels
+  int width = 0, height = 0;  // the view's size in pixels
+  // Pixels at the view's top and bottom edges that a display cut-out or the system's bars
+  // cover: the user interface keeps its bars clear of them; the world draws on under them.
+  int safeTop = 0, safeBottom = 0;
 };
 
 class RenderHost {

@@ -38,6 +38,7 @@ struct PointerState {
 
 struct State {
   std::optional<Vec2> screen;
+  Vec2 safe{};  // with `screen`
   PointerState pointer;
 };
 
@@ -190,7 +191,11 @@ void LayoutNode(GameObject& go, const Rect& parent, Affine m, bool root, std::ve
 
 Rect CanvasRect(const Canvas& c, Vec2 screen) {
   float k = c.ScaleFor(screen);
-  return {0.0f, 0.0f, screen.x / k, screen.y / k};
+  if (!c.safeArea) return {0.0f, 0.0f, screen.x / k, screen.y / k};
+  const Vec2 inset = UISystem::SafeInsets();
+  const float top = std::clamp(inset.x, 0.0f, screen.y * 0.5f),
+              bottom = std::clamp(inset.y, 0.0f, screen.y * 0.5f);
+  return {0.0f, bottom / k, screen.x / k, std::max(0.0f, screen.y - top - bottom) / k};
 }
 
 Rect ToScreen(const Rect& r, float scale, float screenH) {
@@ -511,7 +516,20 @@ Vec2 UISystem::ScreenSize() {
   return {1080.0f, 1920.0f};
 }
 void UISystem::SetScreenSize(Vec2 pixels) { S().screen = pixels; }
-void UISystem::ClearScreenSize() { S().screen.reset(); }
+void UISystem::ClearScreenSize() {
+  S().screen.reset();
+  S().safe = {};
+}
+
+Vec2 UISystem::SafeInsets() {
+  if (S().screen) return S().safe;
+  if (RenderHost* host = RenderHost::Current()) {
+    RenderContext ctx = host->renderContext();
+    return {float(ctx.safeTop), float(ctx.safeBottom)};
+  }
+  return {};
+}
+void UISystem::SetSafeInsets(Vec2 topBottom) { S().safe = topBottom; }
 
 void UISystem::Layout() {
   Vec2 screen = ScreenSize();
@@ -647,17 +665,19 @@ void UISystem::HandleEvent(const SDL_Event& e) {
       if (e.motion.which != SDL_TOUCH_MOUSEID) PointerMove({float(e.motion.x), float(e.motion.y)});
       break;
     case SDL_FINGERDOWN:
+      // Touches SDL makes from the mouse: the mouse events above carry them.
+      if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
       if (!S().pointer.finger) {
         S().pointer.finger = e.tfinger.fingerId;
         PointerDown({e.tfinger.x * screen.x, e.tfinger.y * screen.y});
       }
       break;
     case SDL_FINGERMOTION:
-      if (S().pointer.finger == e.tfinger.fingerId)
+      if (e.tfinger.touchId != SDL_MOUSE_TOUCHID && S().pointer.finger == e.tfinger.fingerId)
         PointerMove({e.tfinger.x * screen.x, e.tfinger.y * screen.y});
       break;
     case SDL_FINGERUP:
-      if (S().pointer.finger == e.tfinger.fingerId) {
+      if (e.tfinger.touchId != SDL_MOUSE_TOUCHID && S().pointer.finger == e.tfinger.fingerId) {
         S().pointer.finger.reset();
         PointerUp({e.tfinger.x * screen.x, e.tfinger.y * screen.y});
       }

@@ -43,6 +43,11 @@ class UISystem {
   static Vec2 ScreenSize();
   static void SetScreenSize(Vec2 pixels);
   static void ClearScreenSize();
+  // Pixels at the top (x) and bottom (y) of the screen that a display cut-out covers; the
+  // canvases with safeArea lay out between them. Default: the running App's; none without
+  // one or while SetScreenSize overrides the size (then SetSafeInsets sets them).
+  static Vec2 SafeInsets();
+  static void SetSafeInsets(Vec2 topBottom);
 
   // Recomputes every rectangle (layout groups first, scroll clamps after).
   static void Layout();
@@ -62,7 +67,8 @@ class UISystem {
   static void PointerDown(Vec2 screen);
   static void PointerMove(Vec2 screen);
   static void PointerUp(Vec2 screen);
-  // Mouse (left button), touch (first finger) and wheel events of the window backend.
+  // Mouse (left button), touch (first finger; the others move nothing until it lifts) and
+  // wheel events of the window backend, in the view's coordinates (App maps them).
   static void HandleEvent(const SDL_Event& e);
   static Vec2 pointerPosition();
   static bool pointerHeld();

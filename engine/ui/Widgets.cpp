@@ -178,7 +178,20 @@ void Canvas::ReadFields(const nlohmann::json& fields) {
       Get(r.type(), k, v, referenceResolution);
     else if (k == "matchWidthOrHeight")
       Get(r.type(), k, v, matchWidthOrHeight);
-    else
+    else if (k == "safeArea")
+      Get(r.type(), k, v, safeArea);
+    else if (k == "screenMatchMode") {
+      std::string mode = "matchWidthOrHeight";
+      Get(r.type(), k, v, mode);
+      if (mode == "matchWidthOrHeight")
+        screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
+      else if (mode == "expand")
+        screenMatchMode = ScreenMatchMode::Expand;
+      else if (mode == "shrink")
+        screenMatchMode = ScreenMatchMode::Shrink;
+      else
+        Log::Warning("Canvas: unknown screenMatchMode \"{}\"", mode);
+    } else
       return false;
     return true;
   });
@@ -192,8 +205,11 @@ void Canvas::OnDisable() {
 
 float Canvas::ScaleFor(Vec2 screen) const {
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
+  const float kw = screen.x / referenceResolution.x, kh = screen.y / referenceResolution.y;
+  if (screenMatchMode == ScreenMatchMode::Expand) return std::min(kw, kh);
+  if (screenMatchMode == ScreenMatchMode::Shrink) return std::max(kw, kh);
   float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
-  float lw = std::log2(screen.x / referenceResolution.x), lh = std::log2(screen.y / referenceResolution.y);
+  float lw = std::log2(kw), lh = std::log2(kh);
   return std::exp2(lw + (lh - lw) * m);
 }
 

@@ -91,15 +91,19 @@ class RectTransform : public Component {
 };
 
 // The root of a user-interface tree. Its rectangle is the whole window, in reference units
-// scaled as the scaler says.
+// scaled as the scaler says; with safeArea, the window less the strips at its top and
+// bottom that a display cut-out covers (UISystem::SafeInsets).
 class Canvas : public Component {
  public:
+  enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
   Canvas() = default;
   Canvas(const Canvas& o)
       : Component(o),
         sortingOrder(o.sortingOrder),
         referenceResolution(o.referenceResolution),
-        matchWidthOrHeight(o.matchWidthOrHeight) {}
+        matchWidthOrHeight(o.matchWidthOrHeight),
+        screenMatchMode(o.screenMatchMode),
+        safeArea(o.safeArea) {}
   void ReadFields(const nlohmann::json& fields) override;
   void OnEnable() override;
   void OnDisable() override;
@@ -108,6 +112,10 @@ class Canvas : public Component {
   Vec2 referenceResolution{1080.0f, 1920.0f};
   // 0: the width decides the scale, 1: the height; between: a blend of the two (in log space).
   float matchWidthOrHeight = 0.5f;
+  // Expand: the canvas is at least the reference size both ways, so nothing laid out for
+  // the reference leaves a screen of another shape; Shrink: at most the reference size.
+  ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
+  bool safeArea = false;
 
   // Screen pixels per canvas unit for a window of that size.
   float ScaleFor(Vec2 screen) const;

@@ -1,5 +1,6 @@
 #include "game/guide/BaseGuide.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/render/Camera.h"
@@ -69,7 +70,9 @@ void BaseGuide::Follow() {
       }
       const engine::Rect r = guidepages::ScreenRect(*node);
       const float k = eui::UISystem::ScaleOf(*node);
-      SetTip(*arrow, guidepages::ToCanvas({r.center().x, r.center().y - p.up * k}, *arrow));
+      // The tip stays on its target however small the target is drawn.
+      const float lift = std::min(p.up * k, r.height * 0.4f);
+      SetTip(*arrow, guidepages::ToCanvas({r.center().x, r.center().y - lift}, *arrow));
     } else if (p.where) {
       const std::optional<engine::Vec3> w = p.where();
       const engine::Camera* cam = engine::Camera::main();

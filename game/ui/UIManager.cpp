@@ -124,6 +124,41 @@ void UIManager::CloseCurPage() {
   }
 }
 
+namespace {
+
+// The page's close button: the first node, depth first, of one of the names pages give it.
+engine::ui::Button* CloseButtonOf(GameObject& go) {
+  static constexpr std::string_view kNames[] = {"btnClose", "closeBtn", "CloseBtn"};
+  for (std::string_view n : kNames)
+    if (go.name() == n)
+      if (auto* b = go.GetComponent<engine::ui::Button>()) return b;
+  for (engine::Transform* c : go.transform().children())
+    if (auto* b = CloseButtonOf(c->gameObject())) return b;
+  return nullptr;
+}
+
+}  // namespace
+
+UIManager::BackResult UIManager::Back() {
+  if (isLoad) return BackResult::Kept;
+  BasePage* top = nullptr;
+  for (auto* list : {&tipPages, &activePages}) {
+    std::erase_if(*list, [](const engine::Ref<BasePage>& p) { return !p; });
+    if (!list->empty()) {
+      top = list->back().Get();
+      break;
+    }
+  }
+  if (!top) return BackResult::NoPage;
+  if (engine::ui::Button* close = CloseButtonOf(top->gameObject())) {
+    if (!close->gameObject().activeInHierarchy() || !close->IsInteractable()) return BackResult::Kept;
+    close->onClick.Invoke();
+    return BackResult::Closed;
+  }
+  CloseCurPage();
+  return BackResult::Closed;
+}
+
 engine::Sequence UIManager::WaitPageLoadComplete() {
   while (isLoad) co_await engine::NextFrame{};
 }

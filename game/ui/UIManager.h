@@ -121,6 +121,17 @@ class UIManager {
 
   // Closes the topmost dialog or full screen and refocuses what lies below.
   static void CloseCurPage();
+  // The back key. The topmost dialog, else the topmost full screen, closes as its close
+  // button would: a button named "btnClose", "closeBtn" or "CloseBtn" on the page is
+  // clicked (what it does is the page's: a reward page pays out); a page without one
+  // closes through CloseCurPage. A close button that is hidden or switched off right now
+  // (a reveal still running) keeps its page. Nothing happens while a page loads.
+  enum class BackResult {
+    Closed,  // a page closed, or was asked to through its button
+    Kept,    // a page is open but cannot close now, or a page is loading
+    NoPage,  // nothing over the constant page: the caller may ask to leave the game
+  };
+  static BackResult Back();
   // Destroys every page of every layer and the top page, without OnClose.
   static void CloseAllPage();
   // True when the first active page is exactly a T.

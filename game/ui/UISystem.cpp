@@ -64,7 +64,10 @@ GameObject* Stretch(const char* name, GameObject* parent) {
 // The canvas when the build ships no "UICanvas" resource.
 GameObject* MakeDefaultCanvas() {
   GameObject* root = GameObject::Create("UISystem");
-  root->AddComponent<eui::Canvas>();
+  // Every phone shape shows the whole reference layout, with the bars clear of a cut-out.
+  auto* canvas = root->AddComponent<eui::Canvas>();
+  canvas->screenMatchMode = eui::Canvas::ScreenMatchMode::Expand;
+  canvas->safeArea = true;
   root->AddComponent<eui::RectTransform>();
   GameObject::Create("EventSystem", root);
   Stretch("Layer", root);

@@ -147,7 +147,8 @@ TEST(Options, OptionsTheEngineDoesNotKnowGoToTheHook) {
   EXPECT_EQ(parse({"calm"}).error, "unknown option 'calm'") << "only --options reach the hook";
 
   const std::string usage = UsageText(&hook);
-  EXPECT_NE(usage.find("[--screenshot FILE.png] [--speed N] [--calm]\n"), std::string::npos) << usage;
+  EXPECT_NE(usage.find("[--screenshot FILE.png] [--safe-area T,B] [--speed N] [--calm]\n"), std::string::npos)
+      << usage;
   EXPECT_NE(
       usage.find("\n  --speed N        how fast\n                   and more\n  --calm           no hurry\n"
                  "  --help           this text\n"),
@@ -238,14 +239,16 @@ TEST(AppDriver, RenderHooksReplaceThePatternInOrder) {
   PathsReset reset;
   AppOptions o;
   o.backend = Backend::Offscreen;
-  o.windowWidth = o.windowHeight = 32;
+  // Portrait: another shape would be letterboxed to a narrower view.
+  o.windowWidth = 18;
+  o.windowHeight = 32;
   o.dataDir = TempDir("hooks").string();
   App app(o);
   std::vector<int> order;
   app.AddRenderHook(2, [&](const RenderContext&) { order.push_back(2); });
   int id = app.AddRenderHook(1, [&](const RenderContext& ctx) {
     order.push_back(1);
-    EXPECT_EQ(ctx.width, 32);
+    EXPECT_EQ(ctx.width, 18);
   });
   app.StepFrame();
   app.RemoveRenderHook(id);

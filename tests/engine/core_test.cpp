@@ -139,6 +139,17 @@ TEST_F(PrefsTest, DataDirIsCreatedAndFilesReplacedWhole) {
   EXPECT_FALSE(fs::exists(fs::path(f) += ".tmp"));
   EXPECT_FALSE(ReadTextFile(dir / "none.txt"));
   EXPECT_FALSE(ReadTextFile(dir)) << "a folder is not a file";
+  EXPECT_TRUE(IsReadableFile(f));
+  EXPECT_FALSE(IsReadableFile(dir / "none.txt"));
+  EXPECT_FALSE(IsReadableFile(dir));
+
+  // Every byte value, over more than one read's chunk, and an empty file.
+  std::string bytes;
+  for (int i = 0; i < 40000; ++i) bytes.push_back(char(i * 7 % 256));
+  ASSERT_TRUE(WriteTextFile(f, bytes));
+  EXPECT_EQ(ReadTextFile(f), bytes);
+  ASSERT_TRUE(WriteTextFile(f, ""));
+  EXPECT_EQ(ReadTextFile(f), "");
 }
 
 // Resets run last registered first, each function once however often it registers, and

@@ -52,6 +52,8 @@ class StartedGame : public ::testing::Test {
   virtual std::filesystem::path AssetsDir() const {
     return std::filesystem::path(DINER_SOURCE_DIR) / "assets";
   }
+  // Last word on the run's options (a window size, a cut-out).
+  virtual void Configure(engine::AppOptions&) const {}
 
   void SetUp() override {
     dir = std::filesystem::temp_directory_path() /
@@ -72,6 +74,7 @@ class StartedGame : public ::testing::Test {
     }
     o.dataDir = dir.string();
     o.assetsDir = AssetsDir().string();
+    Configure(o);
     run = std::make_unique<GameRun>(o, GameOptions{}, report);
     run->hooks = hooks;
     ASSERT_TRUE(run->Init()) << run->error();

@@ -18,7 +18,8 @@ inline bool DinerBuilt() { return std::filesystem::exists(DINER_BINARY_DIR "/app
 
 // `env` goes before the program (for example "env -u DISPLAY").
 inline DinerRun RunDiner(const std::string& args, const std::string& env = "") {
-  std::string cmd = env + " " + DINER_BINARY_DIR "/app/diner " + args + " 2>&1";
+  // A cross build runs the program through its emulator (empty on a native build).
+  std::string cmd = env + " " DINER_EMULATOR " " DINER_BINARY_DIR "/app/diner " + args + " 2>&1";
   DinerRun r;
   FILE* p = ::popen(cmd.c_str(), "r");
   if (!p) return r;

@@ -27,6 +27,11 @@ int CurLevelId() {
 // ---- BoxColliderTools
 
 void BoxColliderTools::FitTable(engine::GameObject& go) {
+  if (!Fit(go, "table", engine::Bounds{}))
+    engine::Log::Error("关卡{0}:该制作台下没有任何table标签的物体:{1}", CurLevelId(), go.name());
+}
+
+bool BoxColliderTools::Fit(engine::GameObject& go, std::string_view tag, const engine::Bounds& fallback) {
   engine::Transform& t = go.transform();
   const engine::Vec3 pos = t.localPosition();
   const engine::Quat rot = t.localRotation();
@@ -37,21 +42,22 @@ void BoxColliderTools::FitTable(engine::GameObject& go) {
   engine::Bounds bounds{};
   bool any = false;
   for (engine::Renderer* r : go.GetComponentsInChildren<engine::Renderer>(true)) {
-    if (!r->gameObject().CompareTag("table")) continue;
+    if (!tag.empty() && !r->gameObject().CompareTag(tag)) continue;
     if (!any)
       bounds = r->bounds();
     else
       bounds.Encapsulate(r->bounds());
     any = true;
   }
-  if (!any) engine::Log::Error("关卡{0}:该制作台下没有任何table标签的物体:{1}", CurLevelId(), go.name());
   t.SetLocalPosition(pos);
   t.SetLocalRotation(rot);
   t.SetLocalScale(scale);
+  if (!any) bounds = fallback;
   engine::BoxCollider* box = go.GetComponent<engine::BoxCollider>();
   if (!box) box = go.AddComponent<engine::BoxCollider>();
   box->data.size = {bounds.size().x, bounds.size().y, bounds.size().z};
   box->data.center = {bounds.center.x, bounds.center.y, bounds.center.z};
+  return any;
 }
 
 // ---- PreOpenObjMono

@@ -5,6 +5,7 @@
 // card box that opens on a tap. Every change of unlock, level or open slots is saved.
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/scene/Object.h"
@@ -19,11 +20,15 @@ class ProductionMono;
 class StarConfig;
 struct BuildData;
 
-// Fits a box collider to the renderers tagged "table" under an object, measured with the
-// object at the world origin, unrotated and unscaled.
+// Fits box colliders to renderers under an object, measured with the object at the world
+// origin, unrotated and unscaled.
 class BoxColliderTools {
  public:
+  // Around the renderers tagged "table" (a station's counter).
   static void FitTable(engine::GameObject& go);
+  // Around the renderers tagged `tag`, every renderer when it is empty; the box is
+  // `fallback` (local bounds) and the answer false when there are none.
+  static bool Fit(engine::GameObject& go, std::string_view tag, const engine::Bounds& fallback);
 };
 
 // On a card box: the slot it stands for.

@@ -12,38 +12,17 @@
 #include "game/framework/GameEventCode.h"
 #include "game/services/GuideManager.h"
 #include "game/sim/BuildManager.h"
+#include "game/sim/BuildMono.h"
 #include "game/util/CoordinateTools.h"
 
 namespace {
 
 const engine::RunStateReset kForget{"InvestorManager hooks", [] { InvestorManager::hooks() = {}; }};
 
-// A box collider around every renderer of the figure, so a tap anywhere on it hits.
+// A box collider around every renderer of the figure, so a tap anywhere on it hits; a
+// figure without renderers gets one of a person's size.
 void FitCollider(engine::GameObject& go) {
-  engine::Transform& t = go.transform();
-  const engine::Vec3 pos = t.localPosition();
-  const engine::Quat rot = t.localRotation();
-  const engine::Vec3 scale = t.localScale();
-  t.SetPosition({0, 0, 0});
-  t.SetRotation(engine::Quat{});
-  t.SetLocalScale({1, 1, 1});
-  engine::Bounds bounds{};
-  bool any = false;
-  for (engine::Renderer* r : go.GetComponentsInChildren<engine::Renderer>(true)) {
-    if (!any)
-      bounds = r->bounds();
-    else
-      bounds.Encapsulate(r->bounds());
-    any = true;
-  }
-  t.SetLocalPosition(pos);
-  t.SetLocalRotation(rot);
-  t.SetLocalScale(scale);
-  if (!any) bounds = {{0, 0.9f, 0}, {0.4f, 0.9f, 0.4f}};
-  engine::BoxCollider* box = go.GetComponent<engine::BoxCollider>();
-  if (!box) box = go.AddComponent<engine::BoxCollider>();
-  box->data.size = {bounds.size().x, bounds.size().y, bounds.size().z};
-  box->data.center = {bounds.center.x, bounds.center.y, bounds.center.z};
+  BoxColliderTools::Fit(go, "", {{0, 0.9f, 0}, {0.4f, 0.9f, 0.4f}});
 }
 
 }  // namespace

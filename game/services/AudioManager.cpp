@@ -40,6 +40,7 @@ struct State {
   std::string musicClip, ambientClip;
   Mix_Music* music = nullptr;
   engine::ObjectRef object;
+  int64_t droppedShots = 0;  // effects not played because every channel was busy
 };
 
 State& S() {
@@ -185,8 +186,11 @@ void AudioManager::PlayOneShot(std::string_view clipName) {
       if (!clip->chunk) clip->chunk = Mix_LoadWAV_RW(Stream(*clip), 1);
       if (!clip->chunk)
         engine::Log::Error("audio: cannot decode \"{}\": {}", clipName, Mix_GetError());
-      else if (Mix_PlayChannel(-1, clip->chunk, 0) < 0)
-        engine::Log::Warning("audio: no free channel for \"{}\"", clipName);
+      else if (Mix_PlayChannel(-1, clip->chunk, 0) < 0 && s.droppedShots++ == 0)
+        // A busy restaurant overlaps more effects than there are channels; dropping one is
+        // harmless, and a line for each would bury the log.
+        engine::Log::Warning("audio: no free channel for \"{}\"; effects dropped later are not logged",
+                             clipName);
     }
     Timer::Wait(float(clip->length), [name = std::string(clipName)] {
       auto it = S().playeredNames.find(name);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/app/App.h"
+#include "engine/core/Log.h"
 #include "game/config/ConfigManager.h"
 #include "game/data/GameData.h"
 #include "game/services/AudioManager.h"
@@ -63,6 +64,20 @@ TEST_F(Audio, FourCopiesOfAClipPlayAtOnceAndTheCountFallsWhenTheyEnd) {
   EXPECT_EQ(AudioManager::PlayingCount(AudioName::Click), 0);
   AudioManager::PlayOneShot(AudioName::Click);
   EXPECT_EQ(Plays(AudioName::Click, AudioChannel::Shot), 5);
+}
+
+// More effects at once than channels (four copies of each of several clips): the extra
+// ones are dropped with one log line, not one line each.
+TEST_F(Audio, EffectsBeyondTheChannelsAreDroppedWithOneLogLine) {
+  engine::LogCapture log;
+  for (int round = 0; round < 3; ++round)
+    for (std::string_view name :
+         {AudioName::Click, AudioName::Receiving, AudioName::Give, AudioName::gold, AudioName::diamond})
+      for (int i = 0; i < 4; ++i) AudioManager::PlayOneShot(name);
+  int lines = 0;
+  for (const engine::LogEntry& e : log.Entries())
+    lines += e.text.find("no free channel") != std::string::npos;
+  EXPECT_EQ(lines, 1);
 }
 
 TEST_F(Audio, SoundOffSilencesEffectsAndNeverStartsTheMusic) {

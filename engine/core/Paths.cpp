@@ -7,6 +7,7 @@
 #include <unistd.h>
 #endif
 
+#include <cerrno>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -137,23 +138,25 @@ bool IsReadableFile(const std::filesystem::path& file) {
 bool WriteTextFile(const std::filesystem::path& file, std::string_view text) {
   std::filesystem::path tmp = file;
   tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      Log::Error("cannot write {}", tmp.string());
-      return false;
-    }
-    out.write(text.data(), std::streamsize(text.size()));
-    out.flush();
-    if (!out) {
-      Log::Error("cannot write {}", tmp.string());
-      out.close();
-      std::error_code ec;
-      std::filesystem::remove(tmp, ec);
-      return false;
-    }
+  // Whatever stands under the temporary name (a link left there, say) is only a name to
+  // drop: the new file is made afresh and never opened through a link.
+  ::unlink(tmp.c_str());
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  bool ok = fd >= 0;
+  for (size_t done = 0; ok && done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += size_t(n);
   }
+  if (fd >= 0 && ::close(fd) != 0) ok = false;
   std::error_code ec;
+  if (!ok) {
+    Log::Error("cannot write {}", tmp.string());
+    if (fd >= 0) std::filesystem::remove(tmp, ec);
+    return false;
+  }
+  // A rename replaces the name itself, so a link under `file` is replaced, not followed.
   std::filesystem::rename(tmp, file, ec);
   if (ec) {
     Log::Error("cannot replace {}: {}", file.string(), ec.message());

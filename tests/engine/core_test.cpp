@@ -152,6 +152,25 @@ TEST_F(PrefsTest, DataDirIsCreatedAndFilesReplacedWhole) {
   EXPECT_EQ(ReadTextFile(f), "");
 }
 
+// Links under the file's names are never written through: the preferences and other
+// files would otherwise land wherever a link points.
+TEST_F(PrefsTest, LinksUnderAReplacedFilesNamesAreNotFollowed) {
+  Paths::SetDataDir(dir);
+  ASSERT_TRUE(Paths::EnsureDataDir());
+  const fs::path f = dir / "x.txt", tmp = fs::path(f) += ".tmp";
+  const fs::path outside = dir / "outside.txt", outsideToo = dir / "outside2.txt";
+  std::ofstream(outside) << "keep";
+  std::ofstream(outsideToo) << "keep too";
+  fs::create_symlink(outside, tmp);
+  fs::create_symlink(outsideToo, f);
+  ASSERT_TRUE(WriteTextFile(f, "new"));
+  EXPECT_EQ(ReadTextFile(outside), "keep");
+  EXPECT_EQ(ReadTextFile(outsideToo), "keep too");
+  EXPECT_FALSE(fs::is_symlink(f));
+  EXPECT_EQ(ReadTextFile(f), "new");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(tmp)));
+}
+
 // Resets run last registered first, each function once however often it registers, and
 // stay registered for the next run.
 TEST(RunStateTest, EndRunCallsEveryResetOnceLastRegisteredFirst) {

@@ -41,6 +41,7 @@ struct State {
   Mix_Music* music = nullptr;
   engine::ObjectRef object;
   int64_t droppedShots = 0;  // effects not played because every channel was busy
+  bool paused = false;       // by a loss of focus
 };
 
 State& S() {
@@ -75,6 +76,19 @@ const engine::RunStateReset kForget{"AudioManager", &Forget};
 // The persistent object's part: the device goes with the run's world.
 class AudioManagerHost : public engine::Component {
  public:
+  // A phone app in the background must fall silent.
+  void OnApplicationFocus(bool hasFocus) override {
+    State& s = S();
+    if (!s.device || s.paused == !hasFocus) return;
+    s.paused = !hasFocus;
+    if (s.paused) {
+      Mix_Pause(-1);
+      Mix_PauseMusic();
+    } else {
+      Mix_Resume(-1);
+      Mix_ResumeMusic();
+    }
+  }
   void OnDestroy() override {
     CloseDevice();
     S().created = false;
@@ -280,3 +294,5 @@ bool AudioManager::HasDevice() {
   Create();
   return S().device;
 }
+
+bool AudioManager::IsPaused() { return S().paused; }

@@ -60,4 +60,7 @@ class AudioManager {
   static double ClipLength(std::string_view clipName);
   // Whether an audio device opened (false: plays are recorded, nothing is heard).
   static bool HasDevice();
+  // Whether sound and music are paused because the game lost focus (a phone in the
+  // background); they go on where they were when it comes back.
+  static bool IsPaused();
 };

@@ -1,6 +1,7 @@
 // Sound and haptics as the player's switches leave them, read from the records the
 // managers keep (the dummy audio driver plays nothing): the shipped clips, at most four
 // copies of one clip at once, sound and music off, the ambient loop, and vibration.
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -78,6 +79,24 @@ TEST_F(Audio, EffectsBeyondTheChannelsAreDroppedWithOneLogLine) {
   for (const engine::LogEntry& e : log.Entries())
     lines += e.text.find("no free channel") != std::string::npos;
   EXPECT_EQ(lines, 1);
+}
+
+// Focus lost (a phone sent to the background) pauses every channel and the music; focus
+// back resumes them.
+TEST_F(Audio, LosingFocusPausesTheSoundAndGainingItResumes) {
+  ASSERT_TRUE(AudioManager::HasDevice());
+  AudioManager::PlayOneShot(AudioName::Give);
+  SDL_Event e{};
+  e.type = SDL_APP_DIDENTERBACKGROUND;
+  app->PushEvent(e);
+  app->StepFrame();
+  EXPECT_TRUE(AudioManager::IsPaused());
+  EXPECT_GT(Mix_Paused(-1), 0);
+  e.type = SDL_APP_DIDENTERFOREGROUND;
+  app->PushEvent(e);
+  app->StepFrame();
+  EXPECT_FALSE(AudioManager::IsPaused());
+  EXPECT_EQ(Mix_Paused(-1), 0);
 }
 
 TEST_F(Audio, SoundOffSilencesEffectsAndNeverStartsTheMusic) {

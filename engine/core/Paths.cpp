@@ -135,6 +135,21 @@ bool IsReadableFile(const std::filesystem::path& file) {
   return true;
 }
 
+bool WriteAll(int fd, std::string_view text) {
+  const char* p = text.data();
+  size_t left = text.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= size_t(n);
+  }
+  return true;
+}
+
 bool WriteTextFile(const std::filesystem::path& file, std::string_view text) {
   std::filesystem::path tmp = file;
   tmp += ".tmp";
@@ -142,13 +157,7 @@ bool WriteTextFile(const std::filesystem::path& file, std::string_view text) {
   // drop: the new file is made afresh and never opened through a link.
   ::unlink(tmp.c_str());
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  bool ok = fd >= 0;
-  for (size_t done = 0; ok && done < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += size_t(n);
-  }
+  bool ok = fd >= 0 && WriteAll(fd, text);
   if (fd >= 0 && ::close(fd) != 0) ok = false;
   std::error_code ec;
   if (!ok) {

@@ -37,6 +37,9 @@ class Paths {
 std::optional<std::string> ReadTextFile(const std::filesystem::path& file);
 // Whether ReadTextFile can open the file (a folder is none), asked the same way.
 bool IsReadableFile(const std::filesystem::path& file);
+// Writes every byte of `text` to an open descriptor, again after an interruption. False,
+// with errno set, when the descriptor refuses.
+bool WriteAll(int fd, std::string_view text);
 // Writes through a temporary file in the same folder renamed over the target, so a crash
 // leaves either the old or the new text. False (and logged) on failure.
 bool WriteTextFile(const std::filesystem::path& file, std::string_view text);

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 #include "engine/core/WallClock.h"
 
 namespace fs = std::filesystem;
@@ -16,21 +17,6 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string ErrnoText() { return std::strerror(errno); }
-
-bool WriteAll(int fd, std::string_view text) {
-  const char* p = text.data();
-  size_t left = text.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= size_t(n);
-  }
-  return true;
-}
 
 // What is at `file`, without following a link.
 enum class Kind { Missing, Regular, Other };
@@ -187,7 +173,7 @@ bool SaveFile::Write(std::string_view text, bool sync) {
     engine::Log::Error("Save failed: cannot create {0} ({1})", temp_.string(), ErrnoText());
     return false;
   }
-  bool ok = WriteAll(fd, text) && ::ftruncate(fd, off_t(text.size())) == 0;
+  bool ok = engine::WriteAll(fd, text) && ::ftruncate(fd, off_t(text.size())) == 0;
   if (ok && sync) ok = ::fsync(fd) == 0;
   if (::close(fd) != 0) ok = false;
   if (!ok) {

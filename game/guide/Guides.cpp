@@ -1,7 +1,6 @@
 #include "game/guide/Guides.h"
 
 #include <functional>
-#include <iterator>
 #include <map>
 
 #include "engine/core/Log.h"
@@ -273,13 +272,14 @@ void Guide82::OnOpen() {
         if (rows.size() > 1) return &rows[1]->gameObject();
         // Nothing of the open tab's kind is owned (the box gave another kind): the tab of
         // the first kind that is, so the list has an item to point at once it is tapped.
-        constexpr EquipmentType kinds[] = {EquipmentType::HEAD, EquipmentType::BODY, EquipmentType::HAND};
+        // The tabs stand in the order of the kinds' values.
         engine::GameObject* group = gp::Node(gp::Page("EquipPage"), "ToggleGroup");
         if (!group) return nullptr;
-        size_t tab = 0;
+        int tab = 0;
         for (engine::Transform* c : group->transform().children()) {
           if (!c->gameObject().GetComponent<engine::ui::Toggle>()) continue;
-          if (tab < std::size(kinds) && !GameData::GetOwnedEquipmentWithSequence(kinds[tab]).empty())
+          if (tab <= int(EquipmentType::HAND) &&
+              !GameData::GetOwnedEquipmentWithSequence(EquipmentType(tab)).empty())
             return &c->gameObject();
           ++tab;
         }

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -137,13 +136,7 @@ bool WriteBuffered(bool sync) {
   }
   chunk += s.pending;
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-  bool ok = fd >= 0;
-  for (size_t done = 0; ok && done < chunk.size();) {
-    const ssize_t n = ::write(fd, chunk.data() + done, chunk.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += size_t(n);
-  }
+  bool ok = fd >= 0 && engine::WriteAll(fd, chunk);
   if (fd >= 0) {
     if (sync && ok) ::fsync(fd);
     ok = ::close(fd) == 0 && ok;

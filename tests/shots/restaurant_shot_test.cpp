@@ -161,20 +161,25 @@ TEST_P(RestaurantShot, StationsStaffAndCustomersShowAfterAMinuteOfPlay) {
         << look.model << " of staff kind " << int(model->Type);
   }
 
-  // Customers of a walking restaurant: one of the level's customer models shows.
-  if (row->CustomerType != CustomerType::Car) {
-    bool any = false;
-    std::string tried;
+  // Each look of the level's customer models, none of which the empty restaurant shows.
+  std::string tried;
+  const auto eachCustomerLook = [&](const std::function<void(const Look&)>& f) {
     for (const ModelConfig* model : ConfigManager::GetConfigs<ModelConfig>()) {
       if (model->Level != GetParam() || model->Type != ModelType::Customer) continue;
       std::string pieces = model->ModelPrefab + ",";
       for (size_t at = 0, comma; (comma = pieces.find(',', at)) != std::string::npos; at = comma + 1) {
         const Look look = LookOf("npc" + pieces.substr(at, comma - at));
         EXPECT_FALSE(Shows(empty, look)) << look.model << " looks like part of the empty restaurant";
-        any = any || Shows(p, look);
         tried += " " + look.model;
+        f(look);
       }
     }
+  };
+
+  // Customers of a walking restaurant: one of the level's customer models shows.
+  if (row->CustomerType != CustomerType::Car) {
+    bool any = false;
+    eachCustomerLook([&](const Look& look) { any = any || Shows(p, look); });
     EXPECT_TRUE(any) << "no customer among" << tried;
   }
 
@@ -196,18 +201,10 @@ TEST_P(RestaurantShot, StationsStaffAndCustomersShowAfterAMinuteOfPlay) {
         }
     const Rect road{x0, y0, x1 - x0, y1 - y0};
     int onRoad = 0, emptyRoad = 0;
-    std::string tried;
-    for (const ModelConfig* model : ConfigManager::GetConfigs<ModelConfig>()) {
-      if (model->Level != GetParam() || model->Type != ModelType::Customer) continue;
-      std::string pieces = model->ModelPrefab + ",";
-      for (size_t at = 0, comma; (comma = pieces.find(',', at)) != std::string::npos; at = comma + 1) {
-        const Look look = LookOf("npc" + pieces.substr(at, comma - at));
-        EXPECT_FALSE(Shows(empty, look)) << look.model << " looks like part of the empty restaurant";
-        onRoad += p.CountLike(look.main, road);
-        emptyRoad += empty.CountLike(look.main, road);
-        tried += " " + look.model;
-      }
-    }
+    eachCustomerLook([&](const Look& look) {
+      onRoad += p.CountLike(look.main, road);
+      emptyRoad += empty.CountLike(look.main, road);
+    });
     EXPECT_GT(onRoad, 100) << "no car on the route among" << tried;
     EXPECT_LT(emptyRoad, 5) << "the empty route has car colours";
   }

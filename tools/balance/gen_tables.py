@@ -8,7 +8,8 @@ Every number comes from the few named curves and targets at the top of this file
 each restaurant the generator solves the sell-price growth so that the fully built
 restaurant earns its target income, then plays the restaurant with a greedy player (buy
 whatever pays back soonest) and scales the restaurant's costs until that player reaches
-the restaurant's `Cost` in the target number of minutes. The prices it plays with are
+the restaurant's `Cost` in the target number of minutes over the live pace. The model's
+income and pace carry factors measured on the live game (scripts/balance). The prices it plays with are
 computed like the game computes them: default price times one band factor per level step,
 exact decimals, truncated at the end; the sale price times the star income and the price
 attributes.
@@ -38,12 +39,23 @@ INT_MAX = 2**31 - 1
 FIRST_INCOME_PER_MIN = 300000.0
 INCOME_RATIO = 100.0
 
-# Minutes a sensible (greedy) player needs from opening a restaurant to holding its Cost
-# with every station at its highest level.
-TARGET_MINUTES = [22, 28, 32, 35, 38, 42, 46, 50]
+# Minutes the autoplayer (scripts/balance) needs from opening a restaurant to moving on:
+# holding its Cost with every station at its highest level.
+TARGET_MINUTES = [23, 27, 31, 35, 39, 43, 47, 52]
+
+# The model against the live game, as scripts/balance measures it (the mean of seeds 1 to 3,
+# balance_report.py --calibrate): measured again after a change of the curves or the game,
+# and put back here until the measured and the used factors agree.
+# LIVE_UNITS: the units a fully built restaurant serves in the live game over the model's
+# throughput (the model's single trips and arrival times miss what the scenes add; measured
+# over the few minutes between built out and moving on, so within about 15 %).
+LIVE_UNITS = [0.95, 0.82, 0.81, 1.25, 0.67, 0.48, 0.73, 0.53]
+# LIVE_PACE: the autoplayer's minutes to move on over the model's greedy player's (it buys
+# whatever it can at once and never saves up; the model's player does).
+LIVE_PACE = [0.79, 0.726, 0.94, 1.349, 1.153, 0.953, 1.134, 1.201]
 
 # The Cost to move on is this many minutes of the fully built restaurant's income.
-COST_MINUTES = 4.0
+COST_MINUTES = 3.0
 
 # Level-1 sell price of a restaurant's first commodity; each restaurant starts this many
 # times higher (kept small enough that every int column stays below 2^31).
@@ -427,7 +439,7 @@ class Restaurant:
         units = min(units, slot_rate)
         prices = [self.sell[i][st["lv"][i]] * self.star_income(st["lv"][i]) * price_mul[i]
                   for i in open_]
-        return units * (sum(prices) / len(prices)) * all_price
+        return units * LIVE_UNITS[self.index] * (sum(prices) / len(prices)) * all_price
 
     def full_state(self):
         return dict(lv=[self.max_level] * self.n, bought=list(range(len(self.upgrades))))
@@ -577,6 +589,10 @@ class Restaurant:
         self.up_growth = best[1]
         self.build_tables()
         self.minutes, self.timeline = self.play()
+
+    def live_minutes(self):
+        """What the live autoplayer should take: the model's minutes at the live pace."""
+        return self.minutes * LIVE_PACE[self.index]
 
     def first_ten_minutes(self):
         """How many purchases the greedy player makes in its first ten minutes."""
@@ -949,7 +965,7 @@ def build_restaurants():
         target = FIRST_INCOME_PER_MIN * INCOME_RATIO**i
         r.target_income = target
         r.solve_sell_growth(target)
-        r.solve_costs(TARGET_MINUTES[i])
+        r.solve_costs(TARGET_MINUTES[i] / LIVE_PACE[i])
         r.cost_value = r.level_cost()
         rs.append(r)
     # One offline ratio for the game: the mean over restaurants of the share it needs.
@@ -1037,17 +1053,17 @@ def dump(rows):
 
 def report(rs, ratio, out):
     out.write("Economy check (greedy player, model of gold per minute):\n")
-    out.write("%-3s %-18s %5s %7s %10s %10s %8s %8s %9s %6s\n" % (
-        "lv", "restaurant", "maxLv", "sell x", "income/m", "Cost", "minutes", "x prev",
+    out.write("%-3s %-18s %5s %7s %10s %10s %8s %6s %8s %9s %6s\n" % (
+        "lv", "restaurant", "maxLv", "sell x", "income/m", "Cost", "minutes", "live", "x prev",
         "buys@10m", "offl%"))
     prev = None
     for r in rs:
         inc = r.income(r.full_state()) * 60
         ratio_prev = "" if prev is None else "%.0f" % (inc / prev)
         offline = float(ratio) * r.shown_sum / inc * 100
-        out.write("%-3d %-18s %5d %7s %10s %10s %8.1f %8s %9d %5.0f%%  up x %s\n" % (
+        out.write("%-3d %-18s %5d %7s %10s %10s %8.1f %6.1f %8s %9d %5.0f%%  up x %s\n" % (
             r.id, r.plan["name"][:18], r.max_level, float_text(r.sell_growth),
-            money_text(inc), money_text(r.cost_value), r.minutes, ratio_prev,
+            money_text(inc), money_text(r.cost_value), r.minutes, r.live_minutes(), ratio_prev,
             r.first_ten_minutes(), offline, r.up_growth))
         prev = inc
     out.write("Income at sensible levels (minute: gold per minute) for each restaurant:\n")
@@ -1067,7 +1083,8 @@ def report(rs, ratio, out):
 README_HEAD = """# Balance tables
 
 Written by tools/balance/gen_tables.py; edit the curves at the top of that script and run it
-again (it prints the economy check below; `--check` fails when these files are stale).
+again (it prints the economy check below; `--check` fails when these files are stale), then
+measure the live game with scripts/balance.
 Never edit the JSON by hand. tools/balance/test_gen_tables.py checks the price model and
 the cross-table checks.
 
@@ -1078,9 +1095,14 @@ the cross-table checks.
   {ratio:g} times the previous one after that, so late restaurants count in B, T, aa and ab.
 - Prices by level: one band per commodity, `SellPrice` "max|g" and `UpgradePrice` "max|h".
   g is solved so the fully built restaurant meets its income; h (faster than g, so each
-  level pays back a little slower) is solved so a greedy player (always buys what pays back
-  soonest) holds the restaurant's `Cost` with every station maxed after the target minutes
-  ({targets}). `Cost` is {cost_minutes:g} minutes of the full income.
+  level pays back a little slower) is solved so the model's greedy player (buys what pays
+  back soonest) holds the restaurant's `Cost` with every station maxed after the target
+  minutes ({targets}) over the live pace. `Cost` is {cost_minutes:g} minutes of the full
+  income.
+- The model is calibrated against the live game (scripts/balance, seed 1 to 3): the live
+  units a fully built restaurant serves over the model's ({units}) and the live
+  autoplayer's minutes over the greedy player's ({pace}). The check's "live" column is the
+  model's minutes times that pace: what scripts/balance should measure.
 - Within a restaurant commodity i sells for {step:g}^i times the first and takes one more
   second to make; a level-1 upgrade costs {upstart:g} level-1 units. Station i opens at
   {spacing:g} x i of the way and costs {unlock_min:g} minute(s) of the income sensible play has
@@ -1091,7 +1113,7 @@ the cross-table checks.
 - Income model: customers and staff start at one each; an order takes `OrderTime`
   ({order_time:g} s) plus, per unit, the making time and the walk; orders are limited by
   staff, by customers (walk in, wait) and by open slots; cars add lines per order and the
-  ordering point limits them. Restaurant 1 is gentle: cheap customers and a clerk first,
+  ordering point limits them; the units are then scaled by the live factor. Restaurant 1 is gentle: cheap customers and a clerk first,
   {first_buys} purchases in its first ten minutes (first ones at {first_times}).
 - Offline: `Offline_RewardRatio` makes the offline minute about {offline:.0%} of a live
   minute (a single constant for the game, so the share varies by restaurant, see the
@@ -1168,7 +1190,8 @@ def readme_text(rs, tables, report_text):
         cost_minutes=COST_MINUTES, step=COMMODITY_PRICE_STEP, upstart=UPGRADE_START,
         spacing=UNLOCK_SPACING, unlock_min=UNLOCK_MINUTES, upgrade_min=UPGRADE_MINUTES,
         star_s=STAR_GOLD_SECONDS, order_time=ORDER_TIME, offline=OFFLINE_SHARE,
-        investor=INVESTOR_MINUTES, start_ratio=SELL_START_RATIO, report=report_text)
+        investor=INVESTOR_MINUTES, start_ratio=SELL_START_RATIO, report=report_text,
+        units=", ".join("%g" % u for u in LIVE_UNITS), pace=", ".join("%g" % p for p in LIVE_PACE))
     out = [head, "## Asset keys the rows name\n"]
     for title, keys in asset_keys(tables):
         out.append("- %s:\n  %s\n" % (title, ", ".join(keys)))

@@ -157,8 +157,8 @@ def problems(rs, seed):
         name = "seed %s restaurant %d" % (seed, r.level)
         moved = r.minutes("movedOn")
         if r.tainted():
-            skipped.append("%s: entered with %s gold over its opening %s (paid by the restaurant "
-                           "before after the move); moved on after %s minutes"
+            skipped.append("%s: entered with %s gold over its opening %s (an order of the "
+                           "restaurant before paid after the move); moved on after %s minutes"
                            % (name, money(r.carried), money(r.opening), fmt_min(moved)))
             prev = None
             continue
@@ -302,7 +302,7 @@ def calibration(runs):
     model, _ = g.build_restaurants()
     units, pace = [], []
     for m in model:
-        live = [r for rs in runs.values() for r in rs if r.level == m.id]
+        live = [r for rs in runs.values() for r in rs if r.level == m.id and not r.tainted()]
         inc = [r.income_built() for r in live if r.income_built()]
         moved = [r.minutes("movedOn") for r in live if r.minutes("movedOn") is not None]
         target = m.income(m.full_state()) * 60

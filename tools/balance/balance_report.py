@@ -207,18 +207,20 @@ def table(rs):
 def spread(runs):
     levels = sorted({r.level for rs in runs.values() for r in rs})
     rows = ["| Restaurant | moved on (min – max) | longest wait, first 10 min (max) | "
-            "longest wait (max) | income/min built (min – max) |", "|---|---|---|---|---|"]
+            "longest wait (max) | income/min built (min – max) | seeds |",
+            "|---|---|---|---|---|---|"]
     for lv in levels:
-        rs = [r for x in runs.values() for r in x if r.level == lv]
+        every = [r for x in runs.values() for r in x if r.level == lv]
+        rs = [r for r in every if not r.tainted()]  # the ones listed as not judged apart
         moved = [r.minutes("movedOn") for r in rs if r.minutes("movedOn") is not None]
         early = [r.longest_wait(EARLY_MINUTES * 60.0) for r in rs]
         early = [w for w in early if w is not None]
         waits = [w for w in (r.longest_wait() for r in rs) if w is not None]
         inc = [i for i in (r.income_built() for r in rs) if i]
-        rows.append("| %d | %s | %s | %s | %s |" % (
+        rows.append("| %d | %s | %s | %s | %s | %d of %d |" % (
             lv, "%.1f – %.1f" % (min(moved), max(moved)) if moved else "–",
             fmt_s(max(early)) if early else "–", fmt_s(max(waits)) if waits else "–",
-            "%s – %s" % (money(min(inc)), money(max(inc))) if inc else "–"))
+            "%s – %s" % (money(min(inc)), money(max(inc))) if inc else "–", len(rs), len(every)))
     return "\n".join(rows) + "\n"
 
 

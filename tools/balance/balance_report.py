@@ -276,6 +276,10 @@ def plots(runs, out_dir):
     for s, x in runs.items():
         ax.plot([r.level for r in x], [r.minutes("movedOn") or float("nan") for r in x], "o-",
                 label="seed %s" % s)
+    carried = [r for x in runs.values() for r in x if r.tainted() and r.minutes("movedOn")]
+    if carried:
+        ax.plot([r.level for r in carried], [r.minutes("movedOn") for r in carried], "x",
+                color="red", ms=12, label="entered with carried gold (not judged)")
     ax.axhspan(*MOVE_ON_MINUTES, color="green", alpha=0.1)
     ax.set_xlabel("restaurant")
     ax.set_ylabel("minutes to move on")

@@ -69,8 +69,10 @@ TEST(MovingOn, ANewPlayerPassesEveryRestaurantInTwentyToSixtyMinutesBuyingEveryM
     EXPECT_GE(moved, kMinMinutes) << r.dump();
     EXPECT_LE(moved, kMaxMinutes) << r.dump();
     // The next restaurant starts where this one was left.
-    EXPECT_NEAR(entries[i + 1]["enteredMinute"].get<double>(), r["enteredMinute"].get<double>() + moved,
-                0.05);
+    if (i + 1 < entries.size()) {
+      EXPECT_NEAR(entries[i + 1]["enteredMinute"].get<double>(), r["enteredMinute"].get<double>() + moved,
+                  0.05);
+    }
     entered = r["enteredMinute"].get<double>() + moved;
   }
   if (entries.size() > 8) {

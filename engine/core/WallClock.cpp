@@ -13,6 +13,11 @@ struct ClockState {
   std::optional<int64_t> frozenUtcMillis;
   int64_t shiftMillis = 0;
   std::optional<int64_t> zoneOffset;
+  // The zone's offset at one UTC second, as localtime_r gave it: the fixed tick asks many
+  // times a second, and within one second the answer cannot change.
+  bool offsetAtSecond = false;
+  int64_t offsetSecond = 0;
+  int64_t offset = 0;
 };
 
 ClockState& State() {
@@ -44,14 +49,20 @@ int64_t WallClock::ZoneOffsetSeconds(int64_t utcSeconds) {
   // soon enough for a traveller.
   static std::optional<std::chrono::steady_clock::time_point> lastZoneRead;
   const auto now = std::chrono::steady_clock::now();
+  ClockState& kept = State();
   if (!lastZoneRead || now - *lastZoneRead >= std::chrono::minutes(1)) {
     tzset();
     lastZoneRead = now;
+    kept.offsetAtSecond = false;
   }
+  if (kept.offsetAtSecond && kept.offsetSecond == utcSeconds) return kept.offset;
   std::time_t t = static_cast<std::time_t>(utcSeconds);
   std::tm local{};
-  if (localtime_r(&t, &local) == nullptr) return 0;
-  return static_cast<int64_t>(local.tm_gmtoff);
+  const int64_t offset = localtime_r(&t, &local) == nullptr ? 0 : static_cast<int64_t>(local.tm_gmtoff);
+  kept.offsetAtSecond = true;
+  kept.offsetSecond = utcSeconds;
+  kept.offset = offset;
+  return offset;
 }
 
 int64_t WallClock::LocalMillis() {
@@ -63,6 +74,7 @@ void WallClock::SetUtcMillis(int64_t utcMillis) {
   ClockState& s = State();
   s.frozenUtcMillis = utcMillis;
   s.shiftMillis = 0;
+  s.offsetAtSecond = false;  // a clock set anew may come with a zone set anew
 }
 
 void WallClock::AdvanceMillis(int64_t millis) { State().shiftMillis += millis; }

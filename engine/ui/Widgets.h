@@ -125,13 +125,23 @@ class Canvas : public Component {
 // off disables its controls.
 class CanvasGroup : public Component {
  public:
-  CanvasGroup() = default;
+  CanvasGroup() { ++live_; }
   CanvasGroup(const CanvasGroup& o)
-      : Component(o), alpha(o.alpha), blocksRaycasts(o.blocksRaycasts), interactable(o.interactable) {}
+      : Component(o), alpha(o.alpha), blocksRaycasts(o.blocksRaycasts), interactable(o.interactable) {
+    ++live_;
+  }
+  ~CanvasGroup() override { --live_; }
   void ReadFields(const nlohmann::json& fields) override;
+  // Whether any group exists: most screens have none, and then no control needs to look up
+  // its parents for one.
+  static bool AnyLive() { return live_ != 0; }
   float alpha = 1.0f;
   bool blocksRaycasts = true;
   bool interactable = true;
+
+ private:
+  // Counts objects, not run state: a group outliving a run still counts until it goes.
+  static inline int live_ = 0;
 };
 
 // Clips the drawing and the hits of its subtree to its rectangle.
@@ -310,7 +320,8 @@ class Selectable : public Component {
 
  protected:
   bool ReadSelectableField(const std::string& key, const nlohmann::json& v);
-  ObjectRef targetNode_;  // from a document: resolved when first needed
+  ObjectRef targetNode_;     // from a document: resolved when first needed
+  Ref<Graphic> ownGraphic_;  // the first Graphic on this object, when targetGraphic is none
 };
 
 class Button : public Selectable {

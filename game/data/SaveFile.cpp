@@ -55,15 +55,20 @@ std::optional<std::string> ReadRegular(const fs::path& file) {
 // Opens `file` for writing as a regular file of its own. Whatever else stands under that
 // name (a link, a pipe, a second name of the save) is unlinked first, never written
 // through. -1 on failure, with errno set.
-int OpenOwnFile(const fs::path& file, const struct stat* mustNotBe) {
+// `size` is what the opened file holds (0 for a fresh one).
+int OpenOwnFile(const fs::path& file, const struct stat* mustNotBe, off_t& size) {
   int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
   struct stat st {};
   const bool own = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
                    !(mustNotBe && st.st_dev == mustNotBe->st_dev && st.st_ino == mustNotBe->st_ino);
-  if (own) return fd;
+  if (own) {
+    size = st.st_size;
+    return fd;
+  }
   if (fd >= 0) ::close(fd);
   // Unlinking drops only the name: a link's target and the save's own file stay as they are.
   ::unlink(file.c_str());
+  size = 0;
   return ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
 }
 
@@ -159,21 +164,30 @@ bool SaveFile::Write(std::string_view text, bool sync) {
   // A save that is not a regular file (a link made during the run) is moved aside like a
   // damaged one: writing through it would put the save wherever it points.
   struct stat st {};
-  if (KindOf(main_) == Kind::Other && !MoveAside(main_)) return false;
-  const bool haveMain = ::lstat(main_.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  bool haveMain = false;
+  if (::lstat(main_.c_str(), &st) == 0) {
+    haveMain = S_ISREG(st.st_mode);
+    if (!haveMain && !MoveAside(main_)) return false;
+  } else if (errno != ENOENT && !MoveAside(main_)) {
+    return false;
+  }
   // The old backup's file becomes the temporary one and is overwritten in place: no file is
   // freed and no block allocated on a steady save, which is what makes a write cheap. The
   // save itself stays whole throughout; only the backup is briefly absent.
-  if (haveMain) ::rename(backup_.c_str(), temp_.c_str());
+  bool backupGone = !haveMain;
+  if (haveMain) backupGone = ::rename(backup_.c_str(), temp_.c_str()) == 0 || errno == ENOENT;
   // A save cut short between linking the backup and the final rename leaves the backup as a
   // second name of the save itself: writing into it would tear the save in place, so a
   // fresh file is started then, as it is for a link or anything else in the way.
-  const int fd = OpenOwnFile(temp_, haveMain ? &st : nullptr);
+  off_t had = 0;
+  const int fd = OpenOwnFile(temp_, haveMain ? &st : nullptr, had);
   if (fd < 0) {
     engine::Log::Error("Save failed: cannot create {0} ({1})", temp_.string(), ErrnoText());
     return false;
   }
-  bool ok = engine::WriteAll(fd, text) && ::ftruncate(fd, off_t(text.size())) == 0;
+  // Cut only what an older, longer record leaves past the end.
+  bool ok =
+      engine::WriteAll(fd, text) && (had <= off_t(text.size()) || ::ftruncate(fd, off_t(text.size())) == 0);
   if (ok && sync) ok = ::fsync(fd) == 0;
   if (::close(fd) != 0) ok = false;
   if (!ok) {
@@ -186,7 +200,8 @@ bool SaveFile::Write(std::string_view text, bool sync) {
   // every moment; where links are refused, a rename leaves a short gap that Load covers by
   // reading the backup.
   if (haveMain) {
-    ::unlink(backup_.c_str());
+    // Moved to the temporary name above unless that failed.
+    if (!backupGone) ::unlink(backup_.c_str());
     if (::link(main_.c_str(), backup_.c_str()) != 0) ::rename(main_.c_str(), backup_.c_str());
   }
   if (::rename(temp_.c_str(), main_.c_str()) != 0) {

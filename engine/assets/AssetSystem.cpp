@@ -215,8 +215,7 @@ void Complete(const std::shared_ptr<Entry>& e) {
     Log::Error("asset \"{}\" not found", e->key);
     e->failed = true;
   } else if (auto a = AssetSystem::ReadAssetFile(e->key, *file)) {
-    if (auto kept = e->folder ? S().kept.end() : S().kept.find(e->key); kept != S().kept.end())
-      kept->second = a;
+    if (auto it = e->folder ? S().kept.end() : S().kept.find(e->key); it != S().kept.end()) it->second = a;
     e->results.push_back(a);
     for (auto& cb : e->perItem) cb(a);
   } else {

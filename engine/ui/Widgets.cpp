@@ -210,9 +210,15 @@ float Canvas::ScaleFor(Vec2 screen) const {
   const float kw = screen.x / referenceResolution.x, kh = screen.y / referenceResolution.y;
   if (screenMatchMode == ScreenMatchMode::Expand) return std::min(kw, kh);
   if (screenMatchMode == ScreenMatchMode::Shrink) return std::max(kw, kh);
+  const Scale* last = lastScale_ ? &*lastScale_ : nullptr;
+  if (last && last->screen == screen && last->reference == referenceResolution &&
+      last->match == matchWidthOrHeight && last->mode == screenMatchMode)
+    return last->scale;
   float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
   float lw = std::log2(kw), lh = std::log2(kh);
-  return std::exp2(lw + (lh - lw) * m);
+  const float scale = std::exp2(lw + (lh - lw) * m);
+  lastScale_ = Scale{screen, referenceResolution, matchWidthOrHeight, screenMatchMode, scale};
+  return scale;
 }
 
 void CanvasGroup::ReadFields(const nlohmann::json& fields) {

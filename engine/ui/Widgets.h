@@ -119,6 +119,17 @@ class Canvas : public Component {
 
   // Screen pixels per canvas unit for a window of that size.
   float ScaleFor(Vec2 screen) const;
+
+ private:
+  // The last answer and what it was worked out from: everything placed over the world
+  // asks every frame, and the blend costs a logarithm and a power.
+  struct Scale {
+    Vec2 screen, reference;
+    float match = 0.0f;
+    ScreenMatchMode mode = ScreenMatchMode::MatchWidthOrHeight;
+    float scale = 0.0f;
+  };
+  mutable std::optional<Scale> lastScale_;
 };
 
 // Alpha over a subtree; blocksRaycasts off lets the pointer pass through it; interactable

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -55,12 +56,16 @@ std::optional<std::string> ReadRegular(const fs::path& file) {
 // Opens `file` for writing as a regular file of its own. Whatever else stands under that
 // name (a link, a pipe, a second name of the save) is unlinked first, never written
 // through. -1 on failure, with errno set.
+bool SameFile(const struct stat& a, const struct stat* b) {
+  return b && a.st_dev == b->st_dev && a.st_ino == b->st_ino;
+}
+
 // `size` is what the opened file holds (0 for a fresh one).
-int OpenOwnFile(const fs::path& file, const struct stat* mustNotBe, off_t& size) {
+int OpenOwnFile(const fs::path& file, const struct stat* mustNotBe, const struct stat* norBe, off_t& size) {
   int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
   struct stat st {};
-  const bool own = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-                   !(mustNotBe && st.st_dev == mustNotBe->st_dev && st.st_ino == mustNotBe->st_ino);
+  const bool own = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && !SameFile(st, mustNotBe) &&
+                   !SameFile(st, norBe);
   if (own) {
     size = st.st_size;
     return fd;
@@ -70,6 +75,14 @@ int OpenOwnFile(const fs::path& file, const struct stat* mustNotBe, off_t& size)
   ::unlink(file.c_str());
   size = 0;
   return ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+}
+
+// Swaps what two names point to, in one step; false with errno set (EINVAL, ENOSYS where
+// the file system or the kernel cannot). Through the system call: not every C library
+// wraps it.
+bool Exchange(const fs::path& a, const fs::path& b) {
+  constexpr unsigned kRenameExchange = 1u << 1;
+  return ::syscall(SYS_renameat2, AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), kRenameExchange) == 0;
 }
 
 void SyncFolder(const fs::path& folder) {
@@ -171,30 +184,17 @@ bool SaveFile::Write(std::string_view text, bool sync) {
   } else if (errno != ENOENT && !MoveAside(main_)) {
     return false;
   }
+  if (haveMain && !exchangeRefused_) return WriteRotating(text, sync, st);
+
   // The old backup's file becomes the temporary one and is overwritten in place: no file is
-  // freed and no block allocated on a steady save, which is what makes a write cheap. The
-  // save itself stays whole throughout; only the backup is briefly absent.
+  // freed and no block allocated on a steady save. The save itself stays whole throughout;
+  // only the backup is briefly absent.
   bool backupGone = !haveMain;
   if (haveMain) backupGone = ::rename(backup_.c_str(), temp_.c_str()) == 0 || errno == ENOENT;
   // A save cut short between linking the backup and the final rename leaves the backup as a
   // second name of the save itself: writing into it would tear the save in place, so a
   // fresh file is started then, as it is for a link or anything else in the way.
-  off_t had = 0;
-  const int fd = OpenOwnFile(temp_, haveMain ? &st : nullptr, had);
-  if (fd < 0) {
-    engine::Log::Error("Save failed: cannot create {0} ({1})", temp_.string(), ErrnoText());
-    return false;
-  }
-  // Cut only what an older, longer record leaves past the end.
-  bool ok =
-      engine::WriteAll(fd, text) && (had <= off_t(text.size()) || ::ftruncate(fd, off_t(text.size())) == 0);
-  if (ok && sync) ok = ::fsync(fd) == 0;
-  if (::close(fd) != 0) ok = false;
-  if (!ok) {
-    engine::Log::Error("Save failed: cannot write {0} ({1})", temp_.string(), ErrnoText());
-    ::unlink(temp_.c_str());
-    return false;
-  }
+  if (!WriteTemp(text, sync, haveMain ? &st : nullptr, nullptr)) return false;
 
   // The file being replaced stays as the backup. A hard link keeps the save in place at
   // every moment; where links are refused, a rename leaves a short gap that Load covers by
@@ -210,5 +210,67 @@ bool SaveFile::Write(std::string_view text, bool sync) {
     return false;
   }
   if (sync) SyncFolder(folder_);
+  return true;
+}
+
+bool SaveFile::WriteTemp(std::string_view text, bool sync, const struct stat* notMain,
+                         const struct stat* notBackup) {
+  off_t had = 0;
+  const int fd = OpenOwnFile(temp_, notMain, notBackup, had);
+  if (fd < 0) {
+    engine::Log::Error("Save failed: cannot create {0} ({1})", temp_.string(), ErrnoText());
+    return false;
+  }
+  // Cut only what an older, longer record leaves past the end.
+  bool ok =
+      engine::WriteAll(fd, text) && (had <= off_t(text.size()) || ::ftruncate(fd, off_t(text.size())) == 0);
+  if (ok && sync) ok = ::fsync(fd) == 0;
+  if (::close(fd) != 0) ok = false;
+  if (!ok) {
+    engine::Log::Error("Save failed: cannot write {0} ({1})", temp_.string(), ErrnoText());
+    ::unlink(temp_.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool SaveFile::WriteRotating(std::string_view text, bool sync, const struct stat& mainStat) {
+  // Three files take turns: the new record is written into the spare under the temporary
+  // name, which then trades names with the save, and the file it got (the save just
+  // replaced) trades with the backup. Each trade is atomic, so the save is whole at every
+  // moment and the backup is the previous save after every write; the spare left under the
+  // temporary name (the save before that) is written over next time, in place. Two trades
+  // where a rename, a link and a rename were needed before.
+  struct stat backupStat {};
+  const bool haveBackup = ::lstat(backup_.c_str(), &backupStat) == 0 && S_ISREG(backupStat.st_mode);
+  // The spare must be neither the save's file nor the backup's: a write cut short leaves
+  // such second names, and writing into one would tear a good copy in place.
+  if (!WriteTemp(text, sync, &mainStat, haveBackup ? &backupStat : nullptr)) return false;
+  if (!Exchange(temp_, main_)) {
+    if (errno == EINVAL || errno == ENOSYS || errno == EPERM) {
+      // Trades refused here (the file system or the kernel): a link and a rename instead,
+      // for this write and every later one.
+      exchangeRefused_ = true;
+      ::unlink(backup_.c_str());
+      if (::link(main_.c_str(), backup_.c_str()) != 0) ::rename(main_.c_str(), backup_.c_str());
+      if (::rename(temp_.c_str(), main_.c_str()) == 0) {
+        if (sync) SyncFolder(folder_);
+        return true;
+      }
+    }
+    engine::Log::Error("Save failed: cannot rename {0} over {1} ({2})", temp_.filename().string(),
+                       main_.filename().string(), ErrnoText());
+    return false;
+  }
+  // The save is written: the replaced one becomes the backup (by a rename when there was
+  // none). Failing that, the backup is only older than it should be.
+  if (!Exchange(temp_, backup_) && (errno != ENOENT || ::rename(temp_.c_str(), backup_.c_str()) != 0))
+    engine::Log::Warning("Save written, but the backup {0} is not the previous save ({1})",
+                         backup_.filename().string(), ErrnoText());
+  if (sync) {
+    // A save made to last (focus loss, quit) leaves only the save and its backup.
+    ::unlink(temp_.c_str());
+    SyncFolder(folder_);
+  }
   return true;
 }

@@ -44,18 +44,19 @@ int64_t WallClock::UtcMillis() {
 int64_t WallClock::ZoneOffsetSeconds(int64_t utcSeconds) {
   const ClockState& s = State();
   if (s.zoneOffset) return *s.zoneOffset;
+  // The fixed tick asks many times a second; within the second last asked about, nothing
+  // is read again, not even the steady clock.
+  ClockState& kept = State();
+  if (kept.offsetAtSecond && kept.offsetSecond == utcSeconds) return kept.offset;
   // localtime_r need not look at the zone again; tzset picks up a zone changed while running.
-  // It reads the zone file, and the fixed tick asks many times a second: once a minute is
-  // soon enough for a traveller.
+  // It reads the zone file: once a minute (give or take the second above) is soon enough
+  // for a traveller.
   static std::optional<std::chrono::steady_clock::time_point> lastZoneRead;
   const auto now = std::chrono::steady_clock::now();
-  ClockState& kept = State();
   if (!lastZoneRead || now - *lastZoneRead >= std::chrono::minutes(1)) {
     tzset();
     lastZoneRead = now;
-    kept.offsetAtSecond = false;
   }
-  if (kept.offsetAtSecond && kept.offsetSecond == utcSeconds) return kept.offset;
   std::time_t t = static_cast<std::time_t>(utcSeconds);
   std::tm local{};
   const int64_t offset = localtime_r(&t, &local) == nullptr ? 0 : static_cast<int64_t>(local.tm_gmtoff);

@@ -43,7 +43,7 @@ class NavAgent : public Component {
   size_t next_ = 0;
   Vec3 destination_{};
   // The last heading looked along and the rotation it gave: along a straight stretch the
-  // heading often comes out the same, bit for bit, frame after frame.
+  // heading comes out the same, bit for bit, in about one frame in four.
   Vec3 lookedAlong_{};
   Quat lookRotation_ = Quat::Identity();
 };

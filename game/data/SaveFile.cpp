@@ -53,16 +53,17 @@ std::optional<std::string> ReadRegular(const fs::path& file) {
   return text;
 }
 
-// Opens `file` for writing as a regular file of its own. Whatever else stands under that
-// name (a link, a pipe, a second name of the save) is unlinked first, never written
-// through. -1 on failure, with errno set.
 bool SameFile(const struct stat& a, const struct stat* b) {
   return b && a.st_dev == b->st_dev && a.st_ino == b->st_ino;
 }
 
-// `size` is what the opened file holds (0 for a fresh one).
-int OpenOwnFile(const fs::path& file, const struct stat* mustNotBe, const struct stat* norBe, off_t& size) {
-  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+// Opens `name` (in the folder `dir`) for writing as a regular file of its own. Whatever
+// else stands under that name (a link, a pipe, a second name of the save or the backup) is
+// unlinked first, never written through. -1 on failure, with errno set; `size` is what
+// the opened file holds (0 for a fresh one).
+int OpenOwnFile(int dir, const char* name, const struct stat* mustNotBe, const struct stat* norBe,
+                off_t& size) {
+  int fd = ::openat(dir, name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
   struct stat st {};
   const bool own = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && !SameFile(st, mustNotBe) &&
                    !SameFile(st, norBe);
@@ -72,17 +73,17 @@ int OpenOwnFile(const fs::path& file, const struct stat* mustNotBe, const struct
   }
   if (fd >= 0) ::close(fd);
   // Unlinking drops only the name: a link's target and the save's own file stay as they are.
-  ::unlink(file.c_str());
+  ::unlinkat(dir, name, 0);
   size = 0;
-  return ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  return ::openat(dir, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
 }
 
 // Swaps what two names point to, in one step; false with errno set (EINVAL, ENOSYS where
 // the file system or the kernel cannot). Through the system call: not every C library
 // wraps it.
-bool Exchange(const fs::path& a, const fs::path& b) {
+bool Exchange(int dir, const char* a, const char* b) {
   constexpr unsigned kRenameExchange = 1u << 1;
-  return ::syscall(SYS_renameat2, AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), kRenameExchange) == 0;
+  return ::syscall(SYS_renameat2, dir, a, dir, b, kRenameExchange) == 0;
 }
 
 void SyncFolder(const fs::path& folder) {
@@ -98,7 +99,10 @@ SaveFile::SaveFile(fs::path folder, std::string name)
     : folder_(std::move(folder)),
       main_(folder_ / name),
       backup_(folder_ / (name + ".bak")),
-      temp_(folder_ / (name + ".tmp")) {}
+      temp_(folder_ / (name + ".tmp")),
+      mainName_(name),
+      backupName_(name + ".bak"),
+      tempName_(name + ".tmp") {}
 
 SaveFile::Read SaveFile::TryRead(const fs::path& file, std::optional<PlayerData>& out) {
   switch (KindOf(file)) {
@@ -176,15 +180,16 @@ bool SaveFile::Write(std::string_view text, bool sync) {
   }
   // A save that is not a regular file (a link made during the run) is moved aside like a
   // damaged one: writing through it would put the save wherever it points.
+  const Names at = In();
   struct stat st {};
   bool haveMain = false;
-  if (::lstat(main_.c_str(), &st) == 0) {
+  if (::fstatat(at.dir, at.main, &st, AT_SYMLINK_NOFOLLOW) == 0) {
     haveMain = S_ISREG(st.st_mode);
     if (!haveMain && !MoveAside(main_)) return false;
   } else if (errno != ENOENT && !MoveAside(main_)) {
     return false;
   }
-  if (haveMain && !exchangeRefused_) return WriteRotating(text, sync, st);
+  if (haveMain && !exchangeRefused_) return WriteRotating(at, text, sync, st);
 
   // The old backup's file becomes the temporary one and is overwritten in place: no file is
   // freed and no block allocated on a steady save. The save itself stays whole throughout;
@@ -194,7 +199,7 @@ bool SaveFile::Write(std::string_view text, bool sync) {
   // A save cut short between linking the backup and the final rename leaves the backup as a
   // second name of the save itself: writing into it would tear the save in place, so a
   // fresh file is started then, as it is for a link or anything else in the way.
-  if (!WriteTemp(text, sync, haveMain ? &st : nullptr, nullptr)) return false;
+  if (!WriteTemp(at, text, sync, haveMain ? &st : nullptr, nullptr)) return false;
 
   // The file being replaced stays as the backup. A hard link keeps the save in place at
   // every moment; where links are refused, a rename leaves a short gap that Load covers by
@@ -213,10 +218,10 @@ bool SaveFile::Write(std::string_view text, bool sync) {
   return true;
 }
 
-bool SaveFile::WriteTemp(std::string_view text, bool sync, const struct stat* notMain,
+bool SaveFile::WriteTemp(const Names& at, std::string_view text, bool sync, const struct stat* notMain,
                          const struct stat* notBackup) {
   off_t had = 0;
-  const int fd = OpenOwnFile(temp_, notMain, notBackup, had);
+  const int fd = OpenOwnFile(at.dir, at.temp, notMain, notBackup, had);
   if (fd < 0) {
     engine::Log::Error("Save failed: cannot create {0} ({1})", temp_.string(), ErrnoText());
     return false;
@@ -228,13 +233,13 @@ bool SaveFile::WriteTemp(std::string_view text, bool sync, const struct stat* no
   if (::close(fd) != 0) ok = false;
   if (!ok) {
     engine::Log::Error("Save failed: cannot write {0} ({1})", temp_.string(), ErrnoText());
-    ::unlink(temp_.c_str());
+    ::unlinkat(at.dir, at.temp, 0);
     return false;
   }
   return true;
 }
 
-bool SaveFile::WriteRotating(std::string_view text, bool sync, const struct stat& mainStat) {
+bool SaveFile::WriteRotating(const Names& at, std::string_view text, bool sync, const struct stat& mainStat) {
   // Three files take turns: the new record is written into the spare under the temporary
   // name, which then trades names with the save, and the file it got (the save just
   // replaced) trades with the backup. Each trade is atomic, so the save is whole at every
@@ -242,11 +247,12 @@ bool SaveFile::WriteRotating(std::string_view text, bool sync, const struct stat
   // temporary name (the save before that) is written over next time, in place. Two trades
   // where a rename, a link and a rename were needed before.
   struct stat backupStat {};
-  const bool haveBackup = ::lstat(backup_.c_str(), &backupStat) == 0 && S_ISREG(backupStat.st_mode);
+  const bool haveBackup =
+      ::fstatat(at.dir, at.backup, &backupStat, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(backupStat.st_mode);
   // The spare must be neither the save's file nor the backup's: a write cut short leaves
   // such second names, and writing into one would tear a good copy in place.
-  if (!WriteTemp(text, sync, &mainStat, haveBackup ? &backupStat : nullptr)) return false;
-  if (!Exchange(temp_, main_)) {
+  if (!WriteTemp(at, text, sync, &mainStat, haveBackup ? &backupStat : nullptr)) return false;
+  if (!Exchange(at.dir, at.temp, at.main)) {
     if (errno == EINVAL || errno == ENOSYS || errno == EPERM) {
       // Trades refused here (the file system or the kernel): a link and a rename instead,
       // for this write and every later one.
@@ -264,13 +270,31 @@ bool SaveFile::WriteRotating(std::string_view text, bool sync, const struct stat
   }
   // The save is written: the replaced one becomes the backup (by a rename when there was
   // none). Failing that, the backup is only older than it should be.
-  if (!Exchange(temp_, backup_) && (errno != ENOENT || ::rename(temp_.c_str(), backup_.c_str()) != 0))
+  if (!Exchange(at.dir, at.temp, at.backup) &&
+      (errno != ENOENT || ::renameat(at.dir, at.temp, at.dir, at.backup) != 0))
     engine::Log::Warning("Save written, but the backup {0} is not the previous save ({1})",
                          backup_.filename().string(), ErrnoText());
   if (sync) {
     // A save made to last (focus loss, quit) leaves only the save and its backup.
-    ::unlink(temp_.c_str());
+    ::unlinkat(at.dir, at.temp, 0);
     SyncFolder(folder_);
   }
   return true;
+}
+
+SaveFile::~SaveFile() {
+  if (folderFd_ >= 0) ::close(folderFd_);
+}
+
+SaveFile::Names SaveFile::In() {
+  // The folder held open spares each call a walk down the whole path. One deleted while
+  // the game runs is let go, so that saves go to the folder the path now names.
+  struct stat st {};
+  if (folderFd_ >= 0 && (::fstat(folderFd_, &st) != 0 || st.st_nlink == 0)) {
+    ::close(folderFd_);
+    folderFd_ = -1;
+  }
+  if (folderFd_ < 0) folderFd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd_ < 0) return {AT_FDCWD, main_.c_str(), backup_.c_str(), temp_.c_str()};
+  return {folderFd_, mainName_.c_str(), backupName_.c_str(), tempName_.c_str()};
 }

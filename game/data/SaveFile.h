@@ -31,6 +31,9 @@ class SaveFile {
   };
 
   explicit SaveFile(std::filesystem::path folder, std::string name = "PlayerData.data");
+  ~SaveFile();
+  SaveFile(const SaveFile&) = delete;
+  SaveFile& operator=(const SaveFile&) = delete;
 
   // The start-up read. Logs which file gave the record, or why none did.
   LoadResult Load();
@@ -47,13 +50,23 @@ class SaveFile {
   enum class Read { Missing, Ok, Bad };
   Read TryRead(const std::filesystem::path& file, std::optional<PlayerData>& out);
   bool MoveAside(const std::filesystem::path& file);
+  // The three names as the write reaches them: in the folder held open, or whole paths
+  // when it cannot be opened.
+  struct Names {
+    int dir;
+    const char *main, *backup, *temp;
+  };
+  Names In();
   // Writes `text` into the temporary file (a fresh one unless the file there is its own);
   // false, and logged, when that failed.
-  bool WriteTemp(std::string_view text, bool sync, const struct stat* notMain, const struct stat* notBackup);
+  bool WriteTemp(const Names& at, std::string_view text, bool sync, const struct stat* notMain,
+                 const struct stat* notBackup);
   // The write once a save exists, by trading names (see the .cpp).
-  bool WriteRotating(std::string_view text, bool sync, const struct stat& mainStat);
+  bool WriteRotating(const Names& at, std::string_view text, bool sync, const struct stat& mainStat);
 
   std::filesystem::path folder_, main_, backup_, temp_;
+  std::string mainName_, backupName_, tempName_;
+  int folderFd_ = -1;
   bool blocked_ = false;
   bool exchangeRefused_ = false;  // names cannot be traded here: link and rename
 };

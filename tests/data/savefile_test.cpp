@@ -170,6 +170,22 @@ TEST_F(SaveFileTest, TheSpareFileIsNeverTheSaveOrTheBackup) {
   EXPECT_EQ(PlayerDataFromJson(ReadFile(BackupPath()))->diamond, 4);
 }
 
+// The folder is held open between writes; one deleted and made again while the game runs
+// gets the next save, not the deleted one.
+TEST_F(SaveFileTest, AFolderMadeAgainGetsTheNextSave) {
+  GameData::Init();
+  GameData::SetDiamond(1);
+  GameData::EndOfFrame();
+  GameData::SetDiamond(2);
+  GameData::EndOfFrame();
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  GameData::SetDiamond(3);
+  GameData::EndOfFrame();
+  ASSERT_TRUE(std::filesystem::exists(SavePath()));
+  EXPECT_EQ(PlayerDataFromJson(ReadFile(SavePath()))->diamond, 3);
+}
+
 TEST_F(SaveFileTest, AFailedWriteKeepsTheOldFile) {
   GameData::Init();
   GameData::SetDiamond(5);

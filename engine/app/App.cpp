@@ -141,8 +141,10 @@ bool App::Init() {
     case Backend::Headless:
       break;
     case Backend::Offscreen:
-      // A software renderer on a plain surface needs no video subsystem and no display.
-      surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+      // A software renderer on a plain surface needs no video subsystem and no display. The
+      // layout a desktop window's surface has: SDL blends and blits into it on fast paths
+      // (into RGBA byte order it takes a pixel-by-pixel one, several times slower).
+      surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
       if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
       if (!renderer_) {
         error_ = std::string("cannot make the offscreen surface: ") + SDL_GetError();
@@ -251,8 +253,16 @@ RenderContext App::renderContext() const {
 }
 
 int App::AddRenderHook(int order, std::function<void(const RenderContext&)> draw) {
+  return AddHook(order, std::move(draw), false);
+}
+
+int App::AddBackgroundHook(int order, std::function<void(const RenderContext&)> draw) {
+  return AddHook(order, std::move(draw), true);
+}
+
+int App::AddHook(int order, std::function<void(const RenderContext&)> draw, bool paintsView) {
   int id = nextHookId_++;
-  Hook hook{id, order, std::move(draw)};
+  Hook hook{id, order, std::move(draw), paintsView};
   auto pos =
       std::upper_bound(hooks_.begin(), hooks_.end(), order, [](int o, const Hook& x) { return o < x.order; });
   hooks_.insert(pos, std::move(hook));
@@ -391,10 +401,14 @@ void App::SendQuit() {
 void App::BeginView(const RenderContext&) {
   const SDL_Rect v = view();
   SDL_RenderSetViewport(renderer_, &v);
+  if (hooks_.empty() || !hooks_.front().paintsView) {
+    // Opaque: the software renderer blends a fill pixel by pixel even at full alpha.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, clearColor_.R8(), clearColor_.G8(), clearColor_.B8(), 255);
+    const SDL_Rect all{0, 0, v.w, v.h};
+    SDL_RenderFillRect(renderer_, &all);
+  }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(renderer_, clearColor_.R8(), clearColor_.G8(), clearColor_.B8(), 255);
-  const SDL_Rect all{0, 0, v.w, v.h};
-  SDL_RenderFillRect(renderer_, &all);
 }
 
 void App::EndView() {

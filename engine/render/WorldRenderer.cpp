@@ -84,7 +84,8 @@ int WorldRenderer::Install(RenderHost& host, int order) {
   RegisterRenderComponents();
   Screen::SetSize(host.windowWidth(), host.windowHeight());
   auto wr = std::make_shared<WorldRenderer>();
-  return host.AddRenderHook(order, [wr](const RenderContext& ctx) { wr->Draw(ctx); });
+  // Draw starts with a clear of the output.
+  return host.AddBackgroundHook(order, [wr](const RenderContext& ctx) { wr->Draw(ctx); });
 }
 
 void WorldRenderer::UseRenderer(SDL_Renderer* renderer) {

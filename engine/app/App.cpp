@@ -202,6 +202,9 @@ bool App::Init() {
         error_ = std::string("cannot draw in the window: ") + SDL_GetError();
         return false;
       }
+      if (SDL_RendererInfo info; SDL_GetRendererInfo(renderer_, &info) == 0)
+        Log::Info("window: renderer {}{}", info.name,
+                  info.flags & SDL_RENDERER_PRESENTVSYNC ? " with vsync" : "");
       break;
     }
   }
@@ -465,7 +468,8 @@ void App::Frame(double dt) {
   }
   PollInput();
   loop_->Tick(dt);
-  Render();
+  // Nobody sees a backgrounded app: the game goes on, the drawing waits.
+  if (!background_) Render();
   ++framesRun_;
   g_app = keep;
 }
@@ -528,13 +532,18 @@ int App::Run() {
     ++steady;
     Frame(pacer_.BeginFrame(start, fixedDt));
     const double end = ClockSeconds();
-    const int fps = Application::targetFrameRate();
+    int fps = Application::frameRateCap();
+    // Nothing is presented in the background, so no vsync holds the loop back.
+    if (background_ && fps <= 0) fps = Application::screenRefreshRate();
     if (fps > 0 && end - start > 1.0 / fps) {
       ++slow;
       steady = 0;
     }
-    // Vsync usually paces the loop; the deadline caps it where vsync is off or faster.
-    FramePacer::WaitUntil(pacer_.EndFrame(end, fps), clock, sleepMs);
+    // Vsync usually paces the loop; the deadline caps it where vsync is off or faster, and
+    // holds it to the battery saver's rate. Where vsync paces, the wait sleeps through.
+    const bool vsyncPaces = appliedVSync_ > 0 && !background_;
+    FramePacer::WaitUntil(pacer_.EndFrame(end, fps), clock, sleepMs,
+                          vsyncPaces || background_ ? FramePacer::Wait::Sleep : FramePacer::Wait::Spin);
   }
   // The measured rate, to check the pacing by hand.
   if (paced > 1)

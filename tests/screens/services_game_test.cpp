@@ -10,6 +10,8 @@
 
 #include "StartedGame.h"
 #include "app/GameStart.h"
+#include "engine/app/Application.h"
+#include "engine/core/Prefs.h"
 #include "game/ai/AIGuiTools.h"
 #include "game/config/GameConst.h"
 #include "game/screens/GM.h"
@@ -237,6 +239,40 @@ TEST_F(ServicesGame, TheSwitchesApplyAtOnceAndSurviveARestart) {
   ASSERT_TRUE(ClickIn(again, "content/options/soundEffects/toggle"));
   ASSERT_TRUE(ClickIn(again, "content/options/music/toggle"));
   EXPECT_TRUE(AudioManager::MusicAudible());
+}
+
+TEST_F(ServicesGame, TheBatterySaverSwitchIsSavedInThePreferencesAndBackAfterARestart) {
+  using engine::Application;
+  auto switchOn = [](SetPage* p) {
+    engine::Transform* node = p->gameObject().transform().Find("content/options/batterySaver/toggle");
+    auto* toggle = node ? node->gameObject().GetComponent<engine::ui::Toggle>() : nullptr;
+    return toggle && toggle->isOn();
+  };
+  EXPECT_FALSE(Application::batterySaver()) << "off for a new player";
+  SetPage* set = OpenSettings();
+  EXPECT_FALSE(switchOn(set));
+  ASSERT_TRUE(ClickIn(set, "content/options/batterySaver/toggle"));
+  EXPECT_TRUE(Application::batterySaver());
+  EXPECT_EQ(Application::frameRateCap(), Application::kBatterySaverFps);
+  EXPECT_EQ(engine::Prefs::GetInt(SetPage::BatterySaverKey, -1), 1);
+  EXPECT_FALSE(engine::Prefs::IsDirty()) << "written at once";
+  ASSERT_TRUE(ClickIn(set, "content/btnClose"));
+
+  Restart();
+  EXPECT_TRUE(Application::batterySaver()) << "back from the preferences";
+  SetPage* again = OpenSettings();
+  EXPECT_TRUE(switchOn(again));
+  ASSERT_TRUE(ClickIn(again, "content/options/batterySaver/toggle"));
+  EXPECT_FALSE(Application::batterySaver());
+  EXPECT_EQ(Application::frameRateCap(), 60) << "the game's own target again";
+  ASSERT_TRUE(ClickIn(again, "content/btnClose"));
+
+  Restart();
+  EXPECT_FALSE(Application::batterySaver());
+  // The command line turns it on for the run and leaves the preference alone.
+  SetPage::ApplyBatterySaver(true);
+  EXPECT_TRUE(Application::batterySaver());
+  EXPECT_EQ(engine::Prefs::GetInt(SetPage::BatterySaverKey, -1), 0);
 }
 
 TEST_F(ServicesGame, TheDebugPanelShowsWithTheSettingsAndItsAddGoldButtonWorksUnderThePointer) {

@@ -367,4 +367,31 @@ TEST_F(ServicesShot, TheSettingsPageShowsItsSwitchesAndThePanelDrawsItsButtonsOv
   EXPECT_TRUE(app->SaveScreenshot(dir / "settings.png"));
 }
 
+TEST_F(ServicesShot, TheBatterySaverSwitchShowsItsOwnStateAndNoOther) {
+  SetPage* set = OpenSettings();
+  app->StepFrames(2);
+  constexpr int kW = 540, kH = 960;
+  auto greenIn = [&](const char* row) {
+    std::vector<uint8_t> px(size_t(kW) * kH * 4);
+    EXPECT_EQ(SDL_RenderReadPixels(app->renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), kW * 4), 0);
+    engine::Transform* track =
+        set->gameObject().transform().Find(std::string("content/options/") + row + "/toggle");
+    if (!track) return -1.0f;
+    const engine::Rect r = engine::ui::UISystem::ScreenRect(track->gameObject());
+    int n = 0, all = 0;
+    for (int y = std::max(0, int(r.y)); y < std::min(kH, int(r.yMax())); ++y)
+      for (int x = std::max(0, int(r.x)); x < std::min(kW, int(r.xMax())); ++x, ++all) {
+        const uint8_t* p = &px[(size_t(y) * kW + size_t(x)) * 4];
+        n += p[1] > 140 && p[0] < 100 && p[2] < 100;
+      }
+    return all ? float(n) / float(all) : 0.0f;
+  };
+  EXPECT_LT(greenIn("batterySaver"), 0.05f) << "off for a new player";
+  EXPECT_GT(greenIn("music"), 0.25f);
+  ASSERT_TRUE(ClickIn(set, "content/options/batterySaver/toggle"));
+  app->StepFrames(2);
+  EXPECT_GT(greenIn("batterySaver"), 0.25f);
+  EXPECT_GT(greenIn("music"), 0.25f) << "the music switch is not the saver's";
+}
+
 }  // namespace

@@ -35,6 +35,8 @@ GameObject* Place(const std::string& key, Vec3 at) {
   return go;
 }
 
+// range(0): 0 every frame drawn in full, 1 the world renderer copying its last picture
+// (nothing changed between frames, as in an idle restaurant).
 void BM_DrawBusyRestaurant(benchmark::State& state) {
   const fs::path data = fs::temp_directory_path() / "diner-bench-render";
   AppOptions o;
@@ -78,6 +80,7 @@ void BM_DrawBusyRestaurant(benchmark::State& state) {
   app.StepFrame();
 
   WorldRenderer wr;
+  wr.SetReuseUnchanged(state.range(0) == 1);
   app.AddBackgroundHook(0, [&wr](const RenderContext& ctx) { wr.Draw(ctx); });
   for (auto _ : state) app.DrawFrame();
   state.counters["placed"] = placed;
@@ -86,8 +89,9 @@ void BM_DrawBusyRestaurant(benchmark::State& state) {
   state.counters["batches"] = wr.stats().batches;
   state.counters["rects"] = wr.stats().rects;
   state.counters["shadows"] = wr.stats().shadows;
+  state.counters["reused"] = wr.stats().reused;
 }
-BENCHMARK(BM_DrawBusyRestaurant)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawBusyRestaurant)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The floor: one opaque clear of a surface of the same size and layout.
 void BM_OpaqueClear(benchmark::State& state) {

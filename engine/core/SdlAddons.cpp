@@ -22,7 +22,9 @@ struct Library {
   std::atomic<void*> handle{nullptr};
 };
 
-Library g_ttf{"libSDL2_ttf-2.0.so.0"}, g_image{"libSDL2_image-2.0.so.0"}, g_mixer{"libSDL2_mixer-2.0.so.0"};
+Library g_ttf{"libSDL2_ttf-2.0.so.0"};
+Library g_image{"libSDL2_image-2.0.so.0"};
+Library g_mixer{"libSDL2_mixer-2.0.so.0"};
 
 bool Opened(const Library& lib) { return lib.handle.load(std::memory_order_acquire) != nullptr; }
 

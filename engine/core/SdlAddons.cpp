@@ -52,17 +52,17 @@ void* Symbol(Library& lib, const char* name) {
 }  // namespace
 
 // Defines `name` to call the library's own, found on the first call.
-#define DINER_FORWARD(lib, ret, name, params, args)                                             \
-  extern "C" ret SDLCALL name params {                                                           \
-    static const auto fn = reinterpret_cast<decltype(&name)>(Symbol(lib, #name));                \
-    return fn args;                                                                              \
+#define DINER_FORWARD(lib, ret, name, params, args)                               \
+  extern "C" ret SDLCALL name params {                                            \
+    static const auto fn = reinterpret_cast<decltype(&name)>(Symbol(lib, #name)); \
+    return fn args;                                                               \
   }
 // The same for a shutdown call, which does nothing while the library is not open.
-#define DINER_FORWARD_IF_OPEN(lib, ret, name, params, args, otherwise)                           \
-  extern "C" ret SDLCALL name params {                                                           \
-    if (!Opened(lib)) return otherwise;                                                          \
-    static const auto fn = reinterpret_cast<decltype(&name)>(Symbol(lib, #name));                \
-    return fn args;                                                                              \
+#define DINER_FORWARD_IF_OPEN(lib, ret, name, params, args, otherwise)            \
+  extern "C" ret SDLCALL name params {                                            \
+    if (!Opened(lib)) return otherwise;                                           \
+    static const auto fn = reinterpret_cast<decltype(&name)>(Symbol(lib, #name)); \
+    return fn args;                                                               \
   }
 
 DINER_FORWARD(g_image, SDL_Surface*, IMG_Load, (const char* file), (file))
@@ -76,7 +76,8 @@ DINER_FORWARD(g_ttf, TTF_Font*, TTF_OpenFontIndex, (const char* file, int ptsize
               (file, ptsize, index))
 DINER_FORWARD_IF_OPEN(g_ttf, void, TTF_CloseFont, (TTF_Font * font), (font), void())
 DINER_FORWARD(g_ttf, int, TTF_FontLineSkip, (const TTF_Font* font), (font))
-DINER_FORWARD(g_ttf, int, TTF_SizeUTF8, (TTF_Font * font, const char* text, int* w, int* h), (font, text, w, h))
+DINER_FORWARD(g_ttf, int, TTF_SizeUTF8, (TTF_Font * font, const char* text, int* w, int* h),
+              (font, text, w, h))
 DINER_FORWARD(g_ttf, SDL_Surface*, TTF_RenderUTF8_Blended, (TTF_Font * font, const char* text, SDL_Color fg),
               (font, text, fg))
 
@@ -91,7 +92,8 @@ DINER_FORWARD(g_mixer, Mix_Chunk*, Mix_LoadWAV_RW, (SDL_RWops * src, int freesrc
 DINER_FORWARD(g_mixer, Mix_Music*, Mix_LoadMUS_RW, (SDL_RWops * src, int freesrc), (src, freesrc))
 DINER_FORWARD_IF_OPEN(g_mixer, void, Mix_FreeChunk, (Mix_Chunk * chunk), (chunk), void())
 DINER_FORWARD_IF_OPEN(g_mixer, void, Mix_FreeMusic, (Mix_Music * music), (music), void())
-DINER_FORWARD(g_mixer, int, Mix_PlayChannel, (int channel, Mix_Chunk* chunk, int loops), (channel, chunk, loops))
+DINER_FORWARD(g_mixer, int, Mix_PlayChannel, (int channel, Mix_Chunk* chunk, int loops),
+              (channel, chunk, loops))
 DINER_FORWARD(g_mixer, int, Mix_PlayChannelTimed, (int channel, Mix_Chunk* chunk, int loops, int ticks),
               (channel, chunk, loops, ticks))
 DINER_FORWARD(g_mixer, int, Mix_PlayMusic, (Mix_Music * music, int loops), (music, loops))

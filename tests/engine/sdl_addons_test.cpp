@@ -27,7 +27,8 @@ bool Loaded(const std::string& part) {
   dl_iterate_phdr(
       [](dl_phdr_info* info, size_t, void* data) {
         auto* a = static_cast<std::pair<const std::string*, bool>*>(data);
-        if (info->dlpi_name && std::string(info->dlpi_name).find(*a->first) != std::string::npos) a->second = true;
+        if (info->dlpi_name && std::string(info->dlpi_name).find(*a->first) != std::string::npos)
+          a->second = true;
         return 0;
       },
       &args);

@@ -30,6 +30,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# A display of our own: one already there may be another size or busy with other windows.
+if [ -e "/tmp/.X$num-lock" ]; then
+  echo "idle_window: display :$num is taken; set DISPLAY_NUM to a free one" >&2
+  exit 2
+fi
 Xvfb ":$num" -screen 0 1600x1400x24 -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$num" ] && break; sleep 0.1; done

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#ifdef __ANDROID__
+#include <android/api-level.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -83,6 +86,14 @@ int OpenOwnFile(int dir, const char* name, const struct stat* mustNotBe, const s
 // wraps it.
 bool Exchange(int dir, const char* a, const char* b) {
   constexpr unsigned kRenameExchange = 1u << 1;
+#ifdef __ANDROID__
+  // Before Android 11 an app's system-call filter may not allow this call and would kill
+  // the process rather than refuse it: take the link and rename there.
+  if (android_get_device_api_level() < 30) {
+    errno = ENOSYS;
+    return false;
+  }
+#endif
   return ::syscall(SYS_renameat2, dir, a, dir, b, kRenameExchange) == 0;
 }
 

@@ -22,6 +22,9 @@ bool OneOrder::IsComplete() const {
 
 std::string OrderData::GetRewardGoldBoost(const BigDecimal& reward) {
   const BigDecimal amount = GameCommon::GetBuildPrice(reward, GameData::BoostRemainTime() > 0.0f);
+  if (const OrderManager* m = OrderManager::I();
+      m && m->ordersLevel != 0 && m->ordersLevel != GameData::level())
+    return GetGameGoldText(amount);  // the next restaurant's gold is not this one's to add to
   GameData::AddGold(amount);
   SimCounters::goldCredited += amount;
   return GetGameGoldText(amount);
@@ -59,6 +62,7 @@ void OrderData::MakeOverOne(bool isUnperfect, const BigDecimal& reward) {
 // ---- registry
 
 void OrderManager::Init() {
+  ordersLevel = GameData::level();
   allOrders.clear();
   receiveOrders.clear();
   CamFord = {0, 0, 1};

@@ -34,6 +34,9 @@ class OrderManager : public Ostrel::MonoSingleton<OrderManager> {
   std::vector<std::shared_ptr<OneOrder>> allOrders;
   std::vector<std::shared_ptr<OneOrder>> receiveOrders;
   engine::Vec3 CamFord{0, 0, 1};
+  // The restaurant these orders belong to (0 before Init). After the player moves on, the
+  // old restaurant still runs until it is unloaded; what it finishes then pays nothing.
+  int32_t ordersLevel = 0;
 
  private:
   mutable engine::Vec3 rotationFord_{};

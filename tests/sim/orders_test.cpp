@@ -161,6 +161,25 @@ TEST_F(OrdersTest, EachDeliveredUnitCreditsItsExactPriceOnceAndTheBoostMultiplie
   EXPECT_TRUE(Order({})->IsComplete());
 }
 
+// Moving on resets the gold before the old restaurant is unloaded; a unit it finishes in
+// between must not pay into the next restaurant.
+TEST_F(OrdersTest, AUnitFinishedAfterMovingOnPaysNothingIntoTheNextRestaurant) {
+  auto line = Line(commodities[0]->Id, 2);
+  line->pointmono = engine::Ref<CustomerPointMono>(counters->customerPointMonos[0].Get());
+  GameData::AddLevel();
+  ASSERT_EQ(GameData::level(), 2);
+  const BigDecimal opening = GameData::gold();
+  line->MakeOverOne(true, BigDecimal(1000));
+  EXPECT_EQ(GameData::gold(), opening);
+  EXPECT_EQ(line->CurOrderNum, 1);
+
+  orders->Init();  // the new restaurant's own orders pay again
+  line->MakeOverOne(true, BigDecimal(1000));
+  EXPECT_EQ(GameData::gold(), opening + BigDecimal(1000));
+  Frames(70);  // both price tags come and go
+  EXPECT_EQ(GameData::gold(), opening + BigDecimal(1000));
+}
+
 TEST_F(OrdersTest, APerfectUnitsTagRisesWithTheSecondAnimationAPlainOnesWithTheFirst) {
   auto line = Line(commodities[0]->Id, 3);
   CustomerPointMono* counter = counters->customerPointMonos[0].Get();

@@ -232,29 +232,30 @@ def plots(runs, out_dir):
     seed, rs = next(iter(runs.items()))
     paths = []
 
+    def finish(fig, ax, xlabel, ylabel, title, name, log=False):
+        if log:
+            ax.set_yscale("log")
+        ax.set_xlabel(xlabel)
+        ax.set_ylabel(ylabel)
+        ax.set_title(title)
+        ax.legend(fontsize=8)
+        ax.grid(True, which="both" if log else "major", alpha=0.3)
+        paths.append(save(fig, out_dir, name))
+
     fig, ax = plt.subplots(figsize=(9, 5.5))
     for r in rs:
         xs = [t / 60.0 for t, c in r.credited if c > 0]
         ys = [c for t, c in r.credited if c > 0]
         ax.plot(xs, ys, label="restaurant %d" % r.level)
-    ax.set_yscale("log")
-    ax.set_xlabel("minutes in the restaurant")
-    ax.set_ylabel("gold credited since entering")
-    ax.set_title("Gold credited over time (seed %s)" % seed)
-    ax.legend(fontsize=8)
-    ax.grid(True, which="both", alpha=0.3)
-    paths.append(save(fig, out_dir, "gold.png"))
+    finish(fig, ax, "minutes in the restaurant", "gold credited since entering",
+           "Gold credited over time (seed %s)" % seed, "gold.png", log=True)
 
     fig, ax = plt.subplots(figsize=(9, 5.5))
     for r in rs:
         xs = [0.0] + [t / 60.0 for t in r.purchases]
         ax.step(xs, range(len(xs)), where="post", label="restaurant %d" % r.level)
-    ax.set_xlabel("minutes in the restaurant")
-    ax.set_ylabel("purchases")
-    ax.set_title("Purchases over time (seed %s)" % seed)
-    ax.legend(fontsize=8)
-    ax.grid(True, alpha=0.3)
-    paths.append(save(fig, out_dir, "purchases.png"))
+    finish(fig, ax, "minutes in the restaurant", "purchases", "Purchases over time (seed %s)" % seed,
+           "purchases.png")
 
     fig, ax = plt.subplots(figsize=(9, 5.5))
     for r in rs:
@@ -264,13 +265,8 @@ def plots(runs, out_dir):
     ax.axhline(EARLY_WAIT_SECONDS, color="grey", ls="--", lw=1)
     ax.axhline(WAIT_SECONDS, color="grey", ls=":", lw=1)
     ax.axvline(EARLY_MINUTES, color="grey", ls="--", lw=1)
-    ax.set_yscale("log")
-    ax.set_xlabel("minutes in the restaurant (wait's end)")
-    ax.set_ylabel("seconds waited since the previous purchase")
-    ax.set_title("Waits between purchases (seed %s; lines at 60 s, 5 min, 10 min)" % seed)
-    ax.legend(fontsize=8)
-    ax.grid(True, which="both", alpha=0.3)
-    paths.append(save(fig, out_dir, "waits.png"))
+    finish(fig, ax, "minutes in the restaurant (wait's end)", "seconds waited since the previous purchase",
+           "Waits between purchases (seed %s; lines at 60 s, 5 min, 10 min)" % seed, "waits.png", log=True)
 
     fig, ax = plt.subplots(figsize=(9, 5.5))
     for s, x in runs.items():
@@ -281,12 +277,7 @@ def plots(runs, out_dir):
         ax.plot([r.level for r in carried], [r.minutes("movedOn") for r in carried], "x",
                 color="red", ms=12, label="entered with carried gold (not judged)")
     ax.axhspan(*MOVE_ON_MINUTES, color="green", alpha=0.1)
-    ax.set_xlabel("restaurant")
-    ax.set_ylabel("minutes to move on")
-    ax.set_title("Minutes to move on, every seed")
-    ax.legend(fontsize=8)
-    ax.grid(True, alpha=0.3)
-    paths.append(save(fig, out_dir, "moved_on.png"))
+    finish(fig, ax, "restaurant", "minutes to move on", "Minutes to move on, every seed", "moved_on.png")
     return paths
 
 

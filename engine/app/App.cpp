@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/app/Application.h"
+#include "engine/app/PhoneInsets.h"
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -449,6 +450,8 @@ void App::Frame(double dt) {
     appliedVSync_ = Application::vSyncCount();
     SDL_RenderSetVSync(renderer_, appliedVSync_ > 0 ? 1 : 0);
   }
+  // The phone's newest cut-out insets, reported from its own thread.
+  if (auto insets = TakePhoneInsets()) SetSafeArea(insets);
   PollInput();
   loop_->Tick(dt);
   Render();

@@ -78,7 +78,7 @@ def jni_name(cls, method):
 
 
 def check_natives(cls, java_name, src, natives, errors):
-    """Each `native` method of the activity against the C functions in `natives` (name -> text)."""
+    """Each `native` method of the activity against the C functions in `natives` (path -> text)."""
     declared = re.findall(r"\b(static\s+)?native\s+\w+\s+(\w+)\s*\(([^)]*)\)", src)
     defined = {}
     for name, text in natives.items():
@@ -102,7 +102,7 @@ def check_natives(cls, java_name, src, natives, errors):
             errors.append(f"{where}: {symbol} matches no native method of {java_name}")
 
 
-def check_fonts(files, fonts_cpp, errors):
+def check_fonts(files, fonts_cpp, fonts_h, errors):
     """The fonts gradle.properties packs are those engine/render/Fonts.cpp looks up."""
     prop = re.search(r"^diner\.fonts=(.*)$", files.get("gradle.properties", ""), re.M)
     if not prop:
@@ -114,15 +114,20 @@ def check_fonts(files, fonts_cpp, errors):
         errors.append("engine/render/Fonts.cpp: no font file names found")
     if packed != looked_up:
         errors.append(f"gradle.properties: diner.fonts packs {sorted(packed)}, the game looks up {sorted(looked_up)}")
-    folder = re.search(r'kAssetFontFolder\s*=\s*"([^"]+)"', files.get("../engine/render/Fonts.h", ""))
-    folder = folder.group(1) if folder else "Fonts"
+    folder = re.search(r'kAssetFontFolder\s*=\s*"([^"]+)"', fonts_h)
+    if not folder:
+        errors.append("engine/render/Fonts.h: no kAssetFontFolder (where the game looks for packed fonts)")
+        return
+    folder = folder.group(1)
     if not re.search(r"from\(fontFiles\)\s*\{\s*into\s+'assets/" + re.escape(folder) + "'", files["app/build.gradle"]):
         errors.append(f"app/build.gradle: the fonts are not packed into assets/{folder}, where the game looks")
 
 
-def check(files, natives, fonts_cpp):
-    """`files`: name -> text of the project's files (relative to android/); `natives`: the
-    game's C++ sources that may define JNI functions; `fonts_cpp`: engine/render/Fonts.cpp."""
+def check(files, sources):
+    """`files`: name -> text of the project's files (relative to android/); `sources`: the
+    game's C++ sources it is checked against (relative to the repository): those that may
+    define JNI functions and engine/render/Fonts.*."""
+    natives = {k: v for k, v in sources.items() if k.startswith(("engine/app/", "app/"))}
     errors = []
     for name in ("settings.gradle", "build.gradle", "app/build.gradle"):
         errors += balanced(files[name], name, "//")
@@ -143,7 +148,8 @@ def check(files, natives, fonts_cpp):
         else:
             if not re.search(r"extends\s+SDLActivity\b", src):
                 errors.append(f"{java}: does not extend SDL's activity")
-            libs = re.findall(r'"(\w+)"', src[src.find("getLibraries"):])
+            listed = re.search(r"getLibraries\(\)\s*\{[^}]*?new\s+String\[\]\s*\{([^}]*)\}", src)
+            libs = re.findall(r'"(\w+)"', listed.group(1)) if listed else []
             if not libs or libs[0] != "SDL2" or libs[-1] != "main":
                 errors.append(f"{java}: loads {libs}, want SDL2 first and the game's main last")
             check_natives(cls, java, src, natives, errors)
@@ -154,7 +160,7 @@ def check(files, natives, fonts_cpp):
         errors.append("app/build.gradle: the repository's assets are not packed")
     if "include ':app'" not in files["settings.gradle"]:
         errors.append("settings.gradle: the app module is not included")
-    check_fonts(files, fonts_cpp, errors)
+    check_fonts(files, sources["engine/render/Fonts.cpp"], sources["engine/render/Fonts.h"], errors)
     return errors
 
 
@@ -169,10 +175,9 @@ def read_tree(android):
 def main():
     android = ROOT / "android"
     files = read_tree(android)
-    files["../engine/render/Fonts.h"] = (ROOT / "engine/render/Fonts.h").read_text(encoding="utf-8")
-    natives = {p.relative_to(ROOT).as_posix(): p.read_text(encoding="utf-8")
-               for d in ("engine/app", "app") for p in sorted((ROOT / d).glob("*.cpp"))}
-    fonts_cpp = (ROOT / "engine/render/Fonts.cpp").read_text(encoding="utf-8")
+    paths = [p for d in ("engine/app", "app") for p in sorted((ROOT / d).glob("*.cpp"))]
+    paths += [ROOT / "engine/render/Fonts.cpp", ROOT / "engine/render/Fonts.h"]
+    sources = {p.relative_to(ROOT).as_posix(): p.read_text(encoding="utf-8") for p in paths}
     activity = "app/src/main/java/org/diner/game/DinerActivity.java"
     insets_cpp = "engine/app/PhoneInsets.cpp"
     if sys.argv[1:] == ["self-test"]:
@@ -184,6 +189,8 @@ def main():
             "bad XML": ("app/src/main/AndroidManifest.xml", lambda t: t.replace("</application>", "")),
             "main not loaded": ("app/src/main/java/org/diner/game/DinerActivity.java",
                                 lambda t: t.replace('"main"', '"game"')),
+            "main loaded first": ("app/src/main/java/org/diner/game/DinerActivity.java",
+                                  lambda t: t.replace('{"SDL2", ', '{"main", "SDL2", ').replace(', "main"}', "}")),
             "a CMake parenthesis": ("app/jni/CMakeLists.txt", lambda t: t.replace("VERSION 3.25)", "VERSION 3.25", 1)),
         }
         broken.update({
@@ -192,24 +199,27 @@ def main():
             "fonts packed elsewhere": ("app/build.gradle", lambda t: t.replace("into 'assets/Fonts'", "into 'assets/fonts'")),
         })
         failed = [what for what, (name, edit) in broken.items()
-                  if not check({**files, name: edit(files[name])}, natives, fonts_cpp)]
+                  if not check({**files, name: edit(files[name])}, sources)]
         # Faults on the native side.
-        native_edits = {
-            "a JNI parameter dropped": lambda t: re.sub(r"jint top,\s*", "", t, count=1),
-            "the JNI function renamed": lambda t: t.replace("DinerActivity_nativeSetSafeArea(JNIEnv*", "DinerActivity_nativeSetSafe_Area(JNIEnv*"),
+        source_edits = {
+            "a JNI parameter dropped": (insets_cpp, lambda t: re.sub(r"jint top,\s*", "", t, count=1)),
+            "the JNI function renamed": (insets_cpp, lambda t: t.replace(
+                "DinerActivity_nativeSetSafeArea(JNIEnv*", "DinerActivity_nativeSetSafe_Area(JNIEnv*")),
+            "a font the game looks up renamed": ("engine/render/Fonts.cpp", lambda t: t.replace(
+                '{"DejaVuSans.ttf",', '{"DejaVuSansMono.ttf",')),
+            "the game's font folder moved": ("engine/render/Fonts.h", lambda t: t.replace(
+                'kAssetFontFolder = "Fonts"', 'kAssetFontFolder = "Type"')),
         }
-        for what, edit in native_edits.items():
-            if not check(files, {**natives, insets_cpp: edit(natives[insets_cpp])}, fonts_cpp):
+        for what, (name, edit) in source_edits.items():
+            if not check(files, {**sources, name: edit(sources[name])}):
                 failed.append(what)
-        if not check(files, natives, fonts_cpp.replace('{"DejaVuSans.ttf",', '{"DejaVuSansMono.ttf",')):
-            failed.append("a font the game looks up renamed")
-        if check(files, natives, fonts_cpp):
+        if check(files, sources):
             failed.append("the real project")
         for what in failed:
             print(f"check_project self-test: {what} not caught" if what != "the real project"
                   else "check_project self-test: the real project is refused")
         return 1 if failed else 0
-    errors = check(files, natives, fonts_cpp)
+    errors = check(files, sources)
     if not (android / "app" / "../../assets").resolve().is_dir():
         errors.append("android/app/../../assets is not the repository's assets folder")
     if not (android / "app/jni/../../..").resolve().joinpath("CMakeLists.txt").is_file():

@@ -8,6 +8,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/PhoneInsets.h"
+#include "engine/assets/AssetIndex.h"
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -134,7 +135,9 @@ bool App::Init() {
   // bound on a phone.
   Log::OpenFile(Paths::DataDir() / "diner.log");
   if (options_.seed) Random::InitState(*options_.seed);
-  if (!std::filesystem::is_directory(Paths::AssetsDir()))
+  // A phone's assets are inside its APK, no folder of the file system: their index is.
+  if (!std::filesystem::is_directory(Paths::AssetsDir()) &&
+      !IsReadableFile(Paths::AssetsDir() / kAssetIndexFile))
     Log::Warning("the assets folder {} does not exist", Paths::AssetsDir().string());
 
   const int w = options_.windowWidth, h = options_.windowHeight;

@@ -59,6 +59,9 @@ const std::vector<Row>& Rows() {
            return fmt::format("--ads needs fill, nofill, fail or skip, not '{}'", v);
          return {};
        }},
+      {"--battery-saver", "", "",
+       "draw at most 30 frames a second in the window (the settings\npage's switch does the same)",
+       Flag(&GameOptions::batterySaver)},
   };
   return rows;
 }

@@ -20,6 +20,7 @@ struct GameOptions {
   bool checkConfig = false;         // --check-config
   std::string timeline;             // --timeline FILE.jsonl: one line per simulated minute; empty: none
   AdOutcome ads = AdOutcome::fill;  // --ads fill|nofill|fail|skip: how the local adverts end
+  bool batterySaver = false;        // --battery-saver: 30 frames a second, whatever the settings say
 };
 
 // The whole command line.

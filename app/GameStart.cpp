@@ -122,6 +122,7 @@ void StartGame(engine::App& app, const GameOptions& options, GameApp::Hooks hook
   RegisterMovingOnPages();
   ReckonTimePage::Register();
   SetPage::Register();
+  SetPage::ApplyBatterySaver(options.batterySaver);
   TestAdPage::Register();
   GM::Create();
   LocalAdProvider::outcome = options.ads;

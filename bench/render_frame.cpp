@@ -1,8 +1,11 @@
 // One drawn frame of a busy restaurant: the first level with a crowd of customers in its
 // queues, staff at their points and products on the counters, through the offscreen
-// software renderer at phone size (540 x 960).
+// software renderer at a phone's full size (1080 x 1920): the App's whole drawing of a
+// frame (its view, the world renderer as its render hook, the flush). Beside it, the floor
+// of any frame at that size: one opaque clear of the output.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -20,6 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr int kWidth = 1080, kHeight = 1920;
+
 GameObject* Place(const std::string& key, Vec3 at) {
   const auto h = AssetSystem::Load("Assets/GameAssets/" + key);
   AssetSystem::WaitForCompletion(h);
@@ -30,12 +35,14 @@ GameObject* Place(const std::string& key, Vec3 at) {
   return go;
 }
 
+// range(0): 0 every frame drawn in full, 1 the world renderer copying its last picture
+// (nothing changed between frames, as in an idle restaurant).
 void BM_DrawBusyRestaurant(benchmark::State& state) {
   const fs::path data = fs::temp_directory_path() / "diner-bench-render";
   AppOptions o;
   o.backend = Backend::Offscreen;
-  o.windowWidth = 540;
-  o.windowHeight = 960;
+  o.windowWidth = kWidth;
+  o.windowHeight = kHeight;
   o.dataDir = data.string();
   o.assetsDir = (fs::path(DINER_SOURCE_DIR) / "assets").string();
   App app(o);
@@ -73,18 +80,38 @@ void BM_DrawBusyRestaurant(benchmark::State& state) {
   app.StepFrame();
 
   WorldRenderer wr;
-  const RenderContext ctx = app.renderContext();
-  for (auto _ : state) {
-    wr.Draw(ctx);
-    SDL_RenderFlush(ctx.renderer);
-  }
+  wr.SetReuseUnchanged(state.range(0) == 1);
+  app.AddBackgroundHook(0, [&wr](const RenderContext& ctx) { wr.Draw(ctx); });
+  for (auto _ : state) app.DrawFrame();
   state.counters["placed"] = placed;
   state.counters["drawn"] = wr.stats().drawn;
   state.counters["triangles"] = wr.stats().triangles;
   state.counters["batches"] = wr.stats().batches;
   state.counters["rects"] = wr.stats().rects;
   state.counters["shadows"] = wr.stats().shadows;
+  state.counters["reused"] = wr.stats().reused;
 }
-BENCHMARK(BM_DrawBusyRestaurant)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawBusyRestaurant)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The floor: one opaque clear of a surface of the same size and layout.
+void BM_OpaqueClear(benchmark::State& state) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+  if (!renderer) {
+    state.SkipWithError(SDL_GetError());
+    if (surface) SDL_FreeSurface(surface);
+    return;
+  }
+  uint8_t shade = 0;
+  for (auto _ : state) {
+    SDL_SetRenderDrawColor(renderer, 40, 46, ++shade, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderFlush(renderer);
+  }
+  benchmark::DoNotOptimize(static_cast<uint8_t*>(surface->pixels)[0]);
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
+}
+BENCHMARK(BM_OpaqueClear)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,7 @@
 // 50 shop records. The write is the real one (temporary file, backup link, rename) without
 // the disk sync that only focus loss and quit ask for.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -89,5 +90,41 @@ void BM_SerialiseAndWriteLargeRecord(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_SerialiseAndWriteLargeRecord)->Unit(benchmark::kMicrosecond);
+
+// The save's write alone, of the serialised record, beside the floor: the same bytes
+// written plainly over one file in place (open, write, close), with none of the save's
+// safety. Opening with truncation would cost far more on ext4, which then flushes the data.
+void BM_WriteLargeRecord(benchmark::State& state) {
+  engine::Log::SetStderr(false);
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("diner-bench-write-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  SaveFile file(dir);
+  std::string buffer;
+  AppendJson(buffer, LargeRecord());
+  for (auto _ : state)
+    if (!file.Write(buffer, false)) state.SkipWithError("write failed");
+  state.counters["bytes"] = double(buffer.size());
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_WriteLargeRecord)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainWriteFloor(benchmark::State& state) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("diner-bench-plain-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "plain.data").string();
+  std::string buffer;
+  AppendJson(buffer, LargeRecord());
+  for (auto _ : state) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0 || ::write(fd, buffer.data(), buffer.size()) != ssize_t(buffer.size()))
+      state.SkipWithError("write failed");
+    if (fd >= 0) ::close(fd);
+  }
+  state.counters["bytes"] = double(buffer.size());
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_PlainWriteFloor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

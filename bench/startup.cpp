@@ -9,15 +9,23 @@
 // started; pages = from the main screen's request to playable; frames = frames stepped;
 // longest_frame_ms = the longest of them (the hitch the loading bar would show); clock_s =
 // the game time at playable, which a player on a real clock waits whatever the CPU does.
+//
+// BM_ProcessToFirstHeadlessFrame starts the executable itself (exec, the dynamic loader,
+// one headless frame, exit), beside BM_ProcessTrue, the floor of any process.
 #include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/GameRun.h"
 #include "engine/core/Log.h"
@@ -146,5 +154,60 @@ void BM_StartupToPlayable(benchmark::State& state) {
   fs::remove_all(data);
 }
 BENCHMARK(BM_StartupToPlayable)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A new process to its exit, wall time: the program and its arguments.
+bool RunProcess(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), ::environ) != 0) return false;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void TimeProcess(benchmark::State& state, const std::vector<std::string>& args) {
+  for (auto _ : state) {
+    const Clock::time_point t0 = Clock::now();
+    if (!RunProcess(args)) {
+      state.SkipWithError(("could not run " + args[0]).c_str());
+      break;
+    }
+    state.SetIterationTime(Ms(t0, Clock::now()) / 1000.0);
+  }
+}
+
+#ifdef DINER_EXECUTABLE
+// The executable from exec to the exit after its first headless frame, a returning
+// player's save in its folder. DINER_EXECUTABLE in the environment names another build's
+// executable, to measure it beside this one.
+void BM_ProcessToFirstHeadlessFrame(benchmark::State& state) {
+  const fs::path data = fs::temp_directory_path() / "diner-bench-process";
+  fs::remove_all(data);
+  const char* other = std::getenv("DINER_EXECUTABLE");
+  const std::vector<std::string> args = {other && *other ? other : DINER_EXECUTABLE,
+                                         "--headless",
+                                         "--frames",
+                                         "1",
+                                         "--seed",
+                                         "7",
+                                         "--data-dir",
+                                         data.string(),
+                                         "--assets",
+                                         (fs::path(DINER_SOURCE_DIR) / "assets").string()};
+  if (!RunProcess(args)) {
+    state.SkipWithError("diner did not run");
+    return;
+  }
+  TimeProcess(state, args);
+  fs::remove_all(data);
+}
+BENCHMARK(BM_ProcessToFirstHeadlessFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+#endif
+
+// The floor beside it: the cheapest process there is.
+void BM_ProcessTrue(benchmark::State& state) { TimeProcess(state, {"/bin/true"}); }
+BENCHMARK(BM_ProcessTrue)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -17,7 +17,8 @@ class Animator : public Component {
  public:
   Animator() = default;
   explicit Animator(AnimatorData d) : data(std::move(d)) {}
-  Animator(const Animator& o) : Component(o), data(o.data), params_(o.params_) {}
+  Animator(const Animator& o)
+      : Component(o), data(o.data), params_(o.params_), paramsReady_(o.paramsReady_) {}
   AnimatorData data;
 
   void Awake() override;

@@ -145,8 +145,10 @@ bool App::Init() {
     case Backend::Headless:
       break;
     case Backend::Offscreen:
-      // A software renderer on a plain surface needs no video subsystem and no display.
-      surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+      // A software renderer on a plain surface needs no video subsystem and no display. The
+      // layout a desktop window's surface has: SDL blends and blits into it on fast paths
+      // (into RGBA byte order it takes a pixel-by-pixel one, several times slower).
+      surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
       if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
       if (!renderer_) {
         error_ = std::string("cannot make the offscreen surface: ") + SDL_GetError();
@@ -204,6 +206,9 @@ bool App::Init() {
         error_ = std::string("cannot draw in the window: ") + SDL_GetError();
         return false;
       }
+      if (SDL_RendererInfo info; SDL_GetRendererInfo(renderer_, &info) == 0)
+        Log::Info("window: renderer {}{}", info.name,
+                  info.flags & SDL_RENDERER_PRESENTVSYNC ? " with vsync" : "");
       break;
     }
   }
@@ -255,8 +260,16 @@ RenderContext App::renderContext() const {
 }
 
 int App::AddRenderHook(int order, std::function<void(const RenderContext&)> draw) {
+  return AddHook(order, std::move(draw), false);
+}
+
+int App::AddBackgroundHook(int order, std::function<void(const RenderContext&)> draw) {
+  return AddHook(order, std::move(draw), true);
+}
+
+int App::AddHook(int order, std::function<void(const RenderContext&)> draw, bool paintsView) {
   int id = nextHookId_++;
-  Hook hook{id, order, std::move(draw)};
+  Hook hook{id, order, std::move(draw), paintsView};
   auto pos =
       std::upper_bound(hooks_.begin(), hooks_.end(), order, [](int o, const Hook& x) { return o < x.order; });
   hooks_.insert(pos, std::move(hook));
@@ -395,10 +408,14 @@ void App::SendQuit() {
 void App::BeginView(const RenderContext&) {
   const SDL_Rect v = view();
   SDL_RenderSetViewport(renderer_, &v);
+  if (hooks_.empty() || !hooks_.front().paintsView) {
+    // Opaque: the software renderer blends a fill pixel by pixel even at full alpha.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, clearColor_.R8(), clearColor_.G8(), clearColor_.B8(), 255);
+    const SDL_Rect all{0, 0, v.w, v.h};
+    SDL_RenderFillRect(renderer_, &all);
+  }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(renderer_, clearColor_.R8(), clearColor_.G8(), clearColor_.B8(), 255);
-  const SDL_Rect all{0, 0, v.w, v.h};
-  SDL_RenderFillRect(renderer_, &all);
 }
 
 void App::EndView() {
@@ -457,7 +474,8 @@ void App::Frame(double dt) {
   if (auto insets = TakePhoneInsets()) SetSafeArea(insets);
   PollInput();
   loop_->Tick(dt);
-  Render();
+  // Nobody sees a backgrounded app: the game goes on, the drawing waits.
+  if (!background_) Render();
   ++framesRun_;
   g_app = keep;
 }
@@ -520,13 +538,18 @@ int App::Run() {
     ++steady;
     Frame(pacer_.BeginFrame(start, fixedDt));
     const double end = ClockSeconds();
-    const int fps = Application::targetFrameRate();
+    int fps = Application::frameRateCap();
+    // Nothing is presented in the background, so no vsync holds the loop back.
+    if (background_ && fps <= 0) fps = Application::screenRefreshRate();
     if (fps > 0 && end - start > 1.0 / fps) {
       ++slow;
       steady = 0;
     }
-    // Vsync usually paces the loop; the deadline caps it where vsync is off or faster.
-    FramePacer::WaitUntil(pacer_.EndFrame(end, fps), clock, sleepMs);
+    // Vsync usually paces the loop; the deadline caps it where vsync is off or faster, and
+    // holds it to the battery saver's rate. Where vsync paces, the wait sleeps through.
+    const bool vsyncPaces = appliedVSync_ > 0 && !background_;
+    FramePacer::WaitUntil(pacer_.EndFrame(end, fps), clock, sleepMs,
+                          vsyncPaces || background_ ? FramePacer::Wait::Sleep : FramePacer::Wait::Spin);
   }
   // The measured rate, to check the pacing by hand.
   if (paced > 1)

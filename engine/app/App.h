@@ -72,6 +72,8 @@ class App final : public RenderHost {
   bool StepUntil(const std::function<bool()>& done, int64_t maxFrames = 100000);
   // Steps frames until `seconds` of unscaled time have passed.
   void StepSeconds(double seconds);
+  // Draws the current state as a frame does, with no tick (benchmarks of the drawing).
+  void DrawFrame() { Render(); }
 
   // Focus change as the window backend reports it (tests call it directly).
   void SendFocus(bool hasFocus);
@@ -96,6 +98,7 @@ class App final : public RenderHost {
   void SetEventHook(std::function<void(const SDL_Event&)> hook) override { eventHook_ = std::move(hook); }
   // Draw callbacks, lowest order first, after LateUpdate. Answers an id for removal.
   int AddRenderHook(int order, std::function<void(const RenderContext&)> draw) override;
+  int AddBackgroundHook(int order, std::function<void(const RenderContext&)> draw) override;
   void RemoveRenderHook(int id) override;
   // The clear colour of each frame.
   void SetClearColor(Color c) { clearColor_ = c; }
@@ -156,7 +159,9 @@ class App final : public RenderHost {
   struct Hook {
     int id, order;
     std::function<void(const RenderContext&)> draw;
+    bool paintsView = false;
   };
+  int AddHook(int order, std::function<void(const RenderContext&)> draw, bool paintsView);
   std::vector<Hook> hooks_;
   int nextHookId_ = 1;
   Color clearColor_{0.16f, 0.18f, 0.22f, 1.0f};

@@ -15,6 +15,16 @@ class Application {
   // 0: no vsync; n: wait for n vertical blanks (the window backend uses 0 or 1).
   static int vSyncCount() { return vSyncCount_; }
   static void SetVSyncCount(int n) { vSyncCount_ = n < 0 ? 0 : n; }
+  // The battery saver: the window backend draws at most kBatterySaverFps frames a second.
+  static constexpr int kBatterySaverFps = 30;
+  static bool batterySaver() { return batterySaver_; }
+  static void SetBatterySaver(bool on) { batterySaver_ = on; }
+  // The rate the window backend holds frames to: the target, capped by the saver when it
+  // is on; -1 for none.
+  static int frameRateCap() {
+    if (!batterySaver_) return targetFrameRate_;
+    return targetFrameRate_ > 0 && targetFrameRate_ < kBatterySaverFps ? targetFrameRate_ : kBatterySaverFps;
+  }
   // Refresh rate of the current display in Hz; 60 without one.
   static int screenRefreshRate() { return refreshRate_; }
   static bool isFocused() { return focused_; }
@@ -36,12 +46,13 @@ class Application {
   static inline bool focused_ = true;
   static inline bool headless_ = false;
   static inline bool quitRequested_ = false;
+  static inline bool batterySaver_ = false;
   static inline const RunStateReset forget_{"Application", [] {
                                               targetFrameRate_ = kTargetFrameRate;
                                               vSyncCount_ = kVSyncCount;
                                               refreshRate_ = kRefreshRate;
                                               focused_ = true;
-                                              headless_ = quitRequested_ = false;
+                                              headless_ = quitRequested_ = batterySaver_ = false;
                                             }};
 };
 

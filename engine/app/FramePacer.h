@@ -9,7 +9,7 @@
 //   while (running) {
 //     double dt = pacer.BeginFrame(clock(), fixedDt);
 //     Frame(dt);
-//     FramePacer::WaitUntil(pacer.EndFrame(clock(), targetFps), clock, sleepMs);
+//     FramePacer::WaitUntil(pacer.EndFrame(clock(), targetFps), clock, sleepMs, Wait::Sleep);
 //   }
 #include <cmath>
 #include <cstdint>
@@ -40,12 +40,22 @@ class FramePacer {
   // Forgets the deadline and the last frame start (the next frame counts as the first).
   void Reset() { *this = FramePacer{}; }
 
+  // How a wait ends: spinning on the clock for the last kSpinSeconds, to start the frame on
+  // time; or asleep all along, where vsync paces the frames anyway (or nothing is drawn),
+  // so a millisecond late costs nothing and a spin only burns the battery.
+  enum class Wait { Spin, Sleep };
+
   // Holds until `clock()` reaches `deadline`: sleeps whole milliseconds through
-  // `sleepMs(uint32_t)` while more than kSpinSeconds remain, then spins on the clock.
-  template <class Clock, class Sleep>
-  static void WaitUntil(double deadline, Clock&& clock, Sleep&& sleepMs) {
+  // `sleepMs(uint32_t)` while more than kSpinSeconds remain, then spins on the clock; with
+  // Wait::Sleep, sleeps the whole of it, rounded up to the millisecond.
+  template <class Clock, class SleepFn>
+  static void WaitUntil(double deadline, Clock&& clock, SleepFn&& sleepMs, Wait how = Wait::Spin) {
     for (double left = deadline - clock(); left > 0.0; left = deadline - clock()) {
-      if (left > kSpinSeconds) sleepMs(uint32_t(std::floor((left - kSpinSeconds) * 1000.0)) + 1u);
+      if (how == Wait::Sleep) {
+        sleepMs(uint32_t(std::ceil(left * 1000.0)));
+      } else if (left > kSpinSeconds) {
+        sleepMs(uint32_t(std::floor((left - kSpinSeconds) * 1000.0)) + 1u);
+      }
     }
   }
 

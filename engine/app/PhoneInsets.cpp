@@ -33,7 +33,7 @@ std::optional<std::pair<int, int>> TakePhoneInsets() {
 
 }  // namespace engine
 
-extern "C" JNIEXPORT void JNICALL Java_org_diner_game_DinerActivity_nativeSetSafeArea(JNIEnv*, jclass, jint top,
-                                                                                       jint bottom) {
+extern "C" JNIEXPORT void JNICALL Java_org_diner_game_DinerActivity_nativeSetSafeArea(JNIEnv*, jclass,
+                                                                                      jint top, jint bottom) {
   engine::ReportPhoneInsets(top, bottom);
 }

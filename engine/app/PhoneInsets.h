@@ -30,4 +30,4 @@ std::optional<std::pair<int, int>> TakePhoneInsets();
 
 // DinerActivity.nativeSetSafeArea(int top, int bottom), a static native method.
 extern "C" JNIEXPORT void JNICALL Java_org_diner_game_DinerActivity_nativeSetSafeArea(JNIEnv* env, jclass cls,
-                                                                                       jint top, jint bottom);
+                                                                                      jint top, jint bottom);

@@ -66,6 +66,8 @@ struct State {
   std::vector<std::shared_ptr<Entry>> pending;
   int filesRead = 0;
   std::unordered_map<std::string, AssetPtr> builtins;
+  // Keys kept parsed after their last release (KeepParsed), with the asset once read.
+  std::unordered_map<std::string, AssetPtr> kept;
 };
 
 State& S() {
@@ -183,9 +185,14 @@ std::shared_ptr<const SpriteAtlas> BuildAtlas(const std::string& key, const scen
 void Complete(const std::shared_ptr<Entry>& e) {
   if (e->done) return;
   e->done = true;
-  const auto file = ResolveAssetKey(e->key, AssetSystem::Root());
+  AssetPtr kept;
+  if (auto it = e->folder ? S().kept.end() : S().kept.find(e->key); it != S().kept.end()) kept = it->second;
+  const auto file = kept ? std::nullopt : ResolveAssetKey(e->key, AssetSystem::Root());
   std::error_code ec;
-  if (!file) {
+  if (kept) {
+    e->results.push_back(kept);
+    for (auto& cb : e->perItem) cb(kept);
+  } else if (!file) {
     e->failed = true;
   } else if (const std::vector<fs::path> files =
                  e->folder ? ListAssetFolder(AssetSystem::Root(), *file, true) : std::vector<fs::path>{};
@@ -211,6 +218,7 @@ void Complete(const std::shared_ptr<Entry>& e) {
     Log::Error("asset \"{}\" not found", e->key);
     e->failed = true;
   } else if (auto a = AssetSystem::ReadAssetFile(e->key, *file)) {
+    if (auto it = e->folder ? S().kept.end() : S().kept.find(e->key); it != S().kept.end()) it->second = a;
     e->results.push_back(a);
     for (auto& cb : e->perItem) cb(a);
   } else {
@@ -429,9 +437,16 @@ void AssetSystem::RegisterBuiltin(std::string path, AssetPtr asset) {
   S().builtins[std::move(path)] = std::move(asset);
 }
 
+void AssetSystem::KeepParsed(std::string_view key) { S().kept.try_emplace(std::string(key)); }
+
+void AssetSystem::StopKeeping(std::string_view key) { S().kept.erase(std::string(key)); }
+
+bool AssetSystem::IsKept(std::string_view key) { return S().kept.contains(std::string(key)); }
+
 void AssetSystem::Reset() {
   SceneLoads::Reset();
   State& s = S();
+  s.kept.clear();
   for (auto& [k, e] : s.byKey) s.table.Remove(e->id);
   s.byKey.clear();
   s.pending.clear();

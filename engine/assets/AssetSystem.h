@@ -55,6 +55,13 @@ class AssetSystem {
   // Completes the loads requested in earlier frames (Time::frameCount), then scene loads.
   static void Update();
 
+  // A key kept parsed: once read, its asset stays after the last release, and a later
+  // load takes it instead of reading the file again. The load still completes on a later
+  // frame, as every load does. Single-file loads only.
+  static void KeepParsed(std::string_view key);
+  static void StopKeeping(std::string_view key);
+  static bool IsKept(std::string_view key);
+
   // Built-in resources: registered in code, else read from <assets>/Resources/<path>.<ext>
   // (the first file of that name, any extension). None when nothing is found.
   static AssetPtr LoadBuiltin(std::string_view path);

@@ -13,6 +13,11 @@ struct ClockState {
   std::optional<int64_t> frozenUtcMillis;
   int64_t shiftMillis = 0;
   std::optional<int64_t> zoneOffset;
+  // The zone's offset at one UTC second, as localtime_r gave it: the fixed tick asks many
+  // times a second, and within one second the answer cannot change.
+  bool offsetAtSecond = false;
+  int64_t offsetSecond = 0;
+  int64_t offset = 0;
 };
 
 ClockState& State() {
@@ -39,9 +44,13 @@ int64_t WallClock::UtcMillis() {
 int64_t WallClock::ZoneOffsetSeconds(int64_t utcSeconds) {
   const ClockState& s = State();
   if (s.zoneOffset) return *s.zoneOffset;
+  // The fixed tick asks many times a second; within the second last asked about, nothing
+  // is read again, not even the steady clock.
+  ClockState& kept = State();
+  if (kept.offsetAtSecond && kept.offsetSecond == utcSeconds) return kept.offset;
   // localtime_r need not look at the zone again; tzset picks up a zone changed while running.
-  // It reads the zone file, and the fixed tick asks many times a second: once a minute is
-  // soon enough for a traveller.
+  // It reads the zone file: once a minute (give or take the second above) is soon enough
+  // for a traveller.
   static std::optional<std::chrono::steady_clock::time_point> lastZoneRead;
   const auto now = std::chrono::steady_clock::now();
   if (!lastZoneRead || now - *lastZoneRead >= std::chrono::minutes(1)) {
@@ -50,8 +59,11 @@ int64_t WallClock::ZoneOffsetSeconds(int64_t utcSeconds) {
   }
   std::time_t t = static_cast<std::time_t>(utcSeconds);
   std::tm local{};
-  if (localtime_r(&t, &local) == nullptr) return 0;
-  return static_cast<int64_t>(local.tm_gmtoff);
+  const int64_t offset = localtime_r(&t, &local) == nullptr ? 0 : static_cast<int64_t>(local.tm_gmtoff);
+  kept.offsetAtSecond = true;
+  kept.offsetSecond = utcSeconds;
+  kept.offset = offset;
+  return offset;
 }
 
 int64_t WallClock::LocalMillis() {
@@ -63,6 +75,7 @@ void WallClock::SetUtcMillis(int64_t utcMillis) {
   ClockState& s = State();
   s.frozenUtcMillis = utcMillis;
   s.shiftMillis = 0;
+  s.offsetAtSecond = false;  // a clock set anew may come with a zone set anew
 }
 
 void WallClock::AdvanceMillis(int64_t millis) { State().shiftMillis += millis; }

@@ -1,6 +1,7 @@
 #include "engine/nav/NavAgent.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/loop/Time.h"
 #include "engine/nav/SceneNavigation.h"
@@ -63,7 +64,13 @@ void NavAgent::Update() {
   t.SetPosition(pos);
   const Vec3 flat{heading.x, 0.0f, heading.z};
   if (updateRotation && flat.SqrLength() > 1e-8f) {
-    const Quat want = Quat::LookRotation(flat.Normalized());
+    const Vec3 along = flat.Normalized();
+    // Compared bit for bit: -0 and 0 are equal yet may not turn out the same rotation.
+    if (std::memcmp(&along, &lookedAlong_, sizeof along) != 0) {
+      lookedAlong_ = along;
+      lookRotation_ = Quat::LookRotation(along);
+    }
+    const Quat want = lookRotation_;
     const float angle = Quat::Angle(t.rotation(), want);
     const float turn = angularSpeed * Time::deltaTime();
     t.SetRotation(angle <= turn || angle < 1e-3f ? want : Quat::Slerp(t.rotation(), want, turn / angle));

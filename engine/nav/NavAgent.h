@@ -42,6 +42,10 @@ class NavAgent : public Component {
   std::vector<Vec3> corners_;
   size_t next_ = 0;
   Vec3 destination_{};
+  // The last heading looked along and the rotation it gave: along a straight stretch the
+  // heading comes out the same, bit for bit, in about one frame in four.
+  Vec3 lookedAlong_{};
+  Quat lookRotation_ = Quat::Identity();
 };
 
 void RegisterNavAgent();

@@ -26,6 +26,9 @@ class RenderHost {
 
   // Draw callbacks, lowest order first, after LateUpdate. Answers an id for removal.
   virtual int AddRenderHook(int order, std::function<void(const RenderContext&)> draw) = 0;
+  // The same for a hook that paints the whole view before anything else it draws: while it
+  // is the first hook, the host leaves its own clear out (it would be painted over).
+  virtual int AddBackgroundHook(int order, std::function<void(const RenderContext&)> draw) = 0;
   virtual void RemoveRenderHook(int id) = 0;
   // This frame's renderer and output size.
   virtual RenderContext renderContext() const = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
@@ -66,6 +67,7 @@ WorldRenderer::SpriteSourceMaker g_spriteSource = nullptr;
 WorldRenderer::WorldRenderer() = default;
 
 WorldRenderer::~WorldRenderer() {
+  if (cache_) SDL_DestroyTexture(cache_);
   for (auto& [t, tex] : textures_)
     if (tex) SDL_DestroyTexture(tex);
   sprites_.reset();
@@ -77,6 +79,7 @@ void WorldRenderer::SetSpriteSource(SpriteSourceMaker make) { g_spriteSource = m
 void WorldRenderer::ClearTexts() {
   for (auto& [key, t] : texts_)
     if (t.tex) SDL_DestroyTexture(t.tex);
+  if (!texts_.empty()) ++texGen_;
   texts_.clear();
 }
 
@@ -84,15 +87,20 @@ int WorldRenderer::Install(RenderHost& host, int order) {
   RegisterRenderComponents();
   Screen::SetSize(host.windowWidth(), host.windowHeight());
   auto wr = std::make_shared<WorldRenderer>();
-  return host.AddRenderHook(order, [wr](const RenderContext& ctx) { wr->Draw(ctx); });
+  // Draw starts with a clear of the output.
+  return host.AddBackgroundHook(order, [wr](const RenderContext& ctx) { wr->Draw(ctx); });
 }
 
 void WorldRenderer::UseRenderer(SDL_Renderer* renderer) {
   if (renderer == renderer_) return;
+  if (cache_) SDL_DestroyTexture(cache_);
+  cache_ = nullptr;
+  lastValid_ = noCache_ = false;
   for (auto& [t, tex] : textures_)
     if (tex) SDL_DestroyTexture(tex);
   textures_.clear();
   ClearTexts();
+  ++texGen_;
   renderer_ = renderer;
 }
 
@@ -103,11 +111,14 @@ void WorldRenderer::Draw(const RenderContext& ctx) {
   Screen::SetSize(ctx.width, ctx.height);
   Camera* cam = Camera::main();
   const Color bg = cam ? cam->backgroundColor : Color{0.53f, 0.73f, 0.85f, 1.0f};
-  SDL_SetRenderDrawColor(renderer_, bg.R8(), bg.G8(), bg.B8(), 255);
-  SDL_RenderClear(renderer_);
   if (texts_.size() > kMaxTexts) ClearTexts();
   World* world = World::CurrentOrNull();
-  if (!cam || !world) return;
+  if (!cam || !world) {
+    SDL_SetRenderDrawColor(renderer_, bg.R8(), bg.G8(), bg.B8(), 255);
+    SDL_RenderClear(renderer_);
+    lastValid_ = false;
+    return;
+  }
 
   Proj p;
   p.camPos = cam->transform().position();
@@ -148,8 +159,111 @@ void WorldRenderer::Draw(const RenderContext& ctx) {
     }
     items_.push_back(it);
   }
-  DrawItems(p, true);
   stats_.drawn = int(items_.size());
+  if (!reuse_ || !PrepareCache(ctx.width, ctx.height)) {
+    lastValid_ = false;
+    SDL_SetRenderDrawColor(renderer_, bg.R8(), bg.G8(), bg.B8(), 255);
+    SDL_RenderClear(renderer_);
+    DrawItems(p, true);
+    return;
+  }
+  frame_.Clear();
+  frame_.w = ctx.width;
+  frame_.h = ctx.height;
+  frame_.background = uint32_t(bg.R8()) << 16 | uint32_t(bg.G8()) << 8 | bg.B8();
+  frame_.textures = texGen_;
+  recording_ = true;
+  DrawItems(p, true);
+  recording_ = false;
+  stats_.reused = lastValid_ && frame_.SameAs(last_);
+  if (!stats_.reused) {
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, cache_);
+    SDL_SetRenderDrawColor(renderer_, bg.R8(), bg.G8(), bg.B8(), 255);
+    SDL_RenderClear(renderer_);
+    Replay(frame_);
+    SDL_SetRenderTarget(renderer_, target);
+    std::swap(frame_, last_);
+    lastValid_ = true;
+  }
+  const SDL_Rect all{0, 0, ctx.width, ctx.height};
+  SDL_RenderCopy(renderer_, cache_, nullptr, &all);
+}
+
+bool WorldRenderer::PrepareCache(int w, int h) {
+  if (noCache_ || w <= 0 || h <= 0) return false;
+  if (cache_ && cacheW_ == w && cacheH_ == h) return true;
+  if (cache_) SDL_DestroyTexture(cache_);
+  lastValid_ = false;
+  cache_ = SDL_RenderTargetSupported(renderer_)
+               ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h)
+               : nullptr;
+  if (!cache_) {
+    noCache_ = true;
+    Log::Warning("world renderer: no texture to keep the picture in ({}); every frame is drawn",
+                 SDL_GetError());
+    return false;
+  }
+  SDL_SetTextureBlendMode(cache_, SDL_BLENDMODE_NONE);
+  cacheW_ = w;
+  cacheH_ = h;
+  return true;
+}
+
+void WorldRenderer::Frame::Clear() {
+  cmds.clear();
+  verts.clear();
+  indices.clear();
+}
+
+bool WorldRenderer::Frame::SameAs(const Frame& o) const {
+  static_assert(sizeof(SDL_Vertex) == 20, "vertices compare as bytes");
+  return w == o.w && h == o.h && background == o.background && textures == o.textures && cmds == o.cmds &&
+         indices == o.indices && verts.size() == o.verts.size() &&
+         (verts.empty() || std::memcmp(verts.data(), o.verts.data(), verts.size() * sizeof(SDL_Vertex)) == 0);
+}
+
+void WorldRenderer::Replay(const Frame& f) {
+  for (const Cmd& c : f.cmds) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BlendMode(c.blend));
+    if (c.geometry) {
+      if (SDL_RenderGeometry(renderer_, c.tex, f.verts.data() + c.v0, int(c.vn), f.indices.data() + c.i0,
+                             int(c.in)) != 0)
+        Log::Warning("world renderer: {}", SDL_GetError());
+    } else {
+      SDL_SetRenderDrawColor(renderer_, uint8_t(c.rgba >> 24), uint8_t(c.rgba >> 16), uint8_t(c.rgba >> 8),
+                             uint8_t(c.rgba));
+      const SDL_Rect r{c.x, c.y, c.w, c.h};
+      SDL_RenderFillRect(renderer_, &r);
+    }
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void WorldRenderer::FillRectOut(const SDL_Rect& r, SDL_Color c, SDL_BlendMode blend) {
+  if (recording_) {
+    frame_.cmds.push_back({false, int(blend),
+                           uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | c.a, r.x, r.y,
+                           r.w, r.h, nullptr, 0, 0, 0, 0});
+    return;
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, blend);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+  SDL_RenderFillRect(renderer_, &r);
+}
+
+void WorldRenderer::GeometryOut(SDL_BlendMode blend) {
+  if (recording_) {
+    frame_.cmds.push_back({true, int(blend), 0, 0, 0, 0, 0, batchTex_, frame_.verts.size(), verts_.size(),
+                           frame_.indices.size(), indices_.size()});
+    frame_.verts.insert(frame_.verts.end(), verts_.begin(), verts_.end());
+    frame_.indices.insert(frame_.indices.end(), indices_.begin(), indices_.end());
+    return;
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, blend);
+  if (SDL_RenderGeometry(renderer_, batchTex_, verts_.data(), int(verts_.size()), indices_.data(),
+                         int(indices_.size())) != 0)
+    Log::Warning("world renderer: {}", SDL_GetError());
 }
 
 void WorldRenderer::DrawItems(const Proj& p, bool shadows) {
@@ -258,21 +372,18 @@ void WorldRenderer::Shadows(const Proj& p) {
         under_.push_back(&f);
       }
       if (plain) {
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         constexpr int keep = 255 - kShadowColor.a;
         for (const FloorPatch* f : under_) {
-          SDL_SetRenderDrawColor(renderer_, uint8_t(f->color.r * keep / 255),
-                                 uint8_t(f->color.g * keep / 255), uint8_t(f->color.b * keep / 255), 255);
+          const SDL_Color dark{uint8_t(f->color.r * keep / 255), uint8_t(f->color.g * keep / 255),
+                               uint8_t(f->color.b * keep / 255), 255};
           for (const SDL_Rect& band : bands) {
             SDL_Rect part;
-            if (SDL_IntersectRect(&band, &f->rect, &part)) SDL_RenderFillRect(renderer_, &part);
+            if (SDL_IntersectRect(&band, &f->rect, &part)) FillRectOut(part, dark, SDL_BLENDMODE_NONE);
           }
         }
       } else {
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer_, kShadowColor.r, kShadowColor.g, kShadowColor.b, kShadowColor.a);
         for (const SDL_Rect& band : bands)
-          if (band.w > 0 && band.h > 0) SDL_RenderFillRect(renderer_, &band);
+          if (band.w > 0 && band.h > 0) FillRectOut(band, kShadowColor, SDL_BLENDMODE_BLEND);
       }
       continue;
     }
@@ -480,9 +591,7 @@ void WorldRenderer::Polygon(const Proj& p, const Vec3* world, int n, SDL_Color c
                        int(std::lround(x1)) - int(std::lround(x0)),
                        int(std::lround(y1)) - int(std::lround(y0))};
       if (r.w > 0 && r.h > 0) {
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
-        SDL_RenderFillRect(renderer_, &r);
+        FillRectOut(r, {c.r, c.g, c.b, 255}, SDL_BLENDMODE_NONE);
         ++stats_.rects;
         if (recordFloor_) floor_.push_back({r, c, true});
       }
@@ -526,11 +635,7 @@ void WorldRenderer::UseTexture(SDL_Texture* tex, bool opaque) {
 
 void WorldRenderer::Flush() {
   if (!indices_.empty()) {
-    SDL_SetRenderDrawBlendMode(renderer_,
-                               batchOpaque_ && !batchTex_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    if (SDL_RenderGeometry(renderer_, batchTex_, verts_.data(), int(verts_.size()), indices_.data(),
-                           int(indices_.size())) != 0)
-      Log::Warning("world renderer: {}", SDL_GetError());
+    GeometryOut(batchOpaque_ && !batchTex_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     ++stats_.batches;
   }
   verts_.clear();

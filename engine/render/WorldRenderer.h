@@ -16,6 +16,7 @@
 // plain in their tint.
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -60,9 +61,10 @@ class WorldRenderer {
     int drawn = 0;   // renderers drawn
     int culled = 0;  // renderers outside the view
     int triangles = 0;
-    int batches = 0;  // SDL_RenderGeometry calls
-    int rects = 0;    // faces filled as upright rectangles
-    int shadows = 0;  // ground shadows
+    int batches = 0;      // SDL_RenderGeometry calls
+    int rects = 0;        // faces filled as upright rectangles
+    int shadows = 0;      // ground shadows
+    bool reused = false;  // the last frame's picture, copied: nothing had changed
   };
 
   WorldRenderer();
@@ -72,7 +74,13 @@ class WorldRenderer {
 
   // Clears to the camera's background and draws the world. Sets Screen's size to the output.
   // Renderers off the default layer are left out.
+  //
+  // The world's picture is kept in a texture: a frame that would draw exactly what the last
+  // one drew (the same rectangles, triangles, colours and textures, in the same order) copies
+  // it instead, which costs one opaque copy of the view (an idle restaurant is mostly still).
   void Draw(const RenderContext& ctx);
+  // Off: every frame is drawn in full (to measure the drawing itself). On by default.
+  void SetReuseUnchanged(bool on) { reuse_ = on; }
 
   // An orthographic view of a few objects into a rectangle of the output, as a screen
   // shows a model: where it looks from, how much it shows, and where on the output.
@@ -121,6 +129,12 @@ class WorldRenderer {
   void Quad(const SDL_FPoint pts[4], SDL_Texture* tex, SDL_Color c, const SDL_FPoint* uv = nullptr);
   void UseTexture(SDL_Texture* tex, bool opaque = false);
   void Flush();
+  // What reaches the SDL renderer: drawn at once, or recorded while a frame is compared
+  // with the last one.
+  void FillRectOut(const SDL_Rect& r, SDL_Color c, SDL_BlendMode blend);
+  void GeometryOut(SDL_BlendMode blend);
+  // A texture of the view's size to draw into; false when the renderer has none.
+  bool PrepareCache(int w, int h);
   const SpriteImage* FindSprite(const std::string& atlas, const std::string& sprite);
   SDL_Texture* TextureOf(SDL_Surface* surface);
 
@@ -157,6 +171,37 @@ class WorldRenderer {
   std::map<std::pair<std::uint32_t, std::string>, TextTexture> texts_;
   void ClearTexts();
   Stats stats_;
+
+  // One drawing call of a frame, as recorded.
+  struct Cmd {
+    bool geometry;
+    int blend;
+    std::uint32_t rgba;
+    int x, y, w, h;
+    SDL_Texture* tex;
+    std::size_t v0, vn, i0, in;  // geometry: its vertices and indices in the frame's arrays
+    bool operator==(const Cmd&) const = default;
+  };
+  struct Frame {
+    int w = 0, h = 0;
+    std::uint32_t background = 0;
+    std::uint64_t textures = 0;  // texGen_ when drawn
+    std::vector<Cmd> cmds;
+    std::vector<SDL_Vertex> verts;
+    std::vector<int> indices;
+    bool SameAs(const Frame& o) const;
+    void Clear();
+  };
+  void Replay(const Frame& f);
+  bool reuse_ = true;
+  bool recording_ = false;
+  Frame frame_, last_;
+  bool lastValid_ = false;
+  SDL_Texture* cache_ = nullptr;
+  int cacheW_ = 0, cacheH_ = 0;
+  bool noCache_ = false;  // the renderer cannot draw into a texture (reported once)
+  // Counts the textures destroyed: a new one may take a destroyed one's address.
+  std::uint64_t texGen_ = 0;
 };
 
 }  // namespace engine

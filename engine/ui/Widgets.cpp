@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "engine/assets/AssetSystem.h"
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 #include "engine/render/Fonts.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scenefile/Fields.h"
@@ -208,9 +210,15 @@ float Canvas::ScaleFor(Vec2 screen) const {
   const float kw = screen.x / referenceResolution.x, kh = screen.y / referenceResolution.y;
   if (screenMatchMode == ScreenMatchMode::Expand) return std::min(kw, kh);
   if (screenMatchMode == ScreenMatchMode::Shrink) return std::max(kw, kh);
+  const Scale* last = lastScale_ ? &*lastScale_ : nullptr;
+  if (last && last->screen == screen && last->reference == referenceResolution &&
+      last->match == matchWidthOrHeight && last->mode == screenMatchMode)
+    return last->scale;
   float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
   float lw = std::log2(kw), lh = std::log2(kh);
-  return std::exp2(lw + (lh - lw) * m);
+  const float scale = std::exp2(lw + (lh - lw) * m);
+  lastScale_ = Scale{screen, referenceResolution, matchWidthOrHeight, screenMatchMode, scale};
+  return scale;
 }
 
 void CanvasGroup::ReadFields(const nlohmann::json& fields) {
@@ -302,6 +310,15 @@ void Image::Awake() {
   SetSprite(atlas, spriteName);
 }
 
+namespace {
+// One reference to each atlas an image has shown; the asset system's Reset forgets them.
+std::map<std::string, HandleId, std::less<>>& KeptAtlases() {
+  static std::map<std::string, HandleId, std::less<>> kept;
+  return kept;
+}
+const RunStateReset kForgetAtlases{"ui::Image atlases", [] { KeptAtlases().clear(); }};
+}  // namespace
+
 void Image::SetSprite(const std::string& atlas, const std::string& spriteName) {
   if (!handleId()) {
     pendingSprite_.emplace(atlas, spriteName);
@@ -310,6 +327,9 @@ void Image::SetSprite(const std::string& atlas, const std::string& spriteName) {
   pendingSprite_.reset();
   std::string key = "Assets/GameAssets/Atlas/" + atlas + ".spriteatlas";
   HandleId h = AssetSystem::Load(key);
+  // Images come and go all the time (an order's bubble): the first one keeps its atlas
+  // loaded for the run, or each new one would read and parse the atlas file again.
+  if (HandleId& kept = KeptAtlases()[key]; !AssetSystem::IsValid(kept)) kept = AssetSystem::Load(key);
   Ref<Image> self(this);
   AssetSystem::OnComplete(h, [self, key, spriteName](HandleId done) {
     auto a = AssetAs<SpriteAtlas>(AssetSystem::Result(done));
@@ -394,6 +414,7 @@ bool Selectable::ReadSelectableField(const std::string& k, const nlohmann::json&
 
 bool Selectable::IsInteractable() const {
   if (!interactable) return false;
+  if (!CanvasGroup::AnyLive()) return true;
   for (const Transform* t = &transform(); t; t = t->parent())
     if (auto* g = t->gameObject().GetComponent<CanvasGroup>(); g && !g->interactable) return false;
   return true;
@@ -403,7 +424,11 @@ bool Selectable::isPressed() const { return UISystem::IsPressed(gameObject()); }
 
 Graphic* Selectable::target() {
   if (Graphic* g = Resolve(targetGraphic, targetNode_)) return g;
-  return GetComponent<Graphic>();
+  // Kept while it lives: one added later comes after it, so it stays the first.
+  if (Graphic* g = ownGraphic_.Get()) return g;
+  Graphic* g = GetComponent<Graphic>();
+  ownGraphic_ = g;
+  return g;
 }
 
 void Selectable::ApplyTint() {

@@ -119,19 +119,40 @@ class Canvas : public Component {
 
   // Screen pixels per canvas unit for a window of that size.
   float ScaleFor(Vec2 screen) const;
+
+ private:
+  // The last answer and what it was worked out from: everything placed over the world
+  // asks every frame, and the blend costs a logarithm and a power.
+  struct Scale {
+    Vec2 screen, reference;
+    float match = 0.0f;
+    ScreenMatchMode mode = ScreenMatchMode::MatchWidthOrHeight;
+    float scale = 0.0f;
+  };
+  mutable std::optional<Scale> lastScale_;
 };
 
 // Alpha over a subtree; blocksRaycasts off lets the pointer pass through it; interactable
 // off disables its controls.
 class CanvasGroup : public Component {
  public:
-  CanvasGroup() = default;
+  CanvasGroup() { ++live_; }
   CanvasGroup(const CanvasGroup& o)
-      : Component(o), alpha(o.alpha), blocksRaycasts(o.blocksRaycasts), interactable(o.interactable) {}
+      : Component(o), alpha(o.alpha), blocksRaycasts(o.blocksRaycasts), interactable(o.interactable) {
+    ++live_;
+  }
+  ~CanvasGroup() override { --live_; }
   void ReadFields(const nlohmann::json& fields) override;
+  // Whether any group exists: most screens have none, and then no control needs to look up
+  // its parents for one.
+  static bool AnyLive() { return live_ != 0; }
   float alpha = 1.0f;
   bool blocksRaycasts = true;
   bool interactable = true;
+
+ private:
+  // Counts objects, not run state: a group outliving a run still counts until it goes.
+  static inline int live_ = 0;
 };
 
 // Clips the drawing and the hits of its subtree to its rectangle.
@@ -310,7 +331,8 @@ class Selectable : public Component {
 
  protected:
   bool ReadSelectableField(const std::string& key, const nlohmann::json& v);
-  ObjectRef targetNode_;  // from a document: resolved when first needed
+  ObjectRef targetNode_;     // from a document: resolved when first needed
+  Ref<Graphic> ownGraphic_;  // the first Graphic on this object, when targetGraphic is none
 };
 
 class Button : public Selectable {

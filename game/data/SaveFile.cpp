@@ -2,7 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+#ifdef __ANDROID__
+#include <android/api-level.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -52,19 +56,45 @@ std::optional<std::string> ReadRegular(const fs::path& file) {
   return text;
 }
 
-// Opens `file` for writing as a regular file of its own. Whatever else stands under that
-// name (a link, a pipe, a second name of the save) is unlinked first, never written
-// through. -1 on failure, with errno set.
-int OpenOwnFile(const fs::path& file, const struct stat* mustNotBe) {
-  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+bool SameFile(const struct stat& a, const struct stat* b) {
+  return b && a.st_dev == b->st_dev && a.st_ino == b->st_ino;
+}
+
+// Opens `name` (in the folder `dir`) for writing as a regular file of its own. Whatever
+// else stands under that name (a link, a pipe, a second name of the save or the backup) is
+// unlinked first, never written through. -1 on failure, with errno set; `size` is what
+// the opened file holds (0 for a fresh one).
+int OpenOwnFile(int dir, const char* name, const struct stat* mustNotBe, const struct stat* norBe,
+                off_t& size) {
+  int fd = ::openat(dir, name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
   struct stat st {};
-  const bool own = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-                   !(mustNotBe && st.st_dev == mustNotBe->st_dev && st.st_ino == mustNotBe->st_ino);
-  if (own) return fd;
+  const bool own = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && !SameFile(st, mustNotBe) &&
+                   !SameFile(st, norBe);
+  if (own) {
+    size = st.st_size;
+    return fd;
+  }
   if (fd >= 0) ::close(fd);
   // Unlinking drops only the name: a link's target and the save's own file stay as they are.
-  ::unlink(file.c_str());
-  return ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  ::unlinkat(dir, name, 0);
+  size = 0;
+  return ::openat(dir, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+}
+
+// Swaps what two names point to, in one step; false with errno set (EINVAL, ENOSYS where
+// the file system or the kernel cannot). Through the system call: not every C library
+// wraps it.
+bool Exchange(int dir, const char* a, const char* b) {
+  constexpr unsigned kRenameExchange = 1u << 1;
+#ifdef __ANDROID__
+  // Before Android 11 an app's system-call filter may not allow this call and would kill
+  // the process rather than refuse it: take the link and rename there.
+  if (android_get_device_api_level() < 30) {
+    errno = ENOSYS;
+    return false;
+  }
+#endif
+  return ::syscall(SYS_renameat2, dir, a, dir, b, kRenameExchange) == 0;
 }
 
 void SyncFolder(const fs::path& folder) {
@@ -80,7 +110,10 @@ SaveFile::SaveFile(fs::path folder, std::string name)
     : folder_(std::move(folder)),
       main_(folder_ / name),
       backup_(folder_ / (name + ".bak")),
-      temp_(folder_ / (name + ".tmp")) {}
+      temp_(folder_ / (name + ".tmp")),
+      mainName_(name),
+      backupName_(name + ".bak"),
+      tempName_(name + ".tmp") {}
 
 SaveFile::Read SaveFile::TryRead(const fs::path& file, std::optional<PlayerData>& out) {
   switch (KindOf(file)) {
@@ -158,35 +191,33 @@ bool SaveFile::Write(std::string_view text, bool sync) {
   }
   // A save that is not a regular file (a link made during the run) is moved aside like a
   // damaged one: writing through it would put the save wherever it points.
+  const Names at = In();
   struct stat st {};
-  if (KindOf(main_) == Kind::Other && !MoveAside(main_)) return false;
-  const bool haveMain = ::lstat(main_.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  bool haveMain = false;
+  if (::fstatat(at.dir, at.main, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    haveMain = S_ISREG(st.st_mode);
+    if (!haveMain && !MoveAside(main_)) return false;
+  } else if (errno != ENOENT && !MoveAside(main_)) {
+    return false;
+  }
+  if (haveMain && !exchangeRefused_) return WriteRotating(at, text, sync, st);
+
   // The old backup's file becomes the temporary one and is overwritten in place: no file is
-  // freed and no block allocated on a steady save, which is what makes a write cheap. The
-  // save itself stays whole throughout; only the backup is briefly absent.
-  if (haveMain) ::rename(backup_.c_str(), temp_.c_str());
+  // freed and no block allocated on a steady save. The save itself stays whole throughout;
+  // only the backup is briefly absent.
+  bool backupGone = !haveMain;
+  if (haveMain) backupGone = ::rename(backup_.c_str(), temp_.c_str()) == 0 || errno == ENOENT;
   // A save cut short between linking the backup and the final rename leaves the backup as a
   // second name of the save itself: writing into it would tear the save in place, so a
   // fresh file is started then, as it is for a link or anything else in the way.
-  const int fd = OpenOwnFile(temp_, haveMain ? &st : nullptr);
-  if (fd < 0) {
-    engine::Log::Error("Save failed: cannot create {0} ({1})", temp_.string(), ErrnoText());
-    return false;
-  }
-  bool ok = engine::WriteAll(fd, text) && ::ftruncate(fd, off_t(text.size())) == 0;
-  if (ok && sync) ok = ::fsync(fd) == 0;
-  if (::close(fd) != 0) ok = false;
-  if (!ok) {
-    engine::Log::Error("Save failed: cannot write {0} ({1})", temp_.string(), ErrnoText());
-    ::unlink(temp_.c_str());
-    return false;
-  }
+  if (!WriteTemp(at, text, sync, haveMain ? &st : nullptr, nullptr)) return false;
 
   // The file being replaced stays as the backup. A hard link keeps the save in place at
   // every moment; where links are refused, a rename leaves a short gap that Load covers by
   // reading the backup.
   if (haveMain) {
-    ::unlink(backup_.c_str());
+    // Moved to the temporary name above unless that failed.
+    if (!backupGone) ::unlink(backup_.c_str());
     if (::link(main_.c_str(), backup_.c_str()) != 0) ::rename(main_.c_str(), backup_.c_str());
   }
   if (::rename(temp_.c_str(), main_.c_str()) != 0) {
@@ -196,4 +227,85 @@ bool SaveFile::Write(std::string_view text, bool sync) {
   }
   if (sync) SyncFolder(folder_);
   return true;
+}
+
+bool SaveFile::WriteTemp(const Names& at, std::string_view text, bool sync, const struct stat* notMain,
+                         const struct stat* notBackup) {
+  off_t had = 0;
+  const int fd = OpenOwnFile(at.dir, at.temp, notMain, notBackup, had);
+  if (fd < 0) {
+    engine::Log::Error("Save failed: cannot create {0} ({1})", temp_.string(), ErrnoText());
+    return false;
+  }
+  // Cut only what an older, longer record leaves past the end.
+  bool ok =
+      engine::WriteAll(fd, text) && (had <= off_t(text.size()) || ::ftruncate(fd, off_t(text.size())) == 0);
+  if (ok && sync) ok = ::fsync(fd) == 0;
+  if (::close(fd) != 0) ok = false;
+  if (!ok) {
+    engine::Log::Error("Save failed: cannot write {0} ({1})", temp_.string(), ErrnoText());
+    ::unlinkat(at.dir, at.temp, 0);
+    return false;
+  }
+  return true;
+}
+
+bool SaveFile::WriteRotating(const Names& at, std::string_view text, bool sync, const struct stat& mainStat) {
+  // Three files take turns: the new record is written into the spare under the temporary
+  // name, which then trades names with the save, and the file it got (the save just
+  // replaced) trades with the backup. Each trade is atomic, so the save is whole at every
+  // moment and the backup is the previous save after every write; the spare left under the
+  // temporary name (the save before that) is written over next time, in place. Two trades
+  // where a rename, a link and a rename were needed before.
+  struct stat backupStat {};
+  const bool haveBackup =
+      ::fstatat(at.dir, at.backup, &backupStat, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(backupStat.st_mode);
+  // The spare must be neither the save's file nor the backup's: a write cut short leaves
+  // such second names, and writing into one would tear a good copy in place.
+  if (!WriteTemp(at, text, sync, &mainStat, haveBackup ? &backupStat : nullptr)) return false;
+  if (!Exchange(at.dir, at.temp, at.main)) {
+    if (errno == EINVAL || errno == ENOSYS || errno == EPERM) {
+      // Trades refused here (the file system or the kernel): a link and a rename instead,
+      // for this write and every later one.
+      exchangeRefused_ = true;
+      ::unlink(backup_.c_str());
+      if (::link(main_.c_str(), backup_.c_str()) != 0) ::rename(main_.c_str(), backup_.c_str());
+      if (::rename(temp_.c_str(), main_.c_str()) == 0) {
+        if (sync) SyncFolder(folder_);
+        return true;
+      }
+    }
+    engine::Log::Error("Save failed: cannot rename {0} over {1} ({2})", temp_.filename().string(),
+                       main_.filename().string(), ErrnoText());
+    return false;
+  }
+  // The save is written: the replaced one becomes the backup (by a rename when there was
+  // none). Failing that, the backup is only older than it should be.
+  if (!Exchange(at.dir, at.temp, at.backup) &&
+      (errno != ENOENT || ::renameat(at.dir, at.temp, at.dir, at.backup) != 0))
+    engine::Log::Warning("Save written, but the backup {0} is not the previous save ({1})",
+                         backup_.filename().string(), ErrnoText());
+  if (sync) {
+    // A save made to last (focus loss, quit) leaves only the save and its backup.
+    ::unlinkat(at.dir, at.temp, 0);
+    SyncFolder(folder_);
+  }
+  return true;
+}
+
+SaveFile::~SaveFile() {
+  if (folderFd_ >= 0) ::close(folderFd_);
+}
+
+SaveFile::Names SaveFile::In() {
+  // The folder held open spares each call a walk down the whole path. One deleted while
+  // the game runs is let go, so that saves go to the folder the path now names.
+  struct stat st {};
+  if (folderFd_ >= 0 && (::fstat(folderFd_, &st) != 0 || st.st_nlink == 0)) {
+    ::close(folderFd_);
+    folderFd_ = -1;
+  }
+  if (folderFd_ < 0) folderFd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd_ < 0) return {AT_FDCWD, main_.c_str(), backup_.c_str(), temp_.c_str()};
+  return {folderFd_, mainName_.c_str(), backupName_.c_str(), tempName_.c_str()};
 }

@@ -9,6 +9,7 @@
 #include "game/screens/GameApp.h"
 #include "game/screens/NewLevelPage.h"
 #include "game/screens/OfflinePage.h"
+#include "game/screens/PlayRecorder.h"
 #include "game/screens/RenovatePage.h"
 #include "game/sim/BuildManager.h"
 #include "game/sim/BuildMono.h"
@@ -87,7 +88,9 @@ bool AutoPlayer::UnlockCheapest() {
     const BigDecimal price(b->commodityConfig->UnlockPrice);
     if (!best || price < bestPrice) best = b, bestPrice = price;
   }
-  return best && PlayerActions::UnlockStation(*best);
+  if (!best || !PlayerActions::UnlockStation(*best)) return false;
+  PlayRecorder::Purchase("unlock", bestPrice, {{"station", best->buildIndex}});
+  return true;
 }
 
 bool AutoPlayer::BuyCheapestUpgrade() {
@@ -95,7 +98,9 @@ bool AutoPlayer::BuyCheapestUpgrade() {
   const BigDecimal gold = GameData::gold();
   for (const UpgradeConfig* row : PlayerActions::UnboughtUpgrades())
     if (row->Cost <= gold && (!best || row->Cost < best->Cost)) best = row;
-  return best && PlayerActions::BuyUpgrade(*best);
+  if (!best || !PlayerActions::BuyUpgrade(*best)) return false;
+  PlayRecorder::Purchase("upgrade", best->Cost, {{"upgrade", best->Id}});
+  return true;
 }
 
 bool AutoPlayer::LevelUpBest() {
@@ -119,5 +124,9 @@ bool AutoPlayer::LevelUpBest() {
     const double ratio = cost > 0.0 ? gain / cost : 1e300;
     if (!best || ratio > bestRatio) best = b, bestRatio = ratio;
   }
-  return best && PlayerActions::LevelUpStation(*best).done;
+  if (!best) return false;
+  const BigDecimal price = best->GetCurUpPrice();
+  if (!PlayerActions::LevelUpStation(*best).done) return false;
+  PlayRecorder::Purchase("levelUp", price, {{"station", best->buildIndex}, {"toLevel", best->lv}});
+  return true;
 }

@@ -1,15 +1,23 @@
 #pragma once
-// A player for headless runs. About twice a second it plays a round through the shared
-// player operations (PlayerActions), the same calls the main screen's buttons make:
-//   1. open every card box there is (production slots, then locked staff);
+// A player for headless runs, and the player the balance figures (scripts/balance) are
+// measured with: an attentive player who looks at the restaurant twice a second and spends
+// whatever the gold allows at once. It never saves up for something dearer and never waits
+// on purpose: a wait in its timeline is gold the restaurant has not earned yet.
+//
+// About twice a second (kInterval of game time) it plays a round through the shared player
+// operations (PlayerActions), the same calls the main screen's buttons make:
+//   1. open every card box there is (production slots, then locked staff; free);
 //   2. unlock the cheapest station it can afford;
 //   3. buy the cheapest affordable upgrade of the restaurant;
-//   4. level up the station whose unit-price gain per gold spent is best (a star the level
-//      reaches counts with its income factor);
+//   4. level up, among the stations it can afford, the one whose unit-price gain per gold
+//      spent is best (a star the level reaches counts with its income factor);
 // and again from 1 while anything was done and the gold lasts. Then, once every station is
 // at its top level and the gold reaches the restaurant's Cost, it moves on through the
-// renovation page's operation, and opens the new restaurant on its page when the level
-// change asks; an offline reward waiting on its page is claimed.
+// renovation page's operation at once, and opens the new restaurant on its page when the
+// level change asks; an offline reward waiting on its page is claimed (single, no advert).
+// It leaves alone what costs diamonds or adverts or is a choice of taste: skills, boosts,
+// investors, equipment, the shop, treasures, sign-in. Each purchase goes to the run's
+// timeline (PlayRecorder::Purchase).
 #include "engine/scene/Object.h"
 
 class AutoPlayer : public engine::Component {

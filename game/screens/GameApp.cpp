@@ -68,9 +68,9 @@ nlohmann::ordered_json GameApp::GetDynamicSuperProperties() {
   return props;
 }
 
-bool GameApp::checkHasOfflineReward() {
+std::optional<uint32_t> GameApp::ReadOfflineStart() {
   const GameConstConfig* row = ConfigManager::GetGameConstConfig("Offline_Start");
-  if (!row) return false;
+  if (!row) return std::nullopt;
   uint32_t threshold = 0;
   const char* first = row->value.data();
   const char* last = first + row->value.size();
@@ -78,9 +78,27 @@ bool GameApp::checkHasOfflineReward() {
   if (ec != std::errc() || end != last) {
     // A broken threshold must not pay a reward on every tick: treat it as no reward.
     engine::Log::Error("Offline_Start: {} is not a whole number of seconds", row->value);
-    return false;
+    return std::nullopt;
   }
-  return GameData::GetOfflineTime() >= int64_t{threshold};
+  return threshold;
+}
+
+bool GameApp::checkHasOfflineReward() {
+  const std::optional<uint32_t> threshold = ReadOfflineStart();
+  return threshold && GameData::GetOfflineTime() >= int64_t{*threshold};
+}
+
+bool GameApp::OfflineRewardDueAt(int64_t nowLocalSeconds) {
+  // The tables do not change while the game runs: the row is read once.
+  if (!offlineStartRead_) {
+    offlineStart_ = ReadOfflineStart();
+    offlineStartRead_ = true;
+  }
+  if (!offlineStart_) return false;
+  // As GameData::GetOfflineTime counts it, from the clock read once for the whole tick.
+  const int64_t stamp = GameData::lastOfflineTime();
+  const int64_t away = stamp == 0 ? 0 : std::max<int64_t>(0, nowLocalSeconds - stamp);
+  return away >= int64_t{*offlineStart_};
 }
 
 void GameApp::checkOfflineReward() {
@@ -126,12 +144,13 @@ void GameApp::FixedUpdate() {
   if (!GameData::IsInit) return;
   // While the page is up the moment its payout counts from stays, whatever the clock does.
   const bool pageOpen = OfflinePageOpen();
-  hasOfflineReward = checkHasOfflineReward() || pageOpen;
+  const int64_t now = TimeTool::GetLocalTimeStamp();
+  hasOfflineReward = OfflineRewardDueAt(now) || pageOpen;
   if (offlineAsked && !UIManager::isLoad) {
     // The page was asked for and no page is loading: it showed, or it never will.
     offlineAsked = false;
-    if (!pageOpen && checkHasOfflineReward()) PayOfflineWithoutPage("the offline page did not open");
-    hasOfflineReward = checkHasOfflineReward() || pageOpen;
+    if (!pageOpen && OfflineRewardDueAt(now)) PayOfflineWithoutPage("the offline page did not open");
+    hasOfflineReward = OfflineRewardDueAt(now) || pageOpen;
   }
   if (hasOfflineReward) {
     // A reward that came due during play (the clock moved on), or whose page a level
@@ -139,7 +158,7 @@ void GameApp::FixedUpdate() {
     if (entered && !isLoadNextLevel && !pageOpen) OfferOfflinePage();
     return;
   }
-  nowSeconds = TimeTool::GetLocalTimeStamp();
+  nowSeconds = now;
   dur = nowSeconds - GameData::lastOfflineTime();
   // A clock set back leaves the stamp in the future: the count restarts from now.
   if (dur < 0 || static_cast<float>(dur) > duration) GameData::SaveLastLoginTime();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "engine/loop/Sequence.h"
@@ -76,6 +77,8 @@ class GameApp : public Ostrel::MonoSingleton<GameApp> {
 
   // An offline reward is due: offline seconds at least the "Offline_Start" row's value.
   static bool checkHasOfflineReward();
+  // The "Offline_Start" row's seconds; none (logged when the value is broken) pays nothing.
+  static std::optional<uint32_t> ReadOfflineStart();
   // Opens the offline page when a reward is due, or asks the open page to recompute.
   void checkOfflineReward();
 
@@ -135,4 +138,8 @@ class GameApp : public Ostrel::MonoSingleton<GameApp> {
   bool newLevelConfirmed = false;
   // The offline page was asked for and has not shown yet.
   bool offlineAsked = false;
+  // checkHasOfflineReward for the fixed tick: the row read once a run, the clock given.
+  bool OfflineRewardDueAt(int64_t nowLocalSeconds);
+  std::optional<uint32_t> offlineStart_;
+  bool offlineStartRead_ = false;
 };

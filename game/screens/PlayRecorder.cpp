@@ -6,6 +6,7 @@
 
 #include "engine/core/RunState.h"
 #include "engine/loop/Time.h"
+#include "game/config/ConfigManager.h"
 #include "game/config/LevelConfig.h"
 #include "game/data/GameData.h"
 #include "game/sim/BuildManager.h"
@@ -36,6 +37,8 @@ const BuildManager* BuiltStations(int level) {
   return bm;
 }
 
+double Rounded(double minutes) { return std::round(minutes * 100.0) / 100.0; }
+
 }  // namespace
 
 PlayRecorder* PlayRecorder::Create() {
@@ -65,6 +68,23 @@ void PlayRecorder::CloseTimeline() {
   timeline.reset();
 }
 
+void PlayRecorder::Purchase(const char* what, const BigDecimal& price, nlohmann::ordered_json fields) {
+  fields["price"] = price.ToString();
+  WriteEvent(what, std::move(fields));
+}
+
+void PlayRecorder::WriteEvent(const char* event, nlohmann::ordered_json fields) {
+  if (!timeline) return;
+  nlohmann::ordered_json line;
+  line["event"] = event;
+  line["seconds"] = std::round(engine::Time::timeAsDouble() * 1000.0) / 1000.0;
+  line["level"] = GameData::level();
+  line["gold"] = GameData::gold().ToString();
+  line["goldCredited"] = SimCounters::goldCredited.ToString();
+  for (auto& [key, value] : fields.items()) line[key] = value;
+  timeline->out << line.dump() << '\n';
+}
+
 void PlayRecorder::Update() {
   if (!GameData::IsInit) return;
   const double seconds = engine::Time::timeAsDouble();
@@ -82,6 +102,9 @@ void PlayRecorder::Check(double minute) {
   if (!restaurants.empty() && restaurants.back().level != level) {
     Restaurant& left = restaurants.back();
     left.movedOn = minute - left.enteredMinute;
+    // Moving on takes the gold at Cost; the move may come before a check saw it.
+    if (!left.costReached) left.costReached = left.movedOn;
+    WriteEvent("movedOn", {{"from", left.level}, {"minutes", Rounded(*left.movedOn)}});
   }
   if (restaurants.empty() || restaurants.back().level != level) {
     // The first restaurant counts once it is built.
@@ -90,18 +113,29 @@ void PlayRecorder::Check(double minute) {
     entered.level = level;
     entered.enteredMinute = minute;
     restaurants.push_back(entered);
+    // Gold above this on entering came from elsewhere than the level's opening.
+    const LevelConfig* config = ConfigManager::TryGetLevelConfig(level);
+    WriteEvent("entered", {{"defaultCash", config ? config->DefaultCash : 0}});
   }
   Restaurant& cur = restaurants.back();
   const BuildManager* stations = BuiltStations(level);
   if (!stations) return;
-  if (!cur.stationsUnlocked) {
-    bool all = true;
-    for (const engine::Ref<BuildMono>& ref : stations->buildMonos)
-      if (const BuildMono* b = ref.Get(); b && !b->IsUnLock()) all = false;
-    if (all) cur.stationsUnlocked = minute - cur.enteredMinute;
-  }
-  if (!cur.upgradesBought && PlayerActions::UnboughtUpgrades().empty())
-    cur.upgradesBought = minute - cur.enteredMinute;
+  const auto reached = [&](std::optional<double>& when, bool now, const char* event) {
+    if (when || !now) return;
+    when = minute - cur.enteredMinute;
+    WriteEvent(event, {{"minutes", Rounded(*when)}});
+  };
+  bool unlocked = true, top = true;
+  for (const engine::Ref<BuildMono>& ref : stations->buildMonos)
+    if (const BuildMono* b = ref.Get()) {
+      unlocked = unlocked && b->IsUnLock();
+      top = top && b->IsMaxLevel();
+    }
+  reached(cur.stationsUnlocked, unlocked, "stationsUnlocked");
+  reached(cur.upgradesBought, PlayerActions::UnboughtUpgrades().empty(), "upgradesBought");
+  reached(cur.stationsTop, top, "stationsTop");
+  const LevelConfig* config = LevelManager::I()->levelConfig;
+  reached(cur.costReached, GameData::gold() >= config->Cost, "costReached");
 }
 
 void PlayRecorder::WriteMinute(int64_t minute) {
@@ -122,13 +156,15 @@ nlohmann::ordered_json PlayRecorder::Report() {
   nlohmann::ordered_json out = nlohmann::ordered_json::array();
   const auto minutes = [](const std::optional<double>& m) -> nlohmann::ordered_json {
     if (!m) return nullptr;
-    return std::round(*m * 100.0) / 100.0;
+    return Rounded(*m);
   };
   for (const Restaurant& r : restaurants) {
     out.push_back({{"level", r.level},
-                   {"enteredMinute", std::round(r.enteredMinute * 100.0) / 100.0},
+                   {"enteredMinute", Rounded(r.enteredMinute)},
                    {"stationsUnlockedMinutes", minutes(r.stationsUnlocked)},
                    {"upgradesBoughtMinutes", minutes(r.upgradesBought)},
+                   {"stationsTopMinutes", minutes(r.stationsTop)},
+                   {"costReachedMinutes", minutes(r.costReached)},
                    {"movedOnMinutes", minutes(r.movedOn)}});
   }
   return out;

@@ -1,5 +1,7 @@
 #include "game/screens/SetPage.h"
 
+#include "engine/app/Application.h"
+#include "engine/core/Prefs.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Widgets.h"
 #include "game/data/GameData.h"
@@ -25,6 +27,7 @@ void SetPage::OnOpen() {
       {"content/options/vibrations/toggle", GameData::isVibrations(), &SetPage::OnVibration},
       {"content/options/soundEffects/toggle", GameData::isSound(), &SetPage::OnSound},
       {"content/options/music/toggle", GameData::isMusic(), &SetPage::OnMusic},
+      {"content/options/batterySaver/toggle", engine::Application::batterySaver(), &SetPage::OnBatterySaver},
   };
   for (const Switch& s : switches) {
     engine::GameObject* node = GetChild(root, s.path);
@@ -69,4 +72,14 @@ void SetPage::OnMusic(bool on) {
   GameData::SetMusicState(on);
   AudioManager::UpdateState();
   StartMusicIfSilent();
+}
+
+void SetPage::ApplyBatterySaver(bool forced) {
+  engine::Application::SetBatterySaver(forced || engine::Prefs::GetInt(BatterySaverKey, 0) == 1);
+}
+
+void SetPage::OnBatterySaver(bool on) {
+  engine::Application::SetBatterySaver(on);
+  engine::Prefs::SetInt(BatterySaverKey, on ? 1 : 0);
+  engine::Prefs::Save();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The settings dialog, opened from the top bar: the vibration, sound-effect and music
-// switches, each applied and saved at once. While it is open the debug panel (GM) is
+// The settings dialog, opened from the top bar: the vibration, sound-effect, music and
+// battery-saver switches, each applied and saved at once. While it is open the debug panel (GM) is
 // drawn over the game.
 #include "game/ui/BasePage.h"
 
@@ -11,6 +11,12 @@ class SetPage : public NormalPage {
   // Registers the page as a dialog ("SetPage").
   static void Register();
 
+  // The battery saver's key in the preferences (1 on, 0 off; none is off).
+  static constexpr const char* BatterySaverKey = "BatterySaver";
+  // Start-up: the saver as the preferences keep it, or on for the run when `forced`
+  // (--battery-saver), which leaves the preferences as they are.
+  static void ApplyBatterySaver(bool forced);
+
   void OnOpen() override;
   void OnClose() override;
   void OnDestroy() override;
@@ -19,4 +25,5 @@ class SetPage : public NormalPage {
   static void OnVibration(bool on);
   static void OnSound(bool on);
   static void OnMusic(bool on);
+  static void OnBatterySaver(bool on);
 };

@@ -12,6 +12,7 @@
 #include "game/services/GuideManager.h"
 #include "game/services/Vibrator.h"
 #include "game/sim/GameCommon.h"
+#include "game/sim/LevelManager.h"
 #include "game/util/Timer.h"
 
 namespace {
@@ -85,6 +86,7 @@ void ProductionMono::ShowPreOpenObj() {
   if (preOpenObj) return;
   engine::Transform* parent = transform().parent();
   preOpenObj = GameAsset::LoadPreOpenObj(parent ? &parent->gameObject() : nullptr);
+  LevelManager::KeepPrefab("Assets/GameAssets/Prefab/fx_cardbox.prefab");
   const engine::Ref<ProductionMono> self(this);
   preOpenObj->Wait([self](engine::GameObject* box) {
     ProductionMono* slot = self.Get();
@@ -112,6 +114,7 @@ void ProductionMono::Open() {
   if (onOpen) onOpen();
   engine::Transform* parent = transform().parent();
   const engine::Vec3 at = transform().position();
+  LevelManager::KeepPrefab("Assets/GameAssets/Fx/fx_cardbox_open.prefab");
   GameAsset::LoadFx("fx_cardbox_open", 0.5f, parent ? &parent->gameObject() : nullptr)
       ->Wait([at](engine::GameObject* fx) {
         if (fx) fx->transform().SetPosition(at);

@@ -100,9 +100,10 @@ void CustomerManager::CreatPre() {
     }
   if (model.empty()) engine::Log::Error("未找到关卡{0}对应的模型配置数据", level);
   const engine::Ref<CustomerManager> self(this);
+  const std::string key = fmt::format("Assets/GameAssets/Prefab/ch/npc{0}.prefab",
+                                      model.empty() ? std::string_view("1") : std::string_view(model));
   Ostrel::AssetManager::InstantiateAsyncByPool(
-      fmt::format("Assets/GameAssets/Prefab/ch/npc{0}.prefab",
-                  model.empty() ? std::string_view("1") : std::string_view(model)),
+      key,
       [self](engine::GameObject* go) {
         CustomerManager* m = self.Get();
         if (!go) return;
@@ -135,6 +136,7 @@ void CustomerManager::CreatPre() {
         m->count += 1;
       },
       StartPos ? StartPos.Get() : &gameObject());
+  LevelManager::KeepPrefab(key);
 }
 
 void CustomerManager::SetMaxCount(bool isStorage) {

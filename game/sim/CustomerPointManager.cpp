@@ -4,6 +4,7 @@
 #include "game/config/ConfigManager.h"
 #include "game/data/GameData.h"
 #include "game/shell/GameAsset.h"
+#include "game/sim/LevelManager.h"
 
 namespace {
 CustomerPointMono& CounterOn(engine::GameObject& go) {
@@ -125,6 +126,7 @@ void CustomerPointManager::LockFurnitureMono(int ID) {
   }
   group->gameObject().SetActive(true);
   if (engine::GameObject* fx = group->FxPos.Get()) {
+    LevelManager::KeepPrefab("Assets/GameAssets/Fx/fx_advertiser_end.prefab");
     GameAsset::LoadFx("fx_advertiser_end", 10.0f, fx)->Wait([](engine::GameObject* go) {
       if (go) go->transform().SetLocalRotation(engine::Quat{});
     });

@@ -13,6 +13,7 @@
 #include "game/services/GuideManager.h"
 #include "game/sim/BuildManager.h"
 #include "game/sim/BuildMono.h"
+#include "game/sim/LevelManager.h"
 #include "game/util/CoordinateTools.h"
 
 namespace {
@@ -91,6 +92,7 @@ void InvestorManager::Arrive() {
   engine::GameObject* at = CreatPoint.Get();
   if (!at) at = &gameObject();
   loadHandle = GameAsset::LoadProductModel(FigureName, at, false);
+  LevelManager::KeepPrefab(std::string("Assets/GameAssets/Prefab/product/") + FigureName + ".prefab");
   const engine::Ref<InvestorManager> self(this);
   const GameAsset::ObjectHandle handle = loadHandle;
   loadHandle->Wait([self, handle](engine::GameObject* figure) {

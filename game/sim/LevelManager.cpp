@@ -1,5 +1,6 @@
 #include "game/sim/LevelManager.h"
 
+#include "engine/assets/AssetSystem.h"
 #include "engine/core/Log.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Widgets.h"
@@ -98,6 +99,8 @@ void LevelManager::Awake() {
 }
 
 void LevelManager::OnDestroy() {
+  for (const std::string& key : keptPrefabs_) engine::AssetSystem::StopKeeping(key);
+  keptPrefabs_.clear();
   GameData::openingCoin = nullptr;
   CameraManager::SetLevelSource(nullptr);
 }
@@ -188,4 +191,13 @@ const std::vector<const CommodityConfig*>* LevelManager::RandomCommodityConfig()
     for (const auto& ref : m->GetBuildMonos())
       if (BuildMono* b = ref.Get(); b && b->isUnlock) UnlockCount.push_back(b->commodityConfig);
   return UnlockCount.empty() ? nullptr : &UnlockCount;
+}
+
+void LevelManager::KeepPrefab(const std::string& key) {
+  LevelManager* level = I();
+  if (!level || engine::AssetSystem::IsKept(key)) return;
+  // The loader's idle release stays as it is (and with it when a new load completes); only
+  // the reading and parsing are saved.
+  engine::AssetSystem::KeepParsed(key);
+  level->keptPrefabs_.push_back(key);
 }

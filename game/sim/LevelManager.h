@@ -4,6 +4,7 @@
 // Lives on a persistent object; the shell runs Init at start-up, or Load and then Init2 on
 // a change of level.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/loop/Sequence.h"
@@ -51,6 +52,10 @@ class LevelManager : public Ostrel::MonoSingleton<LevelManager> {
   // The commodities of the unlocked stations, in station order, in one list reused by
   // every call (use it before calling again); null when no station is unlocked.
   const std::vector<const CommodityConfig*>* RandomCommodityConfig();
+  // Keeps the template of `key` parsed while the level runs: products and customers come
+  // and go all the time, and after a quiet spell the idle release would have them read
+  // from disk and parsed again.
+  static void KeepPrefab(const std::string& key);
 
   const LevelConfig* levelConfig = nullptr;              // owned by ConfigManager
   std::vector<const CommodityConfig*> commodityConfigs;  // owned by ConfigManager
@@ -62,4 +67,6 @@ class LevelManager : public Ostrel::MonoSingleton<LevelManager> {
   // the counters come before the order points; on a level change (Init2) the order points
   // come first.
   void StartManagers(bool atStartUp);
+
+  std::vector<std::string> keptPrefabs_;  // KeepPrefab's keys, forgotten with the level
 };

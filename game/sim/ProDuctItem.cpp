@@ -2,6 +2,7 @@
 
 #include "engine/render/Renderer.h"
 #include "game/config/ConfigManager.h"
+#include "game/sim/LevelManager.h"
 #include "game/sim/OrderData.h"
 #include "game/sim/OrderManager.h"
 
@@ -47,10 +48,13 @@ void ProDuctItem::Init(const std::shared_ptr<OrderData>& line, bool unperfect, c
   FaceCamera(pricePos.Get());
   engine::GameObject* productParent = productPos ? productPos.Get() : &gameObject();
   engine::GameObject* priceParent = pricePos ? pricePos.Get() : &gameObject();
-  if (config)
-    productHandle = GameAsset::LoadProductModel(unperfect ? config->Prefect_Prefab : config->Commodity_Prefab,
-                                                productParent, false);
+  if (config) {
+    const std::string& model = unperfect ? config->Prefect_Prefab : config->Commodity_Prefab;
+    productHandle = GameAsset::LoadProductModel(model, productParent, false);
+    LevelManager::KeepPrefab("Assets/GameAssets/Prefab/product/" + model + ".prefab");
+  }
   priceHandle = GameAsset::LoadProductModel("pricetag", priceParent, true);
+  LevelManager::KeepPrefab("Assets/GameAssets/Prefab/product/pricetag.prefab");
   const std::string text = GetGameGoldText(price);
   priceHandle->Wait([text, unperfect](engine::GameObject* tag) {
     if (!tag) return;

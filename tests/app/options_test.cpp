@@ -67,6 +67,15 @@ TEST(GameCommandLine, BadGameOptionsGiveOneLineErrors) {
   }
 }
 
+TEST(GameCommandLine, BatterySaverIsAFlagOffUnlessGiven) {
+  const CommandLineResult on = Parse({"--battery-saver", "--seconds", "3"});
+  ASSERT_TRUE(on.options) << on.error;
+  EXPECT_TRUE(on.options->game.batterySaver);
+  EXPECT_EQ(on.options->app.seconds, 3.0);
+  EXPECT_FALSE(Parse({"--seconds", "3"}).options->game.batterySaver);
+  EXPECT_EQ(Parse({"--battery-saver=on"}).error, "--battery-saver takes no value");
+}
+
 TEST(GameCommandLine, TheUsageListsWhatTheReadmeListsAndEveryOptionOnItsLine) {
   const std::string usage = GameUsageText();
   const std::string readme = testsupport::ReadText(DINER_SOURCE_DIR "/README.md");

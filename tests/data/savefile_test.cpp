@@ -141,6 +141,51 @@ TEST_F(SaveFileTest, ABackupThatIsTheSaveItselfIsNeverWrittenInto) {
   }
 }
 
+// Writes between disk syncs leave the save before the backup under the temporary name, to
+// be written over next time; a second name of the backup there (a trade cut short) must
+// not be written into, or a kill during the write would tear the backup.
+TEST_F(SaveFileTest, TheSpareFileIsNeverTheSaveOrTheBackup) {
+  namespace fs = std::filesystem;
+  const fs::path temp = dir / "PlayerData.data.tmp";
+  GameData::Init();
+  for (int32_t k = 1; k <= 4; ++k) {
+    GameData::SetDiamond(k);
+    GameData::EndOfFrame();
+  }
+  EXPECT_EQ(PlayerDataFromJson(ReadFile(SavePath()))->diamond, 4);
+  EXPECT_EQ(PlayerDataFromJson(ReadFile(BackupPath()))->diamond, 3);
+  ASSERT_TRUE(fs::exists(temp));
+  EXPECT_FALSE(fs::equivalent(temp, SavePath()));
+  EXPECT_FALSE(fs::equivalent(temp, BackupPath()));
+
+  fs::remove(temp);
+  fs::create_hard_link(BackupPath(), temp);
+  std::ifstream held(BackupPath(), std::ios::binary);
+  GameData::SetDiamond(5);
+  GameData::EndOfFrame();
+  std::stringstream text;
+  text << held.rdbuf();
+  EXPECT_EQ(PlayerDataFromJson(text.str())->diamond, 3) << "the backup was written in place";
+  EXPECT_EQ(PlayerDataFromJson(ReadFile(SavePath()))->diamond, 5);
+  EXPECT_EQ(PlayerDataFromJson(ReadFile(BackupPath()))->diamond, 4);
+}
+
+// The folder is held open between writes; one deleted and made again while the game runs
+// gets the next save, not the deleted one.
+TEST_F(SaveFileTest, AFolderMadeAgainGetsTheNextSave) {
+  GameData::Init();
+  GameData::SetDiamond(1);
+  GameData::EndOfFrame();
+  GameData::SetDiamond(2);
+  GameData::EndOfFrame();
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  GameData::SetDiamond(3);
+  GameData::EndOfFrame();
+  ASSERT_TRUE(std::filesystem::exists(SavePath()));
+  EXPECT_EQ(PlayerDataFromJson(ReadFile(SavePath()))->diamond, 3);
+}
+
 TEST_F(SaveFileTest, AFailedWriteKeepsTheOldFile) {
   GameData::Init();
   GameData::SetDiamond(5);

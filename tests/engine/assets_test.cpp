@@ -160,6 +160,45 @@ TEST_F(AssetsTest, OneLoadPerKeySharedByAllRequestsOnALaterFrame) {
   EXPECT_EQ(AssetSystem::FilesRead(), 2);
 }
 
+// A key kept parsed is read once across releases, yet each new load still completes on a
+// later frame; once no longer kept, the next load reads the file again.
+TEST_F(AssetsTest, AKeptKeyIsReadOnceAndStillCompletesOnALaterFrame) {
+  const std::string key = "Assets/GameAssets/Prefab/npc.prefab";
+  Write("GameAssets/Prefab/npc.prefab", kNpc);
+  AssetSystem::KeepParsed(key);
+  AssetPtr first;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    const HandleId h = AssetSystem::Load(key);
+    AssetSystem::Update();  // the frame of the request
+    EXPECT_FALSE(AssetSystem::IsDone(h));
+    Frame();
+    ASSERT_TRUE(AssetSystem::IsDone(h));
+    ASSERT_NE(AssetAs<Prefab>(AssetSystem::Result(h)), nullptr);
+    if (round == 0) first = AssetSystem::Result(h);
+    EXPECT_EQ(AssetSystem::Result(h), first);
+    AssetSystem::Release(h);
+    ASSERT_FALSE(AssetSystem::IsValid(h));
+    // The file changing on disk does not matter while the key is kept.
+    if (round == 0) fs::remove(root_ / "GameAssets/Prefab/npc.prefab");
+  }
+  EXPECT_EQ(AssetSystem::FilesRead(), 1);
+
+  Write("GameAssets/Prefab/npc.prefab", kNpc);
+  AssetSystem::StopKeeping(key);
+  EXPECT_FALSE(AssetSystem::IsKept(key));
+  const HandleId again = AssetSystem::Load(key);
+  AssetSystem::WaitForCompletion(again);
+  EXPECT_EQ(AssetSystem::FilesRead(), 2);
+  EXPECT_NE(AssetSystem::Result(again), first);
+  AssetSystem::Release(again);
+
+  // Reset forgets what is kept.
+  AssetSystem::KeepParsed(key);
+  AssetSystem::Reset();
+  EXPECT_FALSE(AssetSystem::IsKept(key));
+}
+
 TEST_F(AssetsTest, MissingKeysFailAndFolderLoadsListEveryFile) {
   LogCapture log;
   const HandleId missing = AssetSystem::Load("Assets/GameAssets/none.prefab");

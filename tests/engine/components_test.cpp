@@ -45,4 +45,20 @@ TYPED_TEST(ComponentCopyTest, CopyKeepsTheEnabledFlag) {
   EXPECT_TRUE(on->enabled());
 }
 
+// A parameter set on a template before it is copied survives the copy's Awake.
+TEST(AnimatorCopy, KeepsParametersSetBeforeTheCopy) {
+  World world;
+  RegisterSceneFileComponents();
+  GameObject* original = GameObject::Create("Template");
+  auto* anim = original->AddComponent<Animator>();
+  anim->data.parameters.push_back({"speed", AnimParamType::Float, 1.0});
+  anim->SetFloat("speed", 2.5f);
+
+  GameObject* copy = GameObject::Instantiate(*original);
+  auto* copied = copy->GetComponent<Animator>();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_FLOAT_EQ(copied->GetFloat("speed"), 2.5f);
+  EXPECT_FLOAT_EQ(anim->GetFloat("speed"), 2.5f);
+}
+
 }  // namespace

@@ -6,8 +6,10 @@
 #include <optional>
 #include <vector>
 
+#include "engine/app/Application.h"
 #include "engine/app/FramePacer.h"
 
+using engine::Application;
 using engine::FramePacer;
 
 namespace {
@@ -20,8 +22,10 @@ struct FakeClock {
   std::vector<double> overshoot{0.0};
   size_t nextOvershoot = 0;
   double slept = 0.0;
+  int reads = 0;
 
   double Read() {
+    ++reads;
     double r = t;
     t += readCost;
     return r;
@@ -39,7 +43,8 @@ struct Frames {
 
 // The window loop of App::Run on the fake clock: begin, work for cost(i), end, wait.
 Frames RunLoop(FramePacer& pacer, FakeClock& clock, int n, const std::function<int(int)>& fps,
-               const std::function<double(int)>& cost, std::optional<double> fixedDt = std::nullopt) {
+               const std::function<double(int)>& cost, std::optional<double> fixedDt = std::nullopt,
+               FramePacer::Wait how = FramePacer::Wait::Spin) {
   Frames f;
   auto read = [&] { return clock.Read(); };
   auto sleep = [&](uint32_t ms) { clock.Sleep(ms); };
@@ -48,7 +53,7 @@ Frames RunLoop(FramePacer& pacer, FakeClock& clock, int n, const std::function<i
     f.starts.push_back(now);
     f.dts.push_back(pacer.BeginFrame(now, fixedDt));
     clock.t += cost(i);
-    FramePacer::WaitUntil(pacer.EndFrame(clock.Read(), fps(i)), read, sleep);
+    FramePacer::WaitUntil(pacer.EndFrame(clock.Read(), fps(i)), read, sleep, how);
   }
   return f;
 }
@@ -161,4 +166,57 @@ TEST(FramePacer, VSyncCountKeepsVsyncOnAtOrBelowTheTarget) {
                  Case{120, 60, 2}, Case{144, 60, 2}, Case{240, 60, 4}, Case{0, 60, 1}, Case{120, -1, 1}}) {
     EXPECT_EQ(FramePacer::VSyncCountFor(c.refresh, c.fps), c.vsync) << c.refresh << " Hz at " << c.fps;
   }
+}
+
+TEST(FramePacer, WhereVsyncPacesTheWaitSleepsThroughAndNeverSpins) {
+  for (double left : {0.0004, 0.0021, 0.0103, 0.0166}) {
+    SCOPED_TRACE(left);
+    FakeClock clock;
+    clock.t = 1.0;
+    clock.overshoot = {0.0003};
+    FramePacer::WaitUntil(
+        1.0 + left, [&] { return clock.Read(); }, [&](uint32_t ms) { clock.Sleep(ms); },
+        FramePacer::Wait::Sleep);
+    EXPECT_GE(clock.t, 1.0 + left);
+    // One sleep to the deadline (rounded up to the millisecond), one reading before and after it.
+    EXPECT_LE(clock.t, 1.0 + left + 0.001 + 0.0003 + 2 * clock.readCost);
+    EXPECT_EQ(clock.reads, 2);
+  }
+}
+
+// The saver's cap under the targets a game sets, and the window loop held to it.
+TEST(FramePacer, BatterySaverHoldsTheLoopToThirtyFramesASecond) {
+  struct Case {
+    int target;
+    bool saver;
+    int cap;
+  };
+  for (Case c : {Case{60, false, 60}, Case{-1, false, -1}, Case{60, true, 30}, Case{-1, true, 30},
+                 Case{120, true, 30}, Case{30, true, 30}, Case{20, true, 20}}) {
+    Application::SetTargetFrameRate(c.target);
+    Application::SetBatterySaver(c.saver);
+    EXPECT_EQ(Application::frameRateCap(), c.cap)
+        << c.target << (c.saver ? " with" : " without") << " the saver";
+  }
+  Application::SetTargetFrameRate(60);
+  for (FramePacer::Wait how : {FramePacer::Wait::Spin, FramePacer::Wait::Sleep}) {
+    // Turned on after 120 frames at 60 and off again after 240 more.
+    FramePacer pacer;
+    FakeClock clock;
+    clock.overshoot = {0.0008, 0.0001};
+    auto fps = [](int i) {
+      Application::SetBatterySaver(i >= 120 && i < 360);
+      return Application::frameRateCap();
+    };
+    Frames f = RunLoop(
+        pacer, clock, 480, fps, [](int i) { return 0.002 + 0.0005 * (i % 7); }, {}, how);
+    auto rate = [&](int from, int to) { return double(to - from) / (f.starts[to] - f.starts[from]); };
+    EXPECT_NEAR(rate(0, 119), 60.0, 0.5);
+    EXPECT_NEAR(rate(121, 359), 30.0, 0.1);
+    EXPECT_NEAR(rate(361, 479), 60.0, 0.5);
+    for (int i = 122; i < 360; ++i)
+      ASSERT_GE(f.starts[i] - f.starts[i - 1], 1.0 / 30.0 - 0.002) << "frame " << i;
+  }
+  Application::SetBatterySaver(false);
+  Application::SetTargetFrameRate(-1);
 }

@@ -359,6 +359,36 @@ TEST(SafeArea, TheOptionTakesTopAndBottomPixels) {
   EXPECT_FALSE(parse({"--safe-area"}).options);
 }
 
+TEST_F(PhoneApp, NothingIsDrawnInTheBackgroundAndTheLastPictureStays) {
+  Start(Backend::Offscreen, 200, 400);
+  app->SetTestPattern(false);
+  int draws = 0;
+  uint8_t blue = 10;
+  app->AddBackgroundHook(0, [&](const RenderContext& ctx) {
+    ++draws;
+    SDL_SetRenderDrawColor(ctx.renderer, 0, 0, blue, 255);
+    SDL_RenderClear(ctx.renderer);
+  });
+  auto blueAt = [&] {
+    uint8_t px[4] = {};
+    const SDL_Rect one{100, 200, 1, 1};
+    EXPECT_EQ(SDL_RenderReadPixels(app->renderer(), &one, SDL_PIXELFORMAT_RGBA32, px, 4), 0);
+    return px[2];
+  };
+  Frame();
+  EXPECT_EQ(draws, 1);
+  Push(AppEvent(SDL_APP_DIDENTERBACKGROUND));
+  blue = 200;
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_EQ(draws, 1) << "drawn in the background";
+  EXPECT_EQ(blueAt(), 10) << "the frame before going away is what is there";
+  EXPECT_EQ(app->framesRun(), 6) << "the game goes on";
+  Push(AppEvent(SDL_APP_DIDENTERFOREGROUND));
+  Frame();
+  EXPECT_EQ(draws, 2);
+  EXPECT_EQ(blueAt(), 200);
+}
+
 TEST_F(PhoneApp, LifecycleBackgroundIsOneFocusLossAndTheDataFolderIsSyncedBeforeItReturns) {
   Start(Backend::Headless, 540, 960);
   struct Probe : Component {

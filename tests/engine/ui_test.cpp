@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/app/App.h"
+#include "engine/assets/AssetSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Prefs.h"
@@ -233,6 +234,50 @@ TEST_F(UiTest, ClickByPathReachesOnClickOnlyWhenThePointerCan) {
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "something else takes the pointer at Canvas/Buy"));
   EXPECT_FALSE(UISystem::ClickPath("Canvas/Nothing"));
   EXPECT_TRUE(log.Contains("no active node Canvas/Nothing"));
+}
+
+// The tint follows the groups above a button as they come and go.
+TEST_F(UiTest, AButtonTintFollowsGroupsAddedAndRemoved) {
+  GameObject* canvas = MakeCanvas();
+  GameObject* panel = Node("Panel", canvas, {0, 0}, {400, 400});
+  Button* b = MakeButton("Buy", panel, {0, 0}, {300, 100}, nullptr);
+  Graphic* g = b->target();
+  ASSERT_NE(g, nullptr);
+  app_.StepFrames(1);
+  EXPECT_EQ(g->tint.a, b->normalColor.a);
+  auto* group = panel->AddComponent<CanvasGroup>();
+  group->interactable = false;
+  app_.StepFrames(1);
+  EXPECT_EQ(g->tint.a, b->disabledColor.a);
+  GameObject::Destroy(group);
+  app_.StepFrames(2);
+  EXPECT_EQ(g->tint.a, b->normalColor.a);
+  EXPECT_TRUE(b->IsInteractable());
+}
+
+// An image's atlas is read once for the run, however many images come and go.
+TEST_F(UiTest, ImagesComingAndGoingReadTheirAtlasOnce) {
+  const fs::path root = TempDir("atlas");
+  fs::create_directories(root / "GameAssets/Atlas");
+  std::ofstream(root / "GameAssets/Atlas/Icons.spriteatlas")
+      << R"({"kind":"atlas","version":1,"sprites":[{"name":"coin","emoji":"🪙"}]})";
+  Paths::SetAssetsDir(root);
+  AssetSystem::Reset();
+  GameObject* canvas = MakeCanvas();
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    GameObject* go = Node("Icon", canvas, {0, 0}, {50, 50});
+    Image* image = go->AddComponent<Image>();
+    image->SetSprite("Icons", "coin");
+    app_.StepFrames(2);
+    ASSERT_TRUE(image->sprite);
+    EXPECT_EQ(image->sprite->spriteName(), "coin");
+    GameObject::Destroy(go);
+    app_.StepFrames(1);
+  }
+  EXPECT_EQ(AssetSystem::FilesRead(), 1);
+  AssetSystem::Reset();
+  fs::remove_all(root);
 }
 
 TEST_F(UiTest, APressThatDragsOrLeavesDoesNotClick) {

@@ -1,7 +1,7 @@
 // A new player in a restaurant, played by the autoplayer for half an hour of game time on
 // the built executable; then a second run loads the save it left. Restaurant 1 is built out
-// and left for restaurant 2 within the half hour. And every restaurant's half hour hears
-// every event it raises.
+// and left for restaurant 2 within the half hour (and played ten minutes more). And every restaurant's half
+// hour hears every event it raises.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -27,7 +27,8 @@ struct Restaurant {
   bool builtOut;      // every station reached its top level (the player moved on)
   int endLevel;       // where the run ends: built out, the player moves on
   // The later restaurants' balance lets this player star its last stations after about 40
-  // minutes (the walking restaurants 6 and 8 as the drive-through 7): those play longer.
+  // minutes (the walking restaurants 6 and 8 as the drive-through 7): those play longer; so
+  // does restaurant 1, left after about 23 minutes, for restaurant 2 to star its stations.
   int seconds = 1800;
   friend void PrintTo(const Restaurant& r, std::ostream* os) { *os << r.name; }
 };
@@ -112,7 +113,7 @@ TEST_P(AutoPlay, PlayEarnsOpensEveryStationWithAStarAndTheSaveReloads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Restaurants, AutoPlay,
-                         ::testing::Values(Restaurant{"One", 1, 1, true, 2},
+                         ::testing::Values(Restaurant{"One", 1, 1, true, 2, 2400},
                                            Restaurant{"ThreeKitchenApart", 3, 2, false, 3},
                                            Restaurant{"FourDriveThrough", 4, 2, false, 4},
                                            Restaurant{"SevenDriveThrough", 7, 2, false, 7, 2400}),

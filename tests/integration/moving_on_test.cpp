@@ -1,11 +1,14 @@
-// Three hours of a new player played by the autoplayer on the built executable: it finishes
-// restaurants 1 to 3 and the drive-through 4 and enters restaurant 5; the report lists each
-// restaurant's minutes and the timeline has one line per simulated minute. --timeline's errors.
+// A new player played by the autoplayer on the built executable through every restaurant:
+// the report lists each restaurant's minutes, the timeline has one line per simulated minute
+// and one per purchase, and the balance holds: every restaurant is moved on from in 20 to 60
+// minutes with no wait over 60 s between purchases in its first ten. --timeline's errors.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -19,68 +22,124 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TEST(MovingOn, ThreeHoursFromANewPlayerFinishRestaurantsOneToFourAndEnterTheFifth) {
+// What the balance asks of each restaurant, from entering it.
+constexpr double kMinMinutes = 20.0, kMaxMinutes = 60.0;
+constexpr double kEarlySeconds = 600.0, kEarlyWaitSeconds = 60.0;
+
+// One run shares the structure and the balance checks: a pass through the eight restaurants
+// is most of what the suite's time costs here.
+TEST(MovingOn, ANewPlayerPassesEveryRestaurantInTwentyToSixtyMinutesBuyingEveryMinuteAtFirst) {
   ASSERT_TRUE(testsupport::DinerBuilt()) << "the diner executable is not built";
   const fs::path dir = fs::temp_directory_path() / ("diner-moving-on-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   const fs::path timeline = dir / "timeline.jsonl";
-  const testsupport::DinerRun played =
-      testsupport::RunDiner("--headless --autoplay --seed 1 --dt 0.05 --seconds 10800 --report --data-dir " +
-                            dir.string() + " --timeline " + timeline.string());
+  constexpr int kMinutes = 340;  // restaurant 8 is left after about 300
+  const testsupport::DinerRun played = testsupport::RunDiner(
+      "--headless --autoplay --seed 1 --dt 0.05 --seconds " + std::to_string(kMinutes * 60) +
+      " --report --data-dir " + dir.string() + " --timeline " + timeline.string());
   ASSERT_EQ(played.code, 0) << played.out.substr(0, 4000);
   const nlohmann::json report = testsupport::LastReport(played.out);
   ASSERT_TRUE(report.is_object());
   const std::string dump = report.dump();
-  EXPECT_GE(report["level"].get<int>(), 5) << dump;
 
-  // One entry per restaurant, in order, each finished one with its three times.
+  // One entry per restaurant, in order, each finished one with its times.
   const nlohmann::json& entries = report["restaurants"];
-  ASSERT_GE(entries.size(), 5u) << dump;
+  EXPECT_GE(entries.size(), 9u) << dump;
   double entered = 0.0;
-  for (int i = 0; i < 4; ++i) {
+  for (size_t i = 0; i < std::min<size_t>(8, entries.size()); ++i) {
     SCOPED_TRACE(i);
     const nlohmann::json& r = entries[size_t(i)];
-    EXPECT_EQ(r["level"], i + 1);
+    EXPECT_EQ(r["level"], int(i) + 1);
     EXPECT_GE(r["enteredMinute"].get<double>(), entered - 0.05);  // minutes rounded to 0.01
-    ASSERT_TRUE(r["stationsUnlockedMinutes"].is_number()) << r.dump();
-    ASSERT_TRUE(r["upgradesBoughtMinutes"].is_number()) << r.dump();
-    ASSERT_TRUE(r["movedOnMinutes"].is_number()) << r.dump();
+    bool finished = true;
+    for (const char* key : {"stationsUnlockedMinutes", "upgradesBoughtMinutes", "stationsTopMinutes",
+                            "costReachedMinutes", "movedOnMinutes"})
+      if (!r[key].is_number()) {
+        ADD_FAILURE() << key << " missing: " << r.dump();
+        finished = false;
+      }
+    if (!finished) continue;
     const double moved = r["movedOnMinutes"];
-    EXPECT_GT(moved, 0.0);
-    EXPECT_LE(r["stationsUnlockedMinutes"].get<double>(), moved);
+    EXPECT_LE(r["stationsUnlockedMinutes"].get<double>(), r["stationsTopMinutes"].get<double>());
     EXPECT_LE(r["upgradesBoughtMinutes"].get<double>(), moved);
+    EXPECT_LE(r["stationsTopMinutes"].get<double>(), moved);
+    EXPECT_LE(r["costReachedMinutes"].get<double>(), moved);
+    // The balance: neither a rush nor a grind, walking restaurants and drive-throughs alike.
+    EXPECT_GE(moved, kMinMinutes) << r.dump();
+    EXPECT_LE(moved, kMaxMinutes) << r.dump();
     // The next restaurant starts where this one was left.
-    EXPECT_NEAR(entries[size_t(i + 1)]["enteredMinute"].get<double>(),
-                r["enteredMinute"].get<double>() + moved, 0.05);
+    if (i + 1 < entries.size()) {
+      EXPECT_NEAR(entries[i + 1]["enteredMinute"].get<double>(), r["enteredMinute"].get<double>() + moved,
+                  0.05);
+    }
     entered = r["enteredMinute"].get<double>() + moved;
   }
-  EXPECT_EQ(entries[4]["level"], 5);
+  if (entries.size() > 8) {
+    EXPECT_EQ(entries[8]["level"], 1);  // the game starts over
+  }
 
-  // One line a minute: the restaurant it was in, the gold, the credited gold and its rise.
+  // One line a minute: the restaurant it was in, the gold, the credited gold and its rise;
+  // between them one line per event.
   std::ifstream in(timeline);
-  std::vector<nlohmann::json> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
-  ASSERT_EQ(lines.size(), 180u);
+  std::vector<nlohmann::json> minutes, events;
+  for (std::string line; std::getline(in, line);) {
+    nlohmann::json l = nlohmann::json::parse(line);
+    (l.contains("event") ? events : minutes).push_back(std::move(l));
+  }
+  ASSERT_EQ(minutes.size(), size_t(kMinutes));
   BigDecimal credited(0);
-  int level = 1;
-  for (size_t m = 0; m < lines.size(); ++m) {
-    const nlohmann::json& l = lines[m];
+  for (size_t m = 0; m < minutes.size(); ++m) {
+    const nlohmann::json& l = minutes[m];
     ASSERT_EQ(l["minute"], m + 1);
-    EXPECT_GE(l["level"].get<int>(), level) << l.dump();
-    level = l["level"];
     const BigDecimal now(l["goldCredited"].get<std::string>());
     EXPECT_EQ(now - credited, BigDecimal(l["incomePerMinute"].get<std::string>())) << l.dump();
     EXPECT_GE(BigDecimal(l["gold"].get<std::string>()), BigDecimal(0));
     credited = now;
   }
-  EXPECT_EQ(lines.back()["level"], report["level"]);
-  EXPECT_EQ(lines.back()["goldCredited"], report["goldCredited"]);
-  // Every restaurant the report lists shows in the timeline.
-  for (const auto& r : entries) {
-    bool seen = false;
-    for (const auto& l : lines) seen = seen || l["level"] == r["level"];
-    EXPECT_TRUE(seen) << r.dump();
+  EXPECT_EQ(minutes.back()["level"], report["level"]);
+  EXPECT_EQ(minutes.back()["goldCredited"], report["goldCredited"]);
+
+  // The events of the first pass, restaurant by restaurant: the waits between purchases
+  // (from entering, and up to moving on) in each restaurant's first ten minutes.
+  struct Pass {
+    double entered = -1.0, movedOn = -1.0;
+    std::vector<double> purchases;  // seconds of the run
+    std::string enteredLine;
+  };
+  std::map<int, Pass> pass;
+  int level = 0;
+  double previous = 0.0;
+  for (const nlohmann::json& e : events) {
+    const std::string kind = e["event"];
+    const double at = e["seconds"];
+    EXPECT_GE(at, previous) << e.dump();  // in the order they happened
+    previous = at;
+    if (kind == "entered") {
+      level = e["level"];
+      if (pass.count(level)) break;  // the second pass
+      pass[level].entered = at;
+      pass[level].enteredLine = e.dump();
+    } else if (kind == "movedOn") {
+      pass[level].movedOn = at;
+    } else if (kind == "unlock" || kind == "levelUp" || kind == "upgrade") {
+      EXPECT_EQ(e["level"], level) << e.dump();
+      pass[level].purchases.push_back(at);
+    }
+  }
+  EXPECT_EQ(pass.size(), 8u);
+  for (const auto& [lv, p] : pass) {
+    SCOPED_TRACE("restaurant " + std::to_string(lv) + ", entered " + p.enteredLine);
+    ASSERT_GE(p.entered, 0.0);
+    EXPECT_GT(p.purchases.size(), 50u);
+    std::vector<double> marks{p.entered};
+    marks.insert(marks.end(), p.purchases.begin(), p.purchases.end());
+    if (p.movedOn > p.entered) marks.push_back(p.movedOn);
+    for (size_t k = 1; k < marks.size(); ++k) {
+      if (marks[k - 1] - p.entered >= kEarlySeconds) break;
+      EXPECT_LE(marks[k] - marks[k - 1], kEarlyWaitSeconds)
+          << "a wait from " << marks[k - 1] - p.entered << " s in";
+    }
   }
   fs::remove_all(dir);
 }

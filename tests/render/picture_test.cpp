@@ -118,6 +118,49 @@ TEST_F(PictureTest, SmallThingsStandingOnTheGroundCastAShadowAroundTheirFoot) {
   EXPECT_LT(floorAt({1.6f, 0.06f, 2.64f}), mat - 20);
 }
 
+TEST_F(PictureTest, AnUnchangedFrameIsTheLastPictureCopiedAndAnyChangeIsDrawnAgain) {
+  TopCamera();
+  Solid("Floor", SolidShape::Box, {0, 0, 0}, {9, 0.1f, 9}, 0xE0E0E0);
+  GameObject* stool = Solid("Stool", SolidShape::Box, {0, 0.5f, 0}, {1, 1, 1}, 0x1E88E5);
+  Solid("Drum", SolidShape::Cylinder, {2, 0.5f, 3}, {1, 1, 1}, 0xFDD835);
+  app_->StepFrame();
+  const RenderContext ctx = app_->renderContext();
+  WorldRenderer full, kept;
+  full.SetReuseUnchanged(false);
+  full.Draw(ctx);
+  const Picture drawn = Grab();
+  kept.Draw(ctx);
+  EXPECT_FALSE(kept.stats().reused) << "the first frame";
+  EXPECT_EQ(Grab().px, drawn.px) << "drawn through the kept picture, the same pixels";
+
+  // The view scribbled over, then the same frame again: the whole view is the copy.
+  SDL_SetRenderDrawColor(ctx.renderer, 255, 0, 0, 255);
+  SDL_RenderClear(ctx.renderer);
+  kept.Draw(ctx);
+  EXPECT_TRUE(kept.stats().reused);
+  EXPECT_EQ(Grab().px, drawn.px);
+
+  // A colour, then a move: drawn again, as a full drawing shows them.
+  auto at = [&](const Picture& p, Vec3 w) {
+    const Vec3 s = Pix(w);
+    return p.At(int(s.x), int(s.y));
+  };
+  stool->GetComponent<Renderer>()->data.color = Hex(0xE53935);
+  kept.Draw(ctx);
+  EXPECT_FALSE(kept.stats().reused);
+  EXPECT_TRUE(Picture::LooksLike(at(Grab(), {0, 1, 0}), Hex(0xE53935)));
+  stool->transform().SetPosition({-2, 0.5f, 0});
+  kept.Draw(ctx);
+  EXPECT_FALSE(kept.stats().reused);
+  const Picture moved = Grab();
+  EXPECT_TRUE(Picture::LooksLike(at(moved, {-2, 1, 0}), Hex(0xE53935)));
+  EXPECT_FALSE(Picture::LooksLike(at(moved, {0, 1, 0}), Hex(0xE53935)));
+  full.Draw(ctx);
+  EXPECT_EQ(Grab().px, moved.px);
+  kept.Draw(ctx);
+  EXPECT_TRUE(kept.stats().reused) << "still again";
+}
+
 TEST_F(PictureTest, WithoutACameraOnlyTheBackgroundIsDrawn) {
   Solid("Box", SolidShape::Box, {0, 0, 0}, {50, 50, 50}, 0xE53935);
   app_->StepFrame();

@@ -10,6 +10,8 @@
 
 #include "StartedGame.h"
 #include "app/GameStart.h"
+#include "engine/app/Application.h"
+#include "engine/core/Prefs.h"
 #include "game/ai/AIGuiTools.h"
 #include "game/config/GameConst.h"
 #include "game/screens/GM.h"
@@ -239,6 +241,40 @@ TEST_F(ServicesGame, TheSwitchesApplyAtOnceAndSurviveARestart) {
   EXPECT_TRUE(AudioManager::MusicAudible());
 }
 
+TEST_F(ServicesGame, TheBatterySaverSwitchIsSavedInThePreferencesAndBackAfterARestart) {
+  using engine::Application;
+  auto switchOn = [](SetPage* p) {
+    engine::Transform* node = p->gameObject().transform().Find("content/options/batterySaver/toggle");
+    auto* toggle = node ? node->gameObject().GetComponent<engine::ui::Toggle>() : nullptr;
+    return toggle && toggle->isOn();
+  };
+  EXPECT_FALSE(Application::batterySaver()) << "off for a new player";
+  SetPage* set = OpenSettings();
+  EXPECT_FALSE(switchOn(set));
+  ASSERT_TRUE(ClickIn(set, "content/options/batterySaver/toggle"));
+  EXPECT_TRUE(Application::batterySaver());
+  EXPECT_EQ(Application::frameRateCap(), Application::kBatterySaverFps);
+  EXPECT_EQ(engine::Prefs::GetInt(SetPage::BatterySaverKey, -1), 1);
+  EXPECT_FALSE(engine::Prefs::IsDirty()) << "written at once";
+  ASSERT_TRUE(ClickIn(set, "content/btnClose"));
+
+  Restart();
+  EXPECT_TRUE(Application::batterySaver()) << "back from the preferences";
+  SetPage* again = OpenSettings();
+  EXPECT_TRUE(switchOn(again));
+  ASSERT_TRUE(ClickIn(again, "content/options/batterySaver/toggle"));
+  EXPECT_FALSE(Application::batterySaver());
+  EXPECT_EQ(Application::frameRateCap(), 60) << "the game's own target again";
+  ASSERT_TRUE(ClickIn(again, "content/btnClose"));
+
+  Restart();
+  EXPECT_FALSE(Application::batterySaver());
+  // The command line turns it on for the run and leaves the preference alone.
+  SetPage::ApplyBatterySaver(true);
+  EXPECT_TRUE(Application::batterySaver());
+  EXPECT_EQ(engine::Prefs::GetInt(SetPage::BatterySaverKey, -1), 0);
+}
+
 TEST_F(ServicesGame, TheDebugPanelShowsWithTheSettingsAndItsAddGoldButtonWorksUnderThePointer) {
   const int64_t before = GM::FramesBuilt();
   app->StepFrames(3);
@@ -329,6 +365,33 @@ TEST_F(ServicesShot, TheSettingsPageShowsItsSwitchesAndThePanelDrawsItsButtonsOv
   }
   // Left in the data folder for a look by hand while the test runs under a debugger.
   EXPECT_TRUE(app->SaveScreenshot(dir / "settings.png"));
+}
+
+TEST_F(ServicesShot, TheBatterySaverSwitchShowsItsOwnStateAndNoOther) {
+  SetPage* set = OpenSettings();
+  app->StepFrames(2);
+  constexpr int kW = 540, kH = 960;
+  auto greenIn = [&](const char* row) {
+    std::vector<uint8_t> px(size_t(kW) * kH * 4);
+    EXPECT_EQ(SDL_RenderReadPixels(app->renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), kW * 4), 0);
+    engine::Transform* track =
+        set->gameObject().transform().Find(std::string("content/options/") + row + "/toggle");
+    if (!track) return -1.0f;
+    const engine::Rect r = engine::ui::UISystem::ScreenRect(track->gameObject());
+    int n = 0, all = 0;
+    for (int y = std::max(0, int(r.y)); y < std::min(kH, int(r.yMax())); ++y)
+      for (int x = std::max(0, int(r.x)); x < std::min(kW, int(r.xMax())); ++x, ++all) {
+        const uint8_t* p = &px[(size_t(y) * kW + size_t(x)) * 4];
+        n += p[1] > 140 && p[0] < 100 && p[2] < 100;
+      }
+    return all ? float(n) / float(all) : 0.0f;
+  };
+  EXPECT_LT(greenIn("batterySaver"), 0.05f) << "off for a new player";
+  EXPECT_GT(greenIn("music"), 0.25f);
+  ASSERT_TRUE(ClickIn(set, "content/options/batterySaver/toggle"));
+  app->StepFrames(2);
+  EXPECT_GT(greenIn("batterySaver"), 0.25f);
+  EXPECT_GT(greenIn("music"), 0.25f) << "the music switch is not the saver's";
 }
 
 }  // namespace

@@ -129,27 +129,32 @@ TEST_F(UpgradePageTest, EachPurchaseChangesTheRestaurantAtOnceAndTheLastLeavesTh
 
 TEST_F(UpgradePageTest, AnUnaffordableRowDoesNothingAndPricesFollowTheGold) {
   const std::vector<const UpgradeConfig*> all = ConfigManager::GetUpgradeConfigs(1);
-  // Enough for the first row (50) and the third (75), not for both with the second (210).
-  GameData::SetCurGold(BigDecimal(260));
+  // Enough for the first row and the second (the clerk), not for the fourth; the third is
+  // cheaper than the second. Prices from the table, which balance tuning changes.
+  ASSERT_GE(all.size(), 4u);
+  const BigDecimal first = all[0]->Cost, second = all[1]->Cost, third = all[2]->Cost;
+  ASSERT_LT(third, second);
+  ASSERT_GT(all[3]->Cost, first + second);
+  GameData::SetCurGold(first + second);
   UpgradePage* up = Open();
   std::vector<engine::GameObject*> rows = Rows(*up);
   const engine::Color white(1, 1, 1, 1), red(1, 0, 0, 1);
   EXPECT_TRUE(Shown(rows[1], "btnBuy/bg1"));
   EXPECT_EQ(Ink(rows[1], "btnBuy/Obj/txtGold"), white);
-  EXPECT_FALSE(Shown(rows[3], "btnBuy/bg1")) << "1500 is out of reach";
+  EXPECT_FALSE(Shown(rows[3], "btnBuy/bg1")) << all[3]->Cost.ToString() << " is out of reach";
   EXPECT_TRUE(Shown(rows[3], "btnBuy/bg2"));
   EXPECT_EQ(Ink(rows[3], "btnBuy/Obj/txtGold"), red);
 
   // A tap on the unaffordable row changes nothing.
   ASSERT_TRUE(PressNode(rows[3]->transform().Find("btnBuy")->gameObject()));
   app->StepFrames(2);
-  EXPECT_EQ(GameData::gold(), BigDecimal(260));
+  EXPECT_EQ(GameData::gold(), first + second);
   EXPECT_TRUE(GameData::upGradeDatas().empty());
   EXPECT_EQ(up->shown.size(), all.size());
   EXPECT_EQ(UpgradeEvents(), 0);
   EXPECT_EQ(Taps(), 0);
 
-  // Buying the first leaves 210: the clerk's price (210) stays white; after it, red.
+  // Buying the first leaves the clerk's price: it stays white; after it, red.
   BuyFirst(*up);
   rows = Rows(*up);
   ASSERT_EQ(up->shown.front()->Id, 2);
@@ -161,7 +166,7 @@ TEST_F(UpgradePageTest, AnUnaffordableRowDoesNothingAndPricesFollowTheGold) {
   EXPECT_EQ(Ink(rows[0], "btnBuy/Obj/txtGold"), red) << "the gold change drew the rows again";
   EXPECT_TRUE(Shown(rows[0], "btnBuy/bg2"));
   // The gold coming in turns it white again without reopening.
-  GameData::AddGold(BigDecimal(75));
+  GameData::AddGold(third);
   app->StepFrame();
   EXPECT_EQ(Ink(Rows(*up)[0], "btnBuy/Obj/txtGold"), white);
 

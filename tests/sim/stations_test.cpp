@@ -113,7 +113,7 @@ TEST_F(StationsTest, StarWithNewFacilityPaysGoldAndDiamondsAtOnceAndShowsTheNext
   const LevelConfig* level = ConfigManager::TryGetLevelConfig(1);
   const StarConfig* star = level->starConfigs.at(0);
   ASSERT_EQ(star->NewFacility, 1);
-  ASSERT_EQ(star->Item, "1,710|2,5");  // the shipped reward this test is about
+  ASSERT_EQ(star->Item, "1,680|2,5");  // the shipped reward this test is about
 
   GameData::SetCurGold(BigDecimal("100000000"));
   int coinFlies = 0;
@@ -129,7 +129,7 @@ TEST_F(StationsTest, StarWithNewFacilityPaysGoldAndDiamondsAtOnceAndShowsTheNext
   reached = b->Up();
   EXPECT_EQ(reached, star);
   EXPECT_EQ(b->lv, star->Level);
-  EXPECT_EQ(GameData::gold(), goldBefore - price + BigDecimal(710));
+  EXPECT_EQ(GameData::gold(), goldBefore - price + BigDecimal(680));
   EXPECT_EQ(coinFlies, 1);
   EXPECT_EQ(GameData::diamond(), diamondsBefore + 5);
   EXPECT_EQ(b->curStar, 1);

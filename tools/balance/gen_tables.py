@@ -6,9 +6,11 @@ economy check.
 
 Every number comes from the few named curves and targets at the top of this file. For
 each restaurant the generator solves the sell-price growth so that the fully built
-restaurant earns its target income, then plays the restaurant with a greedy player (buy
-whatever pays back soonest) and scales the restaurant's costs until that player reaches
-the restaurant's `Cost` in the target number of minutes. The prices it plays with are
+restaurant earns its target income, then plays the restaurant with the autoplayer's
+policy (buy at once what the gold allows: the cheapest unlock, the cheapest upgrade, the
+best price gain per gold) and scales the restaurant's costs until that player reaches the
+restaurant's `Cost` in the target number of minutes over the live pace. The model's
+income and pace carry factors measured on the live game (scripts/balance). The prices it plays with are
 computed like the game computes them: default price times one band factor per level step,
 exact decimals, truncated at the end; the sale price times the star income and the price
 attributes.
@@ -38,12 +40,23 @@ INT_MAX = 2**31 - 1
 FIRST_INCOME_PER_MIN = 300000.0
 INCOME_RATIO = 100.0
 
-# Minutes a sensible (greedy) player needs from opening a restaurant to holding its Cost
-# with every station at its highest level.
-TARGET_MINUTES = [22, 28, 32, 35, 38, 42, 46, 50]
+# Minutes the autoplayer (scripts/balance) needs from opening a restaurant to moving on:
+# holding its Cost with every station at its highest level.
+TARGET_MINUTES = [23, 27, 31, 35, 39, 43, 47, 52]
+
+# The model against the live game, as scripts/balance measures it (the mean of seeds 1 to 3,
+# balance_report.py --calibrate): measured again after a change of the curves or the game,
+# and put back here until the measured and the used factors agree.
+# LIVE_UNITS: the units a fully built restaurant serves in the live game over the model's
+# throughput (the model's single trips and arrival times miss what the scenes add; measured
+# over the few minutes between built out and moving on, so within about 15 %).
+LIVE_UNITS = [0.95, 0.82, 0.81, 1.25, 0.67, 0.48, 0.73, 0.53]
+# LIVE_PACE: the live autoplayer's minutes to move on over the model's player's (the same
+# policy, but the model's income between built out and opening is its throughput guess).
+LIVE_PACE = [0.98, 0.988, 0.957, 1.138, 0.728, 0.535, 0.741, 0.588]
 
 # The Cost to move on is this many minutes of the fully built restaurant's income.
-COST_MINUTES = 4.0
+COST_MINUTES = 3.0
 
 # Level-1 sell price of a restaurant's first commodity; each restaurant starts this many
 # times higher (kept small enough that every int column stays below 2^31).
@@ -81,6 +94,9 @@ STARS = [
 
 # A star's gold reward is worth this many seconds of income at that point.
 STAR_GOLD_SECONDS = 30
+
+# Seconds between the autoplayer's rounds (AutoPlayer::kInterval).
+AUTOPLAYER_INTERVAL = 0.5
 
 # Engine-side figures the throughput model uses (seconds, scene units).
 ORDER_TIME = 1.5                # GameConst.OrderTime
@@ -427,7 +443,7 @@ class Restaurant:
         units = min(units, slot_rate)
         prices = [self.sell[i][st["lv"][i]] * self.star_income(st["lv"][i]) * price_mul[i]
                   for i in open_]
-        return units * (sum(prices) / len(prices)) * all_price
+        return units * LIVE_UNITS[self.index] * (sum(prices) / len(prices)) * all_price
 
     def full_state(self):
         return dict(lv=[self.max_level] * self.n, bought=list(range(len(self.upgrades))))
@@ -458,80 +474,80 @@ class Restaurant:
         self.build_tables()
 
     def play(self, limit_minutes=600):
-        """A greedy player: opens each station once it can pay for it, otherwise buys what
-        pays back soonest; returns (minutes, log of (seconds, kind, arg))."""
+        """The autoplayer's policy (game/screens/AutoPlayer.h): whenever the gold allows it
+        unlocks the cheapest station, else buys the cheapest upgrade, else levels up the
+        station whose unit-price gain per gold is best; it never saves up. Between purchases
+        the gold grows at the model's income. Returns (minutes to hold the Cost with every
+        station at its top level, log of (seconds, kind, arg))."""
         st = dict(lv=[0] * self.n, bought=[])
         gold = float(self.default_cash)
         t = 0.0
         self.cost_value = self.level_cost()
         timeline = []
         while t < limit_minutes * 60:
-            inc = self.income(st)
-            done = all(lv >= self.max_level for lv in st["lv"])
-            if done:
-                need = self.cost_value - gold
-                if need > 0:
-                    t += need / inc
-                return t / 60.0, timeline
-            best = None
-            options = []
-            for kind, arg, cost in self.actions(st):
-                nst = self.apply(st, kind, arg)
-                gain = self.income(nst) - inc
-                wait = max(0.0, cost - gold) / inc if inc > 0 else (0 if cost <= gold else 1e18)
-                payback = cost / gain if gain > 0 else 1e9
-                if kind == "up":
-                    # Levels pay most at the next star: judge the run of levels up to it.
-                    payback = min(payback, self.star_run_payback(st, arg, inc))
-                score = wait + payback
-                options.append((payback, kind, arg, cost, wait))
-                if best is None or score < best[0]:
-                    best = (score, kind, arg, cost, wait)
-            if best is None:
-                return float("inf"), timeline
-            _, kind, arg, cost, wait = best
-            unlock = [o for o in options if o[1] == "unlock" and o[4] == 0]
-            if unlock:
-                # A player opens a new station as soon as it can pay for it.
-                _, kind, arg, cost, wait = unlock[0]
-            elif wait > 0:
-                # While saving up, buy what is affordable now and pays for itself before
-                # the saving is done.
-                now = [o for o in options if o[4] == 0 and o[0] < wait]
-                if now:
-                    _, kind, arg, cost, wait = min(now)
-            if wait >= 1e17:
-                return float("inf"), timeline
-            t += wait
-            gold += inc * wait - cost
-            gold = max(gold, 0.0)
+            choice = self.autoplayer_choice(st, gold)
+            if choice is None:
+                inc = self.income(st)
+                if all(lv >= self.max_level for lv in st["lv"]):
+                    need = self.cost_value - gold
+                    if need > 0:
+                        t += need / inc
+                    return t / 60.0, timeline
+                cheapest = min(cost for _, _, cost in self.actions(st))
+                if inc <= 0:
+                    return float("inf"), timeline
+                # It looks twice a second.
+                wait = max((cheapest - gold) / inc, AUTOPLAYER_INTERVAL)
+                t += wait
+                gold += inc * wait
+                continue
+            kind, arg, cost = choice
+            gold -= cost
             st = self.apply(st, kind, arg)
             if kind == "up":
                 lv = st["lv"][arg]
-                for slv, (_, _, _, dia) in zip(self.star_levels, STARS):
+                for slv in self.star_levels:
                     if lv == slv:
                         gold += self.star_gold(slv)
             timeline.append((t, kind, arg))
         return float("inf"), timeline
 
-    def star_run_payback(self, st, i, inc):
-        lv = st["lv"][i]
-        target = next((slv for slv in self.star_levels if slv > lv), self.max_level)
-        cost = sum(self.upc[i][l] for l in range(lv, target))
-        nst = dict(lv=list(st["lv"]), bought=st["bought"])
-        nst["lv"][i] = target
-        gain = self.income(nst) - inc
-        return cost / gain if gain > 0 else 1e9
+    def autoplayer_choice(self, st, gold):
+        """The purchase the autoplayer makes with `gold` now, or None."""
+        acts = [a for a in self.actions(st) if a[2] <= gold]
+        for kind in ("unlock", "buy"):
+            cheapest = min((a for a in acts if a[0] == kind), key=lambda a: a[2], default=None)
+            if cheapest:
+                return cheapest
+        ups = [a for a in acts if a[0] == "up"]
+        if not ups:
+            return None
+        price_mul = self.price_multipliers(st)
+
+        def ratio(a):
+            i, lv = a[1], st["lv"][a[1]]
+            gain = (self.sell[i][lv + 1] * self.star_income(lv + 1)
+                    - self.sell[i][lv] * self.star_income(lv)) * price_mul[i]
+            return gain / a[2] if a[2] > 0 else float("inf")
+        return max(ups, key=ratio)
+
+    def price_multipliers(self, st):
+        mul = [1.0] * self.n
+        for k in st["bought"]:
+            u = self.upgrades[k]
+            if u["attr"] == 24:
+                parts = u["value"].split(",")
+                mul[self.commodity_ids.index(int(parts[0]))] *= float(parts[1])
+        return mul
 
     def actions(self, st):
+        """What could be bought next: (kind, index, price)."""
         out = []
-        locked = [i for i in range(self.n) if st["lv"][i] == 0]
-        if locked:
-            i = locked[0]
-            out.append(("unlock", i, self.unlock[i]))
         for i in range(self.n):
             lv = st["lv"][i]
-            if 0 < lv < self.max_level:
+            if lv == 0:
+                out.append(("unlock", i, self.unlock[i]))
+            elif lv < self.max_level:
                 out.append(("up", i, self.upc[i][lv]))
         for k, u in enumerate(self.upgrades):
             if k not in st["bought"]:
@@ -559,14 +575,14 @@ class Restaurant:
         return sig(self.income(self.full_state()) * 60 * COST_MINUTES)
 
     def solve_costs(self, target_minutes):
-        """Upgrade growth per level so that the greedy player needs the target minutes."""
+        """Upgrade growth per level so that the model's player needs the target minutes."""
         lo, hi = self.sell_growth, self.sell_growth * 1.4
         best = None
         for _ in range(18):
             self.up_growth = round((lo + hi) / 2, 4)
             self.build_tables()
             minutes, _ = self.play()
-            # The greedy player's time is not strictly monotonic in the growth; keep the
+            # The player's time is not strictly monotonic in the growth; keep the
             # closest one seen.
             if best is None or abs(minutes - target_minutes) < best[0]:
                 best = (abs(minutes - target_minutes), self.up_growth)
@@ -578,8 +594,12 @@ class Restaurant:
         self.build_tables()
         self.minutes, self.timeline = self.play()
 
+    def live_minutes(self):
+        """What the live autoplayer should take: the model's minutes at the live pace."""
+        return self.minutes * LIVE_PACE[self.index]
+
     def first_ten_minutes(self):
-        """How many purchases the greedy player makes in its first ten minutes."""
+        """How many purchases the model's player makes in its first ten minutes."""
         return sum(1 for t, _, _ in self.timeline if t <= 600)
 
 # ---------------------------------------------------------------------------------------
@@ -949,7 +969,7 @@ def build_restaurants():
         target = FIRST_INCOME_PER_MIN * INCOME_RATIO**i
         r.target_income = target
         r.solve_sell_growth(target)
-        r.solve_costs(TARGET_MINUTES[i])
+        r.solve_costs(TARGET_MINUTES[i] / LIVE_PACE[i])
         r.cost_value = r.level_cost()
         rs.append(r)
     # One offline ratio for the game: the mean over restaurants of the share it needs.
@@ -1036,18 +1056,18 @@ def dump(rows):
 
 
 def report(rs, ratio, out):
-    out.write("Economy check (greedy player, model of gold per minute):\n")
-    out.write("%-3s %-18s %5s %7s %10s %10s %8s %8s %9s %6s\n" % (
-        "lv", "restaurant", "maxLv", "sell x", "income/m", "Cost", "minutes", "x prev",
+    out.write("Economy check (the autoplayer's policy on the model of gold per minute):\n")
+    out.write("%-3s %-18s %5s %7s %10s %10s %8s %6s %8s %9s %6s\n" % (
+        "lv", "restaurant", "maxLv", "sell x", "income/m", "Cost", "minutes", "live", "x prev",
         "buys@10m", "offl%"))
     prev = None
     for r in rs:
         inc = r.income(r.full_state()) * 60
         ratio_prev = "" if prev is None else "%.0f" % (inc / prev)
         offline = float(ratio) * r.shown_sum / inc * 100
-        out.write("%-3d %-18s %5d %7s %10s %10s %8.1f %8s %9d %5.0f%%  up x %s\n" % (
+        out.write("%-3d %-18s %5d %7s %10s %10s %8.1f %6.1f %8s %9d %5.0f%%  up x %s\n" % (
             r.id, r.plan["name"][:18], r.max_level, float_text(r.sell_growth),
-            money_text(inc), money_text(r.cost_value), r.minutes, ratio_prev,
+            money_text(inc), money_text(r.cost_value), r.minutes, r.live_minutes(), ratio_prev,
             r.first_ten_minutes(), offline, r.up_growth))
         prev = inc
     out.write("Income at sensible levels (minute: gold per minute) for each restaurant:\n")
@@ -1067,7 +1087,8 @@ def report(rs, ratio, out):
 README_HEAD = """# Balance tables
 
 Written by tools/balance/gen_tables.py; edit the curves at the top of that script and run it
-again (it prints the economy check below; `--check` fails when these files are stale).
+again (it prints the economy check below; `--check` fails when these files are stale), then
+measure the live game with scripts/balance.
 Never edit the JSON by hand. tools/balance/test_gen_tables.py checks the price model and
 the cross-table checks.
 
@@ -1078,9 +1099,14 @@ the cross-table checks.
   {ratio:g} times the previous one after that, so late restaurants count in B, T, aa and ab.
 - Prices by level: one band per commodity, `SellPrice` "max|g" and `UpgradePrice` "max|h".
   g is solved so the fully built restaurant meets its income; h (faster than g, so each
-  level pays back a little slower) is solved so a greedy player (always buys what pays back
-  soonest) holds the restaurant's `Cost` with every station maxed after the target minutes
-  ({targets}). `Cost` is {cost_minutes:g} minutes of the full income.
+  level pays back a little slower) is solved so the model's player (the autoplayer's
+  policy: buys at once whatever the gold allows) holds the restaurant's `Cost` with every station maxed after the target
+  minutes ({targets}) over the live pace. `Cost` is {cost_minutes:g} minutes of the full
+  income.
+- The model is calibrated against the live game (scripts/balance, seed 1 to 3): the live
+  units a fully built restaurant serves over the model's ({units}) and the live
+  autoplayer's minutes over the model's player's ({pace}). The check's "live" column is the
+  model's minutes times that pace: what scripts/balance should measure.
 - Within a restaurant commodity i sells for {step:g}^i times the first and takes one more
   second to make; a level-1 upgrade costs {upstart:g} level-1 units. Station i opens at
   {spacing:g} x i of the way and costs {unlock_min:g} minute(s) of the income sensible play has
@@ -1091,7 +1117,7 @@ the cross-table checks.
 - Income model: customers and staff start at one each; an order takes `OrderTime`
   ({order_time:g} s) plus, per unit, the making time and the walk; orders are limited by
   staff, by customers (walk in, wait) and by open slots; cars add lines per order and the
-  ordering point limits them. Restaurant 1 is gentle: cheap customers and a clerk first,
+  ordering point limits them; the units are then scaled by the live factor. Restaurant 1 is gentle: cheap customers and a clerk first,
   {first_buys} purchases in its first ten minutes (first ones at {first_times}).
 - Offline: `Offline_RewardRatio` makes the offline minute about {offline:.0%} of a live
   minute (a single constant for the game, so the share varies by restaurant, see the
@@ -1168,7 +1194,8 @@ def readme_text(rs, tables, report_text):
         cost_minutes=COST_MINUTES, step=COMMODITY_PRICE_STEP, upstart=UPGRADE_START,
         spacing=UNLOCK_SPACING, unlock_min=UNLOCK_MINUTES, upgrade_min=UPGRADE_MINUTES,
         star_s=STAR_GOLD_SECONDS, order_time=ORDER_TIME, offline=OFFLINE_SHARE,
-        investor=INVESTOR_MINUTES, start_ratio=SELL_START_RATIO, report=report_text)
+        investor=INVESTOR_MINUTES, start_ratio=SELL_START_RATIO, report=report_text,
+        units=", ".join("%g" % u for u in LIVE_UNITS), pace=", ".join("%g" % p for p in LIVE_PACE))
     out = [head, "## Asset keys the rows name\n"]
     for title, keys in asset_keys(tables):
         out.append("- %s:\n  %s\n" % (title, ", ".join(keys)))

@@ -86,8 +86,10 @@ class Tables(unittest.TestCase):
         prev = None
         for r, target in zip(self.rs, g.TARGET_MINUTES):
             income = r.income(r.full_state()) * 60
-            self.assertTrue(20 <= r.minutes <= 60, (r.id, r.minutes))
-            self.assertLess(abs(r.minutes - target) / target, 0.15, (r.id, r.minutes))
+            # The model's minutes at the live pace are what the live game should take.
+            live = r.live_minutes()
+            self.assertTrue(20 <= live <= 60, (r.id, live))
+            self.assertLess(abs(live - target) / target, 0.15, (r.id, live))
             if prev is not None:
                 self.assertAlmostEqual(income / prev, g.INCOME_RATIO, delta=g.INCOME_RATIO * 0.1)
             prev = income

@@ -33,6 +33,9 @@ KEPT_FOR_THE_PROCESS = {
     ("UICurrencyCollect.h", "timeToStop"): "a tuning value that nothing changes",
     ("RenderHost.h", "current_"): "the running host, set and cleared by the App's constructor and destructor",
     ("SceneBuilder.cpp", "g_prefabs"): "the prefab source, installed once before main by the asset system",
+    ("SdlAddons.cpp", "g_ttf"): "a library opened on first use, which stays open for the process",
+    ("SdlAddons.cpp", "g_image"): "a library opened on first use, which stays open for the process",
+    ("SdlAddons.cpp", "g_mixer"): "a library opened on first use, which stays open for the process",
 }
 
 REGISTERS = re.compile(r"\bRunStateReset\b|\bRunState::Register\b")

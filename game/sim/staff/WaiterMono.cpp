@@ -11,6 +11,7 @@
 #include "game/services/GuideManager.h"
 #include "game/sim/BuildMono.h"
 #include "game/sim/GameCommon.h"
+#include "game/sim/LevelManager.h"
 #include "game/sim/OrderManager.h"
 #include "game/sim/ProDuctItem.h"
 #include "game/sim/staff/PreRoleOpenObjMono.h"
@@ -62,6 +63,7 @@ void WaiterMono::StartWorking() {
 void WaiterMono::ShowCardBox() {
   engine::Transform* parent = transform().parent();
   cardBox = GameAsset::LoadPreOpenObj(parent ? &parent->gameObject() : nullptr);
+  LevelManager::KeepPrefab("Assets/GameAssets/Prefab/fx_cardbox.prefab");
   const engine::Ref<WaiterMono> self(this);
   const engine::Vec3 at = transform().position();
   cardBox->Wait([self, at](engine::GameObject* go) {
@@ -93,6 +95,7 @@ void WaiterMono::Open() {
   engine::Transform* parent = transform().parent();
   const engine::Vec3 at = transform().position();
   auto fx = GameAsset::LoadFx("fx_cardbox_open", 0.5f, parent ? &parent->gameObject() : nullptr);
+  LevelManager::KeepPrefab("Assets/GameAssets/Fx/fx_cardbox_open.prefab");
   fx->Wait([at](engine::GameObject* go) {
     if (go) go->transform().SetPosition(at);
   });

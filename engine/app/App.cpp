@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "engine/app/Application.h"
+#include "engine/app/PhoneInsets.h"
+#include "engine/assets/AssetIndex.h"
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -133,7 +135,9 @@ bool App::Init() {
   // bound on a phone.
   Log::OpenFile(Paths::DataDir() / "diner.log");
   if (options_.seed) Random::InitState(*options_.seed);
-  if (!std::filesystem::is_directory(Paths::AssetsDir()))
+  // A phone's assets are inside its APK, no folder of the file system: their index is.
+  if (!std::filesystem::is_directory(Paths::AssetsDir()) &&
+      !IsReadableFile(Paths::AssetsDir() / kAssetIndexFile))
     Log::Warning("the assets folder {} does not exist", Paths::AssetsDir().string());
 
   const int w = options_.windowWidth, h = options_.windowHeight;
@@ -466,6 +470,8 @@ void App::Frame(double dt) {
     appliedVSync_ = Application::vSyncCount();
     SDL_RenderSetVSync(renderer_, appliedVSync_ > 0 ? 1 : 0);
   }
+  // The phone's newest cut-out insets, reported from its own thread.
+  if (auto insets = TakePhoneInsets()) SetSafeArea(insets);
   PollInput();
   loop_->Tick(dt);
   // Nobody sees a backgrounded app: the game goes on, the drawing waits.

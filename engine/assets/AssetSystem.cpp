@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/assets/AssetIndex.h"
 #include "engine/assets/AssetKey.h"
 #include "engine/assets/SceneLoads.h"
 #include "engine/assets/WorldSprites.h"
@@ -193,24 +194,26 @@ void Complete(const std::shared_ptr<Entry>& e) {
     for (auto& cb : e->perItem) cb(kept);
   } else if (!file) {
     e->failed = true;
-  } else if (e->folder && fs::is_directory(*file, ec)) {
-    std::vector<fs::path> files;
-    for (auto it = fs::recursive_directory_iterator(*file, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-      if (it->is_regular_file(ec)) files.push_back(it->path());
-    std::sort(files.begin(), files.end());
+  } else if (const std::vector<fs::path> files =
+                 e->folder ? ListAssetFolder(AssetSystem::Root(), *file, true) : std::vector<fs::path>{};
+             !files.empty()) {
+    // A folder: one that holds files (a phone's index has no empty folders to name).
+    const bool walked = CurrentFolderListing() == FolderListing::Walk;
     for (const fs::path& f : files) {
-      if (!InsideFolder(f, AssetSystem::Root())) {
+      // Index lines were checked as they were read; a walk may meet links.
+      if (walked && !InsideFolder(f, AssetSystem::Root())) {
         Log::Error("{}: \"{}\" skipped, it links outside the assets folder", e->key, f.filename().string());
         continue;
       }
       const std::string key =
-          e->key + (e->key.ends_with('/') ? "" : "/") + fs::relative(f, *file, ec).generic_string();
+          e->key + (e->key.ends_with('/') ? "" : "/") + f.lexically_relative(*file).generic_string();
       if (auto a = AssetSystem::ReadAssetFile(key, f)) {
         e->results.push_back(a);
         for (auto& cb : e->perItem) cb(a);
       }
     }
+  } else if (e->folder && CurrentFolderListing() == FolderListing::Walk && fs::is_directory(*file, ec)) {
+    // An empty folder loads as nothing, not as a failure.
   } else if (!IsReadableFile(*file)) {
     Log::Error("asset \"{}\" not found", e->key);
     e->failed = true;
@@ -422,15 +425,11 @@ AssetPtr AssetSystem::LoadBuiltin(std::string_view path) {
   const fs::path dir = Root() / "Resources";
   auto base = ResolveRelative(path, dir, "built-in resource");
   if (!base) return nullptr;
-  std::error_code ec;
-  const fs::path folder = base->parent_path();
   const std::string stem = base->filename().string();
-  std::vector<fs::path> found;
-  for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
-    if (it->is_regular_file(ec) && it->path().stem().string() == stem) found.push_back(it->path());
-  std::sort(found.begin(), found.end());
-  for (const auto& f : found)
-    if (InsideFolder(f, dir)) return ReadAssetFile(std::string(path), f);
+  const bool walked = CurrentFolderListing() == FolderListing::Walk;
+  for (const auto& f : ListAssetFolder(Root(), base->parent_path(), false))
+    if (f.stem().string() == stem && (!walked || InsideFolder(f, dir)))
+      return ReadAssetFile(std::string(path), f);
   return nullptr;
 }
 

@@ -99,13 +99,15 @@ int Paths::SyncDataDir() {
 
 void Paths::Reset() { S() = {}; }
 
-std::optional<std::string> ReadTextFile(const std::filesystem::path& file) {
+SDL_RWops* OpenReadStream(const std::filesystem::path& file) {
   // A folder opens as a stream that reads as empty: it is not a file of that name.
   std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) return std::nullopt;
-  // Through SDL's file functions: on Android a relative path is read from the APK's
-  // assets, which no other file call can see.
-  SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
+  if (std::filesystem::is_directory(file, ec)) return nullptr;
+  return SDL_RWFromFile(file.string().c_str(), "rb");
+}
+
+std::optional<std::string> ReadTextFile(const std::filesystem::path& file) {
+  SDL_RWops* rw = OpenReadStream(file);
   if (!rw) return std::nullopt;
   std::string out;
   const Sint64 size = SDL_RWsize(rw);
@@ -127,9 +129,7 @@ std::optional<std::string> ReadTextFile(const std::filesystem::path& file) {
 }
 
 bool IsReadableFile(const std::filesystem::path& file) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) return false;
-  SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
+  SDL_RWops* rw = OpenReadStream(file);
   if (!rw) return false;
   SDL_RWclose(rw);
   return true;

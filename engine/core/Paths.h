@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+struct SDL_RWops;
+
 namespace engine {
 
 class Paths {
@@ -31,6 +33,11 @@ class Paths {
   static void Reset();
 };
 
+// Opens a file for reading through SDL's file functions: the one way the engine and the
+// game open what they read (whole files below, fonts streamed by the font library). On a
+// phone a relative path reads from the APK's packed assets, which no other file call can
+// see. Null for a missing or unreadable file, or a folder. The caller closes it.
+SDL_RWops* OpenReadStream(const std::filesystem::path& file);
 // The whole file's bytes, the one whole-file reader of the engine and the game (assets,
 // tables, save, preferences), through SDL's file functions so that a phone's packed assets
 // read the same way. A missing or unreadable file, or a folder, answers none.

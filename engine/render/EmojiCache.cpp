@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 
 #include "engine/core/Log.h"
+#include "engine/render/Fonts.h"
 
 namespace engine {
 
@@ -28,8 +29,7 @@ bool EmojiCache::OpenFont() {
     }
     ttfInitedHere_ = true;
   }
-  font_ = TTF_OpenFont(kFontPath, kFontSize);
-  if (!font_) Log::Warning("emoji: no colour emoji font at {}: {}", kFontPath, TTF_GetError());
+  font_ = engine::OpenFont(FontRole::Emoji, kFontSize);
   return font_ != nullptr;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Colour emoji as textures of one SDL_Renderer. The colour font only renders at its fixed
-// size (109 px); callers scale the texture. A glyph that cannot be rendered (no font, no
+// Colour emoji as textures of one SDL_Renderer. The colour font (FontRole::Emoji) only
+// renders at its fixed size (109 px); callers scale the texture. A glyph that cannot be rendered (no font, no
 // such glyph) answers null and is logged once.
 #include <SDL.h>
 
@@ -12,7 +12,6 @@ namespace engine {
 
 class EmojiCache {
  public:
-  static constexpr const char* kFontPath = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
   static constexpr int kFontSize = 109;
 
   EmojiCache() = default;

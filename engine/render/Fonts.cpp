@@ -8,13 +8,45 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/RunState.h"
 
 namespace engine {
 
 namespace {
 
-constexpr const char* kLetterFont = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
-constexpr const char* kEmojiFont = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+struct FontFile {
+  std::string_view name;
+  std::string_view systemDir;  // where the desktop's packages put it
+};
+
+// Indexed by FontRole. The desktop folders are those of Debian's fonts-noto-cjk,
+// fonts-noto-color-emoji and fonts-dejavu-core; a phone has only the packed copies.
+constexpr FontFile kFontFiles[] = {
+    {"NotoSansCJK-Regular.ttc", "/usr/share/fonts/opentype/noto"},
+    {"NotoColorEmoji.ttf", "/usr/share/fonts/truetype/noto"},
+    {"DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu"},
+};
+
+const FontFile& FileOf(FontRole role) { return kFontFiles[static_cast<size_t>(role)]; }
+
+// Set by tests only: the system folders searched instead of each role's own.
+std::optional<std::vector<std::filesystem::path>>& SystemDirsOverride() {
+  static std::optional<std::vector<std::filesystem::path>> dirs;
+  return dirs;
+}
+const RunStateReset kForgetDirs{"Fonts.systemDirs", [] { SystemDirsOverride().reset(); }};
+
+std::vector<std::filesystem::path> SystemDirs(FontRole role) {
+  if (SystemDirsOverride()) return *SystemDirsOverride();
+#ifdef __ANDROID__
+  (void)role;
+  return {};
+#else
+  return {std::filesystem::path(FileOf(role).systemDir)};
+#endif
+}
+
 constexpr int kEmojiStrike = 109;  // the only size the emoji font has
 
 struct FontState {
@@ -38,13 +70,9 @@ bool Init() {
     Log::Error("text: cannot start the font library: {}", TTF_GetError());
     return false;
   }
-  s.emoji = TTF_OpenFont(kEmojiFont, kEmojiStrike);
-  if (!s.emoji) Log::Warning("text: no emoji font at {}: {}", kEmojiFont, TTF_GetError());
-  TTF_Font* probe = TTF_OpenFontIndex(kLetterFont, 24, 0);
-  if (!probe) {
-    Log::Error("text: no font at {}: {}", kLetterFont, TTF_GetError());
-    return false;
-  }
+  s.emoji = OpenFont(FontRole::Emoji, kEmojiStrike);
+  TTF_Font* probe = OpenFont(FontRole::Letters, 24);
+  if (!probe) return false;
   s.letters[24] = probe;
   s.ok = true;
   return true;
@@ -56,11 +84,43 @@ TTF_Font* Letters(int px) {
   FontState& s = State();
   auto it = s.letters.find(px);
   if (it != s.letters.end()) return it->second;
-  TTF_Font* f = TTF_OpenFontIndex(kLetterFont, px, 0);
-  if (!f) Log::Error("text: cannot open {} at {} px: {}", kLetterFont, px, TTF_GetError());
+  TTF_Font* f = OpenFont(FontRole::Letters, px);
   s.letters[px] = f;
   return f;
 }
+
+}  // namespace
+
+std::string_view FontFileName(FontRole role) { return FileOf(role).name; }
+
+std::optional<std::filesystem::path> FindFont(FontRole role) {
+  const std::string name(FileOf(role).name);
+  std::vector<std::filesystem::path> places{Paths::AssetsDir() / kAssetFontFolder};
+  for (auto& dir : SystemDirs(role)) places.push_back(std::move(dir));
+  for (const auto& dir : places)
+    if (IsReadableFile(dir / name)) return dir / name;
+  std::string looked;
+  for (const auto& dir : places) looked += (looked.empty() ? "" : ", ") + dir.string();
+  Log::Error("text: font \"{}\" is in none of {}; text in it is not drawn", name, looked);
+  return std::nullopt;
+}
+
+TTF_Font* OpenFont(FontRole role, int px, int face) {
+  const auto file = FindFont(role);
+  if (!file) return nullptr;
+  SDL_RWops* rw = OpenReadStream(*file);
+  // The font library reads the glyphs from the stream as it needs them and closes it
+  // with the font.
+  TTF_Font* f = rw ? TTF_OpenFontIndexRW(rw, 1, px, face) : nullptr;
+  if (!f) Log::Error("text: cannot open {} at {} px: {}", file->string(), px, TTF_GetError());
+  return f;
+}
+
+void SetSystemFontDirs(std::optional<std::vector<std::filesystem::path>> dirs) {
+  SystemDirsOverride() = std::move(dirs);
+}
+
+namespace {
 
 // Decodes one code point at `i`, moving past it; malformed bytes read as U+FFFD.
 char32_t Next(std::string_view s, size_t& i) {

@@ -5,13 +5,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 #include "engine/core/RunState.h"
 #include "engine/input/Input.h"
 #include "engine/loop/Time.h"
+#include "engine/render/Fonts.h"
 #include "engine/render/RenderHost.h"
 #include "engine/ui/UISystem.h"
 #include "game/ai/AIGuiTools.h"
@@ -26,7 +29,6 @@ std::function<void()> GM::loadCurLevel;
 
 namespace {
 
-constexpr const char* kFontFile = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 constexpr int kFontFace = 2;  // the simplified-Chinese face of the collection
 
 struct State {
@@ -37,6 +39,7 @@ struct State {
   bool built = false;  // a frame was built this frame
   int64_t framesBuilt = 0;
   bool releaseNow = false;  // the tap of the last frame ends in this one
+  std::string fontBytes;    // the letters font, read once; the atlas reads it, never owns it
 };
 
 State& S() {
@@ -58,6 +61,7 @@ void Shutdown() {
   s.built = false;
   s.framesBuilt = 0;
   s.releaseNow = false;
+  s.fontBytes = {};
 }
 
 const engine::RunStateReset kForget{"GM", [] {
@@ -80,7 +84,12 @@ void LoadFont(float pixels, bool drawn) {
   ImGuiIO& io = ImGui::GetIO();
   io.Fonts->Clear();
   s.fontPixels = pixels;
-  if (drawn && std::filesystem::exists(kFontFile)) {
+  if (drawn && s.fontBytes.empty()) {
+    // Read through the engine's file reader, as a phone reads its packed assets.
+    const auto file = engine::FindFont(engine::FontRole::Letters);
+    if (auto bytes = file ? engine::ReadTextFile(*file) : std::nullopt) s.fontBytes = std::move(*bytes);
+  }
+  if (drawn && !s.fontBytes.empty()) {
     if (s.glyphs.empty()) {
       ImFontGlyphRangesBuilder b;
       b.AddRanges(io.Fonts->GetGlyphRangesDefault());
@@ -91,8 +100,11 @@ void LoadFont(float pixels, bool drawn) {
     ImFontConfig cfg;
     cfg.FontNo = kFontFace;
     cfg.OversampleH = 1;
-    if (io.Fonts->AddFontFromFileTTF(kFontFile, pixels, &cfg, s.glyphs.Data)) return;
-    engine::Log::Warning("debug panel: cannot read {}; labels fall back to the built-in font", kFontFile);
+    cfg.FontDataOwnedByAtlas = false;
+    if (io.Fonts->AddFontFromMemoryTTF(s.fontBytes.data(), int(s.fontBytes.size()), pixels, &cfg,
+                                       s.glyphs.Data))
+      return;
+    engine::Log::Warning("debug panel: cannot use the letters font; labels fall back to the built-in font");
   }
   ImFontConfig cfg;
   cfg.SizePixels = std::max(8.0f, pixels);

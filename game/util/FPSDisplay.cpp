@@ -6,10 +6,7 @@
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
 #include "engine/loop/Time.h"
-
-namespace {
-constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-}
+#include "engine/render/Fonts.h"
 
 FPSDisplay::~FPSDisplay() {
   if (font_) TTF_CloseFont(static_cast<TTF_Font*>(font_));
@@ -34,8 +31,8 @@ void FPSDisplay::OnEnable() {
       if (d->font_) TTF_CloseFont(static_cast<TTF_Font*>(d->font_));
       d->font_ = nullptr;
       d->fontSize_ = size;
-      if (TTF_WasInit() || TTF_Init() == 0) d->font_ = TTF_OpenFont(kFont, size);
-      if (!d->font_) engine::Log::Warning("FPSDisplay: no font {}", kFont);
+      // OpenFont logs a missing font; the counter is then not drawn.
+      if (TTF_WasInit() || TTF_Init() == 0) d->font_ = engine::OpenFont(engine::FontRole::Plain, size);
     }
     if (!d->font_) return;
     SDL_Surface* s =

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/anim/Animator.h"
+#include "engine/assets/AssetIndex.h"
 #include "engine/assets/AssetKey.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/assets/SceneLoads.h"
@@ -217,6 +218,78 @@ TEST_F(AssetsTest, MissingKeysFailAndFolderLoadsListEveryFile) {
   EXPECT_EQ(items,
             (std::vector<std::string>{"Assets/GameAssets/Config/a.json", "Assets/GameAssets/Config/b.json",
                                       "Assets/GameAssets/Config/sub/c.json"}));
+}
+
+// A phone lists folders from the asset index, never from the file system: what the index
+// names is loaded (in path order, whatever the index's order), what it does not is not.
+namespace {
+struct ListingGuard {
+  FolderListing was = CurrentFolderListing();
+  ~ListingGuard() { SetFolderListing(was); }
+};
+}  // namespace
+
+TEST_F(AssetsTest, FolderLoadsAndBuiltinsReadTheAssetIndexWhenForced) {
+  const ListingGuard guard;
+  SetFolderListing(FolderListing::Index);
+  Write("GameAssets/Config/a.json", "A");
+  Write("GameAssets/Config/b.json", "B");
+  Write("GameAssets/Config/sub/c.json", "C");
+  Write("GameAssets/Config/unlisted.json", "U");
+  Write("GameAssets/Configs/other.json", "O");
+  Write("Resources/Audio/click.txt", "ding");
+  Write("Resources/Audio/deeper/click.json", "deeper");
+  Write("outside.json", "X");
+  Write(std::string(kAssetIndexFile),
+        "# a comment\n"
+        "GameAssets/Config/sub/c.json\n"
+        "GameAssets/Config/b.json\r\n"
+        "GameAssets/Config/a.json\n"
+        "GameAssets/Config/a.json\n"
+        "GameAssets/Config/gone.json\n"
+        "GameAssets/Config/../../outside.json\n"
+        "GameAssets/Configs/other.json\n"
+        "Resources/Audio/deeper/click.json\n"
+        "Resources/Audio/click.txt");
+  LogCapture log;
+  std::vector<std::string> items;
+  const HandleId all =
+      AssetSystem::LoadAll("Assets/GameAssets/Config", [&](const AssetPtr& a) { items.push_back(a->key()); });
+  AssetSystem::WaitForCompletion(all);
+  EXPECT_FALSE(AssetSystem::Failed(all));
+  EXPECT_EQ(items,
+            (std::vector<std::string>{"Assets/GameAssets/Config/a.json", "Assets/GameAssets/Config/b.json",
+                                      "Assets/GameAssets/Config/sub/c.json"}));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Assets/GameAssets/Config/gone.json")) << "a stale line says so";
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "refused")) << "a line leaving the assets folder is refused";
+
+  // Built-ins take the folder's own files only.
+  auto builtin = AssetAs<TextAsset>(AssetSystem::LoadBuiltin("Audio/click"));
+  ASSERT_TRUE(builtin);
+  EXPECT_EQ(builtin->text(), "ding");
+
+  // Without an index nothing can be listed, and the log says why.
+  fs::remove(root_ / kAssetIndexFile);
+  LogCapture noIndex;
+  const HandleId none = AssetSystem::LoadAll("Assets/GameAssets/Configs");
+  AssetSystem::WaitForCompletion(none);
+  EXPECT_TRUE(AssetSystem::Results(none).empty());
+  EXPECT_TRUE(noIndex.Contains(LogLevel::Error, "no asset index"));
+}
+
+// The committed index against the real assets tree: the phone lists what a desktop walks.
+TEST(AssetIndex, ListsTheShippedFoldersAsTheWalkDoes) {
+  const ListingGuard guard;
+  const fs::path root = fs::path(DINER_SOURCE_DIR) / "assets";
+  for (const char* folder : {"GameAssets", "GameAssets/Config", "Resources/Audio"}) {
+    SetFolderListing(FolderListing::Walk);
+    const auto walked = ListAssetFolder(root, root / folder, true);
+    const auto walkedTop = ListAssetFolder(root, root / folder, false);
+    SetFolderListing(FolderListing::Index);
+    EXPECT_EQ(ListAssetFolder(root, root / folder, true), walked) << folder;
+    EXPECT_EQ(ListAssetFolder(root, root / folder, false), walkedTop) << folder;
+    EXPECT_FALSE(walked.empty()) << folder;
+  }
 }
 
 TEST_F(AssetsTest, AtlasSpritesAndBuiltins) {

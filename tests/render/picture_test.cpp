@@ -170,7 +170,7 @@ TEST_F(PictureTest, WithoutACameraOnlyTheBackgroundIsDrawn) {
 }
 
 TEST_F(PictureTest, EmojiBillboardsDrawTheColourGlyph) {
-  if (!fs::exists(EmojiCache::kFontPath)) GTEST_SKIP() << "no colour emoji font";
+  if (!FindFont(FontRole::Emoji)) GTEST_SKIP() << "no colour emoji font";
   TopCamera();
   RendererData d;
   d.kind = RendererKind::Emoji;
@@ -282,7 +282,7 @@ TEST_F(PictureTest, SpritesFromTheAtlasLieFlatOrFaceTheCamera) {
 // Every effect and the card box, played at a station of restaurant 1 as the game plays
 // them: each shows in colour where it is put, over the station.
 TEST_F(PictureTest, EffectsAndTheCardBoxShowInColourWhereTheyArePut) {
-  if (!fs::exists(EmojiCache::kFontPath)) GTEST_SKIP() << "no colour emoji font";
+  if (!FindFont(FontRole::Emoji)) GTEST_SKIP() << "no colour emoji font";
   ASSERT_NE(LoadLevel(1), nullptr);
   const Vec3 station = GameObject::Find("BuildManager")->transform().GetChild(1)->position();
   app_->StepFrame();

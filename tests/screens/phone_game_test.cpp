@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "StartedGame.h"
 #include "engine/app/Application.h"
+#include "engine/app/PhoneInsets.h"
 #include "engine/core/WallClock.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/WorldRenderer.h"
@@ -425,3 +427,60 @@ TEST_F(LandscapeShot, ALandscapeWindowShowsThePortraitGameWholeBetweenBlackBars)
 }
 
 }  // namespace
+
+// A phone's activity reports its cut-out through its native method, from its own thread,
+// whenever the window's insets change; the next frame keeps the bars clear of it, as
+// --safe-area does.
+class ReportedCutOut : public StartedGame {
+ protected:
+  engine::Backend Backend() const override { return engine::Backend::Offscreen; }
+  void Configure(engine::AppOptions& o) const override {
+    o.windowWidth = 540;
+    o.windowHeight = 1170;
+  }
+  void BeforeStart() override {
+    hooks.setTopPage = [] {
+      TopPage::Register();
+      UIManager::SetTopPageAsync<TopPage>();
+    };
+  }
+  static void Report(int top, int bottom) {
+    std::thread([=] {
+      Java_org_diner_game_DinerActivity_nativeSetSafeArea(nullptr, nullptr, top, bottom);
+    }).join();
+  }
+};
+
+TEST_F(ReportedCutOut, TheActivitysInsetsMoveTheTopBarDownAndTheBottomBarUp) {
+  auto* top = dynamic_cast<TopPage*>(UIManager::topPage.Get());
+  ASSERT_NE(top, nullptr);
+  engine::Transform* gold = top->transform().Find("top/gold");
+  engine::GameObject* build = Node("down/btnBuild");
+  ASSERT_NE(gold, nullptr);
+  ASSERT_NE(build, nullptr);
+  build->SetActive(true);
+  app->StepFrame();
+  UISystem::Layout();
+  const Rect goldBefore = UISystem::ScreenRect(gold->gameObject());
+  const Rect buildBefore = UISystem::ScreenRect(*build);
+  ASSERT_LT(goldBefore.y, 80.0f) << "the bar starts above where the cut-out will be";
+
+  Report(120, 60);
+  EXPECT_EQ(app->renderContext().safeTop, 0) << "taken at the next frame, on the game's thread";
+  app->StepFrame();
+  UISystem::Layout();
+  EXPECT_EQ(app->renderContext().safeTop, 120);
+  EXPECT_EQ(app->renderContext().safeBottom, 60);
+  const Rect goldCut = UISystem::ScreenRect(gold->gameObject());
+  const Rect buildCut = UISystem::ScreenRect(*build);
+  EXPECT_GE(goldCut.y, 120.0f - 0.5f);
+  EXPECT_LE(buildCut.yMax(), 1170.0f - 60.0f + 0.5f);
+  EXPECT_LT(buildCut.yMax(), buildBefore.yMax() - 1.0f);
+
+  // A later report replaces it (the bars shown or hidden, a rotation).
+  Report(0, 0);
+  app->StepFrame();
+  UISystem::Layout();
+  EXPECT_NEAR(UISystem::ScreenRect(gold->gameObject()).y, goldBefore.y, 0.5f);
+  EXPECT_NEAR(UISystem::ScreenRect(*build).yMax(), buildBefore.yMax(), 0.5f);
+}

@@ -34,10 +34,6 @@ engine::ObjectRef NodeField(const nlohmann::json& fields, const char* name) {
   return it == fields.end() ? engine::ObjectRef() : engine::SceneBuilder::NodeRef(*it);
 }
 
-void SetShown(engine::GameObject* go, bool shown) {
-  if (go) go->SetActive(shown);
-}
-
 bool MainPageOpen() {
   for (const auto& p : UIManager::constPages)
     if (dynamic_cast<MainPage*>(p.Get())) return true;

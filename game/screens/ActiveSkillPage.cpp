@@ -18,10 +18,6 @@
 
 namespace {
 
-void SetShown(engine::GameObject* go, bool shown) {
-  if (go) go->SetActive(shown);
-}
-
 // Hides `node` until the commodity's icon has loaded into its image, then shows it.
 void LoadIcon(engine::GameObject* node, const CommodityConfig* config) {
   if (!node) return;

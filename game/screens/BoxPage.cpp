@@ -25,8 +25,6 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-void SetShown(GameObject* go, bool shown) { PageSprites::SetShown(go, shown); }
-
 engine::ui::RectTransform* RectOf(const engine::ObjectRef& ref) {
   GameObject* go = ref.Get();
   return go ? go->GetComponent<engine::ui::RectTransform>() : nullptr;

@@ -26,7 +26,6 @@ std::string Framed(const char* prefix, int quality) {
   return std::string(prefix) + kQualityWords[quality - 1];
 }
 
-void SetShown(GameObject* go, bool shown) { PageSprites::SetShown(go, shown); }
 void SetAtlasSprite(GameObject* go, const std::string& sprite) { PageSprites::Set(go, sprite); }
 
 float FirstEffect(const EquipmentConfig& cfg) {

@@ -34,7 +34,6 @@ namespace {
 
 constexpr EquipmentType kTypes[] = {EquipmentType::HEAD, EquipmentType::BODY, EquipmentType::HAND};
 
-void SetShown(GameObject* go, bool shown) { PageSprites::SetShown(go, shown); }
 void SetAtlasSprite(GameObject* go, const std::string& sprite) { PageSprites::Set(go, sprite); }
 
 void SetText(GameObject* go, const std::string& text) {

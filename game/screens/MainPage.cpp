@@ -44,17 +44,6 @@
 using Ostrel::EventSystem;
 using Ostrel::GameEventCode;
 
-namespace {
-
-const engine::Color kWhite(1, 1, 1, 1);
-const engine::Color kRed(1, 0, 0, 1);
-
-void SetShown(engine::GameObject* go, bool shown) {
-  if (go) go->SetActive(shown);
-}
-
-}  // namespace
-
 void MainPage::Register() {
   RegisterGameUIComponents();
   engine::RegisterComponentType<MainPage>(PageName);
@@ -351,7 +340,7 @@ void MainPage::OnClickUnlockTip(const engine::Ref<BuildMono>& station) {
   SetShown(Under(unlockInfo, "content/btnUnlock/bg1"), can);
   SetShown(Under(unlockInfo, "content/btnUnlock/bg2"), !can);
   SetGoldText(Under(unlockInfo, "content/btnUnlock/obj/txtGold"), BigDecimal(b->commodityConfig->UnlockPrice),
-              can ? kWhite : kRed);
+              PriceColor(can));
   GuideManager::CloseCurGuide();
   GuideManager::OpenGuide<Guide02>();
 }
@@ -396,7 +385,7 @@ void MainPage::RefreshBuildInfo() {
   SetShown(Under(buildInfo, "content/btnUp/bg2"), !can);
   const BigDecimal price = b->GetCurUpPrice();
   SetGoldText(Under(buildInfo, "content/btnUp/Emptyvector/txtGold"), price,
-              GameData::gold() >= price ? kWhite : kRed);
+              PriceColor(GameData::gold() >= price));
 }
 
 void MainPage::ShowStars(BuildMono& b) {

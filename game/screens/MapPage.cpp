@@ -11,14 +11,6 @@
 #include "game/shell/GameAsset.h"
 #include "game/ui/UIManager.h"
 
-namespace {
-
-void SetShown(engine::GameObject* go, bool shown) {
-  if (go) go->SetActive(shown);
-}
-
-}  // namespace
-
 void MapPage::Register() { engine::RegisterComponentType<MapPage>(PageName); }
 
 void MapPage::ReadFields(const nlohmann::json& fields) {

@@ -12,7 +12,4 @@ class PageSprites {
   // until its sprite is there.
   static void Set(engine::GameObject* go, const std::string& sprite, bool nativeSize = false,
                   bool hideUntilLoaded = false);
-  static void SetShown(engine::GameObject* go, bool shown) {
-    if (go) go->SetActive(shown);
-  }
 };

@@ -22,13 +22,7 @@
 
 namespace {
 
-const engine::Color kWhite(1, 1, 1, 1);
-const engine::Color kRed(1, 0, 0, 1);
 constexpr int32_t GuideNextLevel = 5;
-
-void SetShown(engine::GameObject* go, bool shown) {
-  if (go) go->SetActive(shown);
-}
 
 const LevelConfig* CurrentLevel() { return ConfigManager::TryGetLevelConfig(GameData::level()); }
 
@@ -83,7 +77,7 @@ void RenovatePage::OnOpen() {
   if (ready && level) {
     SetShown(GetChild(btn, "bg1"), affordable);
     SetShown(GetChild(btn, "bg2"), !affordable);
-    SetGoldText(GetChild(btn, "horgruop/txtGold"), level->Cost, affordable ? kWhite : kRed);
+    SetGoldText(GetChild(btn, "horgruop/txtGold"), level->Cost, PriceColor(affordable));
     if (affordable) {
       // The main screen's hint to come here may still show, or come back, until this opens.
       GuideManager::CloseCurGuide();

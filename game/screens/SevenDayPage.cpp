@@ -24,8 +24,6 @@ namespace {
 const engine::RunStateReset kForget{"SevenDayPage", [] { SevenDayPage::isOpened = false; }};
 constexpr int32_t GuideUpEquip = 8;
 
-void SetShown(GameObject* go, bool shown) { PageSprites::SetShown(go, shown); }
-
 }  // namespace
 
 bool SevenDayPage::ShouldOpenAtStart() {

@@ -27,10 +27,6 @@ using Ostrel::GameEventCode;
 
 namespace {
 
-const engine::Color kWhite(1, 1, 1, 1);
-const engine::Color kRed(1, 0, 0, 1);
-
-void SetShown(GameObject* go, bool shown) { PageSprites::SetShown(go, shown); }
 void SetAtlasSprite(GameObject* go, const std::string& sprite) { PageSprites::Set(go, sprite); }
 
 std::string LayoutName(GoodsLayoutType layout) {
@@ -197,12 +193,12 @@ void ShopPage::DrawGoods(const StoreConfig& config, GameObject* item) {
     case GoodsPriceType::Diamond:
       SetAtlasSprite(priceIcon, ConfigManager::GetMoneyIconString(MoneyType::Diamond));
       affordable = GameData::diamond() >= price;
-      SetTextContent(priceText, std::to_string(price), affordable ? kWhite : kRed);
+      SetTextContent(priceText, std::to_string(price), PriceColor(affordable));
       break;
     case GoodsPriceType::Gold:
       SetAtlasSprite(priceIcon, ConfigManager::GetMoneyIconString(MoneyType::Gold));
       affordable = BigDecimal(price) <= GameData::gold();
-      SetTextContent(priceText, std::to_string(price), affordable ? kWhite : kRed);
+      SetTextContent(priceText, std::to_string(price), PriceColor(affordable));
       break;
     default:
       engine::Log::Info("TODO:{0}", PriceTypeName(priceType));

@@ -18,8 +18,6 @@ using Ostrel::GameEventCode;
 
 namespace {
 
-void SetShown(GameObject* go, bool shown) { PageSprites::SetShown(go, shown); }
-
 // Hidden until its sprite has loaded, then shown.
 void ShowIcon(GameObject* icon, const std::string& sprite) {
   SetShown(icon, true);

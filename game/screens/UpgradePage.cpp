@@ -15,17 +15,6 @@
 #include "game/ui/ItemList.h"
 #include "game/ui/UIManager.h"
 
-namespace {
-
-const engine::Color kWhite(1, 1, 1, 1);
-const engine::Color kRed(1, 0, 0, 1);
-
-void SetShown(engine::GameObject* go, bool shown) {
-  if (go) go->SetActive(shown);
-}
-
-}  // namespace
-
 void UpgradePage::Register() { engine::RegisterComponentType<UpgradePage>(PageName); }
 
 void UpgradePage::OnOpen() {
@@ -82,7 +71,7 @@ void UpgradePage::DrawRow(engine::GameObject* row, const UpgradeConfig& config) 
   engine::GameObject* buy = GetChild(row, "btnBuy");
   SetShown(GetChild(buy, "bg1"), affordable);
   SetShown(GetChild(buy, "bg2"), !affordable);
-  SetGoldText(GetChild(buy, "Obj/txtGold"), config.Cost, affordable ? kWhite : kRed);
+  SetGoldText(GetChild(buy, "Obj/txtGold"), config.Cost, PriceColor(affordable));
   const UpgradeConfig* up = &config;
   SetButtonAction(buy, [this, up, affordable] { OnClickBuy(*up, affordable); });
 }

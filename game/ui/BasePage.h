@@ -21,6 +21,15 @@
 #include "game/framework/EventSystem.h"
 #include "game/numbers/BigDecimal.h"
 
+// Shows or hides a page's part; a part the prefab lacks is skipped.
+inline void SetShown(engine::GameObject* go, bool shown) {
+  if (go) go->SetActive(shown);
+}
+// The colour of a price: white when the player can pay it, red when not.
+inline engine::Color PriceColor(bool affordable) {
+  return affordable ? engine::Color(1, 1, 1, 1) : engine::Color(1, 0, 0, 1);
+}
+
 class BasePage : public engine::Component {
  public:
   // Caches of the helpers, by node.

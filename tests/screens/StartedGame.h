@@ -19,6 +19,7 @@
 #include "engine/core/WallClock.h"
 #include "engine/input/Input.h"
 #include "engine/loop/FrameLoop.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/WorldRenderer.h"
 #include "engine/scenefile/Components.h"
@@ -28,14 +29,18 @@
 #include "game/config/GameConst.h"
 #include "game/data/GameData.h"
 #include "game/framework/AssetManager.h"
+#include "game/framework/EventSystem.h"
+#include "game/framework/GameEventCode.h"
 #include "game/framework/ObjectPool.h"
 #include "game/screens/GameApp.h"
 #include "game/screens/Loading.h"
 #include "game/screens/MainPage.h"
+#include "game/screens/TipManager.h"
 #include "game/shell/CameraManager.h"
 #include "game/sim/BuildManager.h"
 #include "game/sim/BuildMono.h"
 #include "game/sim/LevelManager.h"
+#include "game/ui/ItemList.h"
 #include "game/ui/UIManager.h"
 #include "game/util/CoordinateTools.h"
 #include "game/util/CountDown.h"
@@ -148,6 +153,25 @@ class StartedGame : public ::testing::Test {
     engine::Input::QueueMove(to);
     engine::Input::QueueUp(0, to);
     app->StepFrame();
+  }
+  // The first station's unlock marker in the world, once the tips are refreshed; ends the
+  // test when there is none.
+  engine::Vec3 FirstUnlockMarker() {
+    Ostrel::EventSystem::CallEvent(Ostrel::GameEventCode::RefreshBuildTip);
+    app->StepFrame();
+    DINER_REQUIRE(TipManager::I(), "no tip manager");
+    auto* marks =
+        TipManager::I()->unlockList.Get() ? TipManager::I()->unlockList->GetComponent<ItemList>() : nullptr;
+    DINER_REQUIRE(marks && !marks->itemList.empty() && marks->itemList[0].Get(), "no unlock marker");
+    return marks->itemList[0]->GetComponent<engine::BoxCollider>()->bounds().center;
+  }
+  // The message box's text, when one shows.
+  static std::string Notice() {
+    engine::GameObject* box = UIManager::lastCommonTip.Get();
+    if (!box || !box->activeInHierarchy()) return "";
+    engine::Transform* t = box->transform().Find("txtValue");
+    auto* text = t ? t->gameObject().GetComponent<engine::ui::Text>() : nullptr;
+    return text ? text->text : "";
   }
 
   std::filesystem::path dir;

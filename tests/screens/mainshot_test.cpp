@@ -147,13 +147,7 @@ class MainShotTest : public StartedGame {
 TEST_F(MainShotTest, TheSelectedStationsPanelAndTheCountersAreDrawnWhereTheLayoutPutsThem) {
   ASSERT_FALSE(station->IsUnLock()) << "a new player starts with station 1 locked";
   // A tap on the station's unlock marker in the world, then the panel's own button.
-  Ostrel::EventSystem::CallEvent(Ostrel::GameEventCode::RefreshBuildTip);
-  app->StepFrame();
-  ASSERT_NE(TipManager::I(), nullptr);
-  auto* marks =
-      TipManager::I()->unlockList.Get() ? TipManager::I()->unlockList->GetComponent<ItemList>() : nullptr;
-  ASSERT_TRUE(marks && !marks->itemList.empty() && marks->itemList[0].Get());
-  TapWorld(marks->itemList[0]->GetComponent<engine::BoxCollider>()->bounds().center);
+  TapWorld(FirstUnlockMarker());
   ASSERT_TRUE(Shown("unlockInfo"));
   ASSERT_EQ(main->curSelectBuildMono.Get(), station.Get());
   ASSERT_TRUE(Click("unlockInfo/content/btnUnlock"));

@@ -78,14 +78,6 @@ class OfflinePageTest : public StartedGame {
       if (dynamic_cast<TestAdPage*>(t.Get())) return true;
     return false;
   }
-  // The message box's text, when one shows.
-  static std::string Notice() {
-    engine::GameObject* box = UIManager::lastCommonTip.Get();
-    if (!box || !box->activeInHierarchy()) return "";
-    engine::Transform* t = box->transform().Find("txtValue");
-    auto* text = t ? t->gameObject().GetComponent<engine::ui::Text>() : nullptr;
-    return text ? text->text : "";
-  }
   static BigDecimal PayoutFor(int64_t seconds) {
     return GameCommon::GetOfflineRewardPrice(float(seconds) / 60.0f, ModelType::None, 0);
   }

@@ -128,13 +128,7 @@ class PhoneGame : public StartedGame {
 };
 
 TEST_F(PhoneGame, AFingerTapsAnUnlockMarkerAndDragsTheCameraWithinTheLevelsLimits) {
-  Ostrel::EventSystem::CallEvent(Ostrel::GameEventCode::RefreshBuildTip);
-  app->StepFrame();
-  ASSERT_NE(TipManager::I(), nullptr);
-  auto* marks =
-      TipManager::I()->unlockList.Get() ? TipManager::I()->unlockList->GetComponent<ItemList>() : nullptr;
-  ASSERT_TRUE(marks && !marks->itemList.empty() && marks->itemList[0].Get());
-  Tap(OnScreen(marks->itemList[0]->GetComponent<engine::BoxCollider>()->bounds().center));
+  Tap(OnScreen(FirstUnlockMarker()));
   ASSERT_TRUE(Shown("unlockInfo")) << "a tap on the marker opens its panel";
   ASSERT_EQ(page->curSelectBuildMono.Get(), stations[0].Get());
   ASSERT_TRUE(Click("unlockInfo/mask"));

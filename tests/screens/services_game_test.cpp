@@ -53,14 +53,6 @@ class ServicesGame : public StartedGame {
     page->OnFocus();
     DINER_REQUIRE(!GameData::LockBoost() && Shown("down/btnBoost"), "the boost button stays hidden");
   }
-  // The message box's text, when one shows.
-  static std::string Notice() {
-    engine::GameObject* box = UIManager::lastCommonTip.Get();
-    if (!box || !box->activeInHierarchy()) return "";
-    engine::Transform* t = box->transform().Find("txtValue");
-    auto* text = t ? t->gameObject().GetComponent<engine::ui::Text>() : nullptr;
-    return text ? text->text : "";
-  }
   SetPage* OpenSettings() {
     DINER_REQUIRE(UIManager::OpenPageAsync("SetPage"), "SetPage is not registered");
     DINER_REQUIRE(app->StepUntil([] { return OpenTip<SetPage>() != nullptr; }, 120), "SetPage did not open");

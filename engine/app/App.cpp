@@ -547,9 +547,9 @@ int App::Run() {
     }
     // Vsync usually paces the loop; the deadline caps it where vsync is off or faster, and
     // holds it to the battery saver's rate. Where vsync paces, the wait sleeps through.
-    const bool vsyncPaces = appliedVSync_ > 0 && !background_;
+    const bool sleeps = appliedVSync_ > 0 || background_;
     FramePacer::WaitUntil(pacer_.EndFrame(end, fps), clock, sleepMs,
-                          vsyncPaces || background_ ? FramePacer::Wait::Sleep : FramePacer::Wait::Spin);
+                          sleeps ? FramePacer::Wait::Sleep : FramePacer::Wait::Spin);
   }
   // The measured rate, to check the pacing by hand.
   if (paced > 1)

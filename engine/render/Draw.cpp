@@ -134,6 +134,19 @@ void PutTextureState(const Cmd& c) {
   SDL_SetTextureAlphaMod(c.tex, c.color.a);
 }
 
+// Pairs the entries of equal hash of two lists sorted by hash, in their order.
+template <class T, class Pair>
+void PairEqual(std::vector<T>& a, std::vector<T>& b, Pair pair) {
+  for (std::size_t i = 0, j = 0; i < a.size() && j < b.size();) {
+    if (a[i].hash < b[j].hash)
+      ++i;
+    else if (b[j].hash < a[i].hash)
+      ++j;
+    else
+      pair(a[i++], b[j++]);
+  }
+}
+
 void DrawCmd(SDL_Renderer* r, const Frame& f, const Cmd& c) {
   switch (c.kind) {
     case Cmd::Fill:
@@ -173,6 +186,13 @@ SDL_Texture* TextureFromSurface(SDL_Renderer* r, SDL_Surface* s) {
 }
 
 bool Recording(const SDL_Renderer* r) { return g_recorder && r && r == g_recording; }
+
+SDL_Texture* PictureTexture(SDL_Renderer* r, int w, int h) {
+  if (!r || w <= 0 || h <= 0 || !SDL_RenderTargetSupported(r)) return nullptr;
+  SDL_Texture* tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+  return tex;
+}
 
 void Clear(SDL_Renderer* r, SDL_Color c) {
   if (Recording(r)) {
@@ -304,16 +324,13 @@ bool FrameRecorder::Begin(SDL_Renderer* r, int w, int h) {
     return false;
   } else if (!picture_ || picW_ != w || picH_ != h) {
     ReleasePicture();
-    picture_ = SDL_RenderTargetSupported(r)
-                   ? SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h)
-                   : nullptr;
+    picture_ = PictureTexture(r, w, h);
     if (!picture_) {
       noPicture_ = true;
       Log::Warning("draw: no texture to keep the picture in ({}); every frame is drawn whole",
                    SDL_GetError());
       return false;
     }
-    SDL_SetTextureBlendMode(picture_, SDL_BLENDMODE_NONE);
     picW_ = w;
     picH_ = h;
   }
@@ -443,13 +460,11 @@ void FrameRecorder::ReplayApart(const SDL_Rect& region) {
       ox = std::min(ox, c.bounds.x);
       oy = std::min(oy, c.bounds.y);
     }
-  SDL_Texture* scratch = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                           picW_ - ox, picH_ - oy);
+  SDL_Texture* scratch = PictureTexture(renderer_, picW_ - ox, picH_ - oy);
   if (!scratch) {
     Replay(&region);
     return;
   }
-  SDL_SetTextureBlendMode(scratch, SDL_BLENDMODE_NONE);
   SDL_SetRenderTarget(renderer_, scratch);
   const SDL_Rect shifted{-ox, -oy, picW_, picH_};
   SDL_RenderSetViewport(renderer_, &shifted);
@@ -542,18 +557,10 @@ void FrameRecorder::FindChanges() {
   for (std::size_t i = p; i < o - s; ++i) oldKeys_.push_back({of.cmds[i].hash, std::uint32_t(i)});
   std::sort(newKeys_.begin(), newKeys_.end(), byHash);
   std::sort(oldKeys_.begin(), oldKeys_.end(), byHash);
-  for (std::size_t a = 0, b = 0; a < newKeys_.size() && b < oldKeys_.size();) {
-    if (newKeys_[a].hash < oldKeys_[b].hash) {
-      ++a;
-    } else if (oldKeys_[b].hash < newKeys_[a].hash) {
-      ++b;
-    } else {
-      match_[newKeys_[a].index] = std::int32_t(oldKeys_[b].index);
-      oldMatched_[oldKeys_[b].index] = 1;
-      ++a;
-      ++b;
-    }
-  }
+  PairEqual(newKeys_, oldKeys_, [&](Key& a, Key& b) {
+    match_[a.index] = std::int32_t(b.index);
+    oldMatched_[b.index] = 1;
+  });
 
   // Then the triangles of batches that changed: a figure walking through a batch changes
   // its own triangles only.
@@ -584,18 +591,10 @@ void FrameRecorder::FindChanges() {
   };
   std::sort(newTris_.begin(), newTris_.end(), triByHash);
   std::sort(oldTris_.begin(), oldTris_.end(), triByHash);
-  for (std::size_t a = 0, b = 0; a < newTris_.size() && b < oldTris_.size();) {
-    if (newTris_[a].hash < oldTris_[b].hash) {
-      ++a;
-    } else if (oldTris_[b].hash < newTris_[a].hash) {
-      ++b;
-    } else {
-      newTris_[a].match = std::int64_t(oldTris_[b].cmd + 1) << 32 | oldTris_[b].index;
-      oldTris_[b].match = 0;
-      ++a;
-      ++b;
-    }
-  }
+  PairEqual(newTris_, oldTris_, [](Tri& a, Tri& b) {
+    a.match = std::int64_t(b.cmd + 1) << 32 | b.index;
+    b.match = 0;
+  });
   std::sort(newTris_.begin(), newTris_.end(), triInOrder);
 
   // What kept its place among the others keeps its pixels; the rest marks them, in the

@@ -38,6 +38,9 @@ bool GetClip(SDL_Renderer* r, SDL_Rect& clip);
 void Direct(SDL_Renderer* r, std::function<void()> draw);
 // Whether a recorder is taking this renderer's calls.
 bool Recording(const SDL_Renderer* r);
+// A texture to keep a picture in: drawn into, copied out opaque. Null when the renderer
+// cannot draw into textures.
+SDL_Texture* PictureTexture(SDL_Renderer* r, int w, int h);
 
 // Records the drawing calls made for one renderer between Begin and End, then brings a
 // kept picture up to date and copies it to the renderer's target. What differs from the

@@ -195,16 +195,13 @@ bool WorldRenderer::PrepareCache(int w, int h) {
   if (cache_ && cacheW_ == w && cacheH_ == h) return true;
   if (cache_) SDL_DestroyTexture(cache_);
   lastValid_ = false;
-  cache_ = SDL_RenderTargetSupported(renderer_)
-               ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h)
-               : nullptr;
+  cache_ = draw::PictureTexture(renderer_, w, h);
   if (!cache_) {
     noCache_ = true;
     Log::Warning("world renderer: no texture to keep the picture in ({}); every frame is drawn",
                  SDL_GetError());
     return false;
   }
-  SDL_SetTextureBlendMode(cache_, SDL_BLENDMODE_NONE);
   cacheW_ = w;
   cacheH_ = h;
   return true;

@@ -2,8 +2,6 @@
 // whole drawing gives, with the kept picture in a texture or in the target itself, while
 // a figure walking through a batch, a recoloured text, a clip, an order swap and a removed
 // call each redraw no more than their own patch.
-#include "engine/render/Draw.h"
-
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +9,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "engine/render/Draw.h"
 
 using engine::draw::FrameRecorder;
 namespace draw = engine::draw;
@@ -42,13 +42,14 @@ struct Target {
   std::vector<Uint32> Pixels() const {
     std::vector<Uint32> px(std::size_t(kW) * kH);
     for (int y = 0; y < kH; ++y)
-      std::memcpy(px.data() + std::size_t(y) * kW, static_cast<const char*>(surface->pixels) + y * surface->pitch,
-                  kW * 4);
+      std::memcpy(px.data() + std::size_t(y) * kW,
+                  static_cast<const char*>(surface->pixels) + y * surface->pitch, kW * 4);
     return px;
   }
 };
 
-void Quad(std::vector<SDL_Vertex>& v, std::vector<int>& idx, float x, float y, float w, float h, SDL_Color c) {
+void Quad(std::vector<SDL_Vertex>& v, std::vector<int>& idx, float x, float y, float w, float h,
+          SDL_Color c) {
   const int b = int(v.size());
   v.push_back({{x, y}, c, {0, 0}});
   v.push_back({{x + w, y + 2}, c, {1, 0}});
@@ -66,8 +67,10 @@ void Scene(Target& t, int f) {
   std::vector<SDL_Vertex> v;
   std::vector<int> idx;
   for (int i = 0; i < 40; ++i)
-    Quad(v, idx, float(10 + (i % 8) * 38), float(20 + (i / 8) * 50), 30, 40, {Uint8(100 + i * 3), 80, 160, 230});
-  Quad(v, idx, 150.0f + (f >= 1 ? float(f) * 3.0f : 0.0f), 40.0f + float(f) * 4.5f, 16, 24, {250, 220, 40, 255});
+    Quad(v, idx, float(10 + (i % 8) * 38), float(20 + (i / 8) * 50), 30, 40,
+         {Uint8(100 + i * 3), 80, 160, 230});
+  Quad(v, idx, 150.0f + (f >= 1 ? float(f) * 3.0f : 0.0f), 40.0f + float(f) * 4.5f, 16, 24,
+       {250, 220, 40, 255});
   draw::Geometry(r, nullptr, v.data(), int(v.size()), idx.data(), int(idx.size()), SDL_BLENDMODE_BLEND);
   // A textured text whose alpha changes at frame 3.
   SDL_SetTextureAlphaMod(t.text, f >= 3 ? 140 : 255);
@@ -193,8 +196,8 @@ TEST(FrameRecorder, CallsOutsideARecordingDrawAtOnceAndClipsReadBack) {
   draw::SetClip(t.renderer, &empty);
   EXPECT_FALSE(draw::GetClip(t.renderer, got)) << "an empty clip clips nothing, as in SDL";
   // Indices past the vertices draw nothing, as SDL refuses them.
-  const SDL_Vertex v[3] = {{{0, 0}, {1, 2, 3, 255}, {0, 0}}, {{9, 0}, {1, 2, 3, 255}, {0, 0}},
-                           {{0, 9}, {1, 2, 3, 255}, {0, 0}}};
+  const SDL_Vertex v[3] = {
+      {{0, 0}, {1, 2, 3, 255}, {0, 0}}, {{9, 0}, {1, 2, 3, 255}, {0, 0}}, {{0, 9}, {1, 2, 3, 255}, {0, 0}}};
   const int bad[3] = {0, 1, 7};
   draw::Geometry(t.renderer, nullptr, v, 3, bad, 3, SDL_BLENDMODE_NONE);
   rec.End();

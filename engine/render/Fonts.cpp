@@ -323,10 +323,17 @@ TextLayout LayoutText(std::string_view text, int pixelSize, float maxWidth, floa
   return out;
 }
 
+void DropCachedGlyphs(TTF_Font* font, int px) {
+  if (font) TTF_SetFontSize(font, px);
+}
+
 SDL_Surface* RenderEmoji(std::string_view glyph, int w, int h) {
   if (!Init() || !State().emoji || w <= 0 || h <= 0) return nullptr;
   std::string s(glyph);
   SDL_Surface* raw = TTF_RenderUTF8_Blended(State().emoji, s.c_str(), SDL_Color{255, 255, 255, 255});
+  // Each caller keeps what it makes of the glyph (a texture); the font's own 70 KB copy
+  // of it would stay for nothing.
+  DropCachedGlyphs(State().emoji, kEmojiStrike);
   if (!raw) return nullptr;
   SDL_Surface* src = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(raw);

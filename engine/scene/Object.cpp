@@ -11,16 +11,17 @@
 namespace engine {
 namespace detail {
 
-HandleTable<GameObject>& ObjectTable() {
-  static HandleTable<GameObject> t;
-  return t;
+constinit HandleTable<GameObject> objectTable;
+constinit HandleTable<Component> componentTable;
+constinit uint64_t hierarchyVersion = 0;
+
+int TypeSlot(const std::type_info& type) {
+  static std::vector<const std::type_info*> slots;
+  for (size_t i = 0; i < slots.size(); ++i)
+    if (slots[i] == &type) return static_cast<int>(i);
+  slots.push_back(&type);
+  return static_cast<int>(slots.size() - 1);
 }
-HandleTable<Component>& ComponentTable() {
-  static HandleTable<Component> t;
-  return t;
-}
-GameObject* ResolveObject(HandleId id) { return ObjectTable().Get(id); }
-Component* ResolveComponent(HandleId id) { return ComponentTable().Get(id); }
 
 }  // namespace detail
 
@@ -165,6 +166,7 @@ void Transform::Detach() {
   auto& sib = parent_->children_;
   sib.erase(std::find(sib.begin(), sib.end(), this));
   parent_ = nullptr;
+  ++detail::hierarchyVersion;
   Moved();
 }
 
@@ -180,6 +182,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent) {
     parent_ = parent;
     parent->children_.push_back(this);
+    ++detail::hierarchyVersion;
     SetSceneOfSubtree(*owner_, parent->owner_->sceneId_);
   }
   if (worldPositionStays) {
@@ -271,8 +274,9 @@ Component* GameObject::Attach(std::unique_ptr<Component> c) {
   Assert(c->owner_ == nullptr, "a component can belong to one object only");
   Component* raw = c.get();
   raw->owner_ = this;
-  raw->id_ = detail::ComponentTable().Add(raw);
+  raw->id_ = detail::componentTable.Add(raw);
   components_.push_back(std::move(c));
+  ++detail::hierarchyVersion;
   World::Current().OnAttach(raw);
   return raw;
 }

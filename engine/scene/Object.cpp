@@ -1,6 +1,7 @@
 #include "engine/scene/Object.h"
 
 #include <algorithm>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Assert.h"
@@ -55,19 +56,35 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
 
 void Transform::Moved() {
   positionKnown_ = rotationKnown_ = false;
+  if (!keptBelow_) return;
+  keptBelow_ = false;
   for (Transform* c : children_) c->Moved();
+}
+
+void Transform::NoteKept() const {
+  for (const Transform* p = parent_; p && !p->keptBelow_; p = p->parent_) p->keptBelow_ = true;
 }
 
 Vec3 Transform::position() const {
   if (!positionKnown_) {
     worldPosition_ = parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
     positionKnown_ = true;
+    NoteKept();
   }
   return worldPosition_;
 }
 
+// Setting the very value a transform holds changes nothing below it: what they keep stands.
+// Compared bit for bit, so -0 and 0 still count as different.
+template <class V>
+static bool Same(const V& a, const V& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 void Transform::SetPosition(Vec3 world) {
-  localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+  const Vec3 local = parent_ ? parent_->InverseTransformPoint(world) : world;
+  if (Same(local, localPosition_)) return;
+  localPosition_ = local;
   Moved();
 }
 
@@ -75,13 +92,16 @@ Quat Transform::rotation() const {
   if (!rotationKnown_) {
     worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
     rotationKnown_ = true;
+    NoteKept();
   }
   return worldRotation_;
 }
 
 void Transform::SetRotation(Quat world) {
   Quat q = world.Normalized();
-  localRotation_ = parent_ ? (parent_->rotation().Inverse() * q).Normalized() : q;
+  const Quat local = parent_ ? (parent_->rotation().Inverse() * q).Normalized() : q;
+  if (Same(local, localRotation_)) return;
+  localRotation_ = local;
   Moved();
 }
 

@@ -211,6 +211,8 @@ class Transform {
   static void SetSceneOfSubtree(GameObject& go, uint32_t scene);
   // Forgets the world position and rotation kept for this transform and all below it.
   void Moved();
+  // Marks the parents up the chain as having a kept value below them.
+  void NoteKept() const;
 
   GameObject* owner_;
   Transform* parent_ = nullptr;
@@ -225,6 +227,10 @@ class Transform {
   mutable Quat worldRotation_{};
   mutable bool positionKnown_ = false;
   mutable bool rotationKnown_ = false;
+  // Some transform below may keep a value. While false, Moved need not walk the children:
+  // agents move every frame, and most of what hangs below them is never asked where it is.
+  // A transform whose flag is set has its parents' flags set too.
+  mutable bool keptBelow_ = false;
 };
 
 // The world-space box around a local box (center, size) of `t`.

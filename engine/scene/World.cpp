@@ -478,8 +478,9 @@ void World::Finish(detail::SequenceState& s) {
 
 void World::StopSequencesOf(const Component& c) {
   for (size_t i = 0; i < sequences_.size(); ++i) {
-    auto s = sequences_[i];
-    if (!s->done && s->owner == c.id_) Finish(*s);
+    if (sequences_[i]->done || sequences_[i]->owner != c.id_) continue;
+    auto s = sequences_[i];  // held: finishing may change the list
+    Finish(*s);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Log.h"
 
@@ -242,7 +243,28 @@ std::vector<Point3> NavMesh::FindPath(Point3 start, Point3 end) const {
   return corners;
 }
 
+size_t NavMesh::TripHash::operator()(const TripKey& k) const {
+  uint64_t h = 1469598103934665603ull;
+  for (uint32_t v : k) h = (h ^ v) * 1099511628211ull;
+  return static_cast<size_t>(h ^ (h >> 29));
+}
+
 bool NavMesh::FindPath(Point3 start, Point3 end, std::vector<Point3>& corners) const {
+  TripKey key;
+  const float parts[9] = {start.x, start.y,        start.z,        end.x,         end.y,
+                          end.z,   searchExtent.x, searchExtent.y, searchExtent.z};
+  std::memcpy(key.data(), parts, sizeof parts);
+  if (auto it = trips_.find(key); it != trips_.end()) {
+    corners.assign(it->second.corners.begin(), it->second.corners.end());
+    return it->second.found;
+  }
+  const bool found = Search(start, end, corners);
+  if (trips_.size() >= kMaxTrips) trips_.clear();
+  trips_.emplace(key, Trip{found, corners});
+  return found;
+}
+
+bool NavMesh::Search(Point3 start, Point3 end, std::vector<Point3>& corners) const {
   corners.clear();
   if (!Finite(start) || !Finite(end)) return false;
   dtQueryFilter filter;

@@ -1,9 +1,12 @@
 #pragma once
 // Navigation mesh of one level: built with Recast from the walkable floor and the
 // obstacles standing on it, queried with Detour for paths as corner lists.
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/nav/NavTypes.h"
@@ -47,7 +50,10 @@ class NavMesh {
 
   // The corner points of the shortest path from `start` to `end`, both first moved to the
   // nearest point of the mesh (searched within `searchExtent` around them). Empty when
-  // either point is off the mesh or `end` cannot be reached from `start`.
+  // either point is off the mesh or `end` cannot be reached from `start`. Agents walk the
+  // same few trips over and over (a station to the counter, the door to a queue point,
+  // starting where the last trip ended), so each answer is kept by its exact inputs: the
+  // mesh never changes once built and the search is a function of them alone.
   std::vector<Point3> FindPath(Point3 start, Point3 end) const;
   bool FindPath(Point3 start, Point3 end, std::vector<Point3>& corners) const;
 
@@ -59,8 +65,22 @@ class NavMesh {
 
  private:
   NavMesh();
+  bool Search(Point3 start, Point3 end, std::vector<Point3>& corners) const;
+
+  // The bits of start, end and the search extent.
+  using TripKey = std::array<uint32_t, 9>;
+  struct TripHash {
+    size_t operator()(const TripKey& k) const;
+  };
+  struct Trip {
+    bool found = false;
+    std::vector<Point3> corners;
+  };
+  static constexpr size_t kMaxTrips = 4096;  // forgotten all at once past this many
+
   dtNavMesh* mesh_ = nullptr;
   dtNavMeshQuery* query_ = nullptr;
+  mutable std::unordered_map<TripKey, Trip, TripHash> trips_;
 };
 
 }  // namespace engine::nav

@@ -1,6 +1,7 @@
 #include "engine/scene/Object.h"
 
 #include <algorithm>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Assert.h"
@@ -11,16 +12,17 @@
 namespace engine {
 namespace detail {
 
-HandleTable<GameObject>& ObjectTable() {
-  static HandleTable<GameObject> t;
-  return t;
+constinit HandleTable<GameObject> objectTable;
+constinit HandleTable<Component> componentTable;
+constinit uint64_t hierarchyVersion = 0;
+
+int TypeSlot(const std::type_info& type) {
+  static std::vector<const std::type_info*> slots;
+  for (size_t i = 0; i < slots.size(); ++i)
+    if (slots[i] == &type) return static_cast<int>(i);
+  slots.push_back(&type);
+  return static_cast<int>(slots.size() - 1);
 }
-HandleTable<Component>& ComponentTable() {
-  static HandleTable<Component> t;
-  return t;
-}
-GameObject* ResolveObject(HandleId id) { return ObjectTable().Get(id); }
-Component* ResolveComponent(HandleId id) { return ComponentTable().Get(id); }
 
 }  // namespace detail
 
@@ -54,19 +56,35 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
 
 void Transform::Moved() {
   positionKnown_ = rotationKnown_ = false;
+  if (!keptBelow_) return;
+  keptBelow_ = false;
   for (Transform* c : children_) c->Moved();
+}
+
+void Transform::NoteKept() const {
+  for (const Transform* p = parent_; p && !p->keptBelow_; p = p->parent_) p->keptBelow_ = true;
 }
 
 Vec3 Transform::position() const {
   if (!positionKnown_) {
     worldPosition_ = parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
     positionKnown_ = true;
+    NoteKept();
   }
   return worldPosition_;
 }
 
+// Setting the very value a transform holds changes nothing below it: what they keep stands.
+// Compared bit for bit, so -0 and 0 still count as different.
+template <class V>
+static bool Same(const V& a, const V& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 void Transform::SetPosition(Vec3 world) {
-  localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+  const Vec3 local = parent_ ? parent_->InverseTransformPoint(world) : world;
+  if (Same(local, localPosition_)) return;
+  localPosition_ = local;
   Moved();
 }
 
@@ -74,13 +92,16 @@ Quat Transform::rotation() const {
   if (!rotationKnown_) {
     worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
     rotationKnown_ = true;
+    NoteKept();
   }
   return worldRotation_;
 }
 
 void Transform::SetRotation(Quat world) {
   Quat q = world.Normalized();
-  localRotation_ = parent_ ? (parent_->rotation().Inverse() * q).Normalized() : q;
+  const Quat local = parent_ ? (parent_->rotation().Inverse() * q).Normalized() : q;
+  if (Same(local, localRotation_)) return;
+  localRotation_ = local;
   Moved();
 }
 
@@ -165,6 +186,7 @@ void Transform::Detach() {
   auto& sib = parent_->children_;
   sib.erase(std::find(sib.begin(), sib.end(), this));
   parent_ = nullptr;
+  ++detail::hierarchyVersion;
   Moved();
 }
 
@@ -180,6 +202,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent) {
     parent_ = parent;
     parent->children_.push_back(this);
+    ++detail::hierarchyVersion;
     SetSceneOfSubtree(*owner_, parent->owner_->sceneId_);
   }
   if (worldPositionStays) {
@@ -271,8 +294,9 @@ Component* GameObject::Attach(std::unique_ptr<Component> c) {
   Assert(c->owner_ == nullptr, "a component can belong to one object only");
   Component* raw = c.get();
   raw->owner_ = this;
-  raw->id_ = detail::ComponentTable().Add(raw);
+  raw->id_ = detail::componentTable.Add(raw);
   components_.push_back(std::move(c));
+  ++detail::hierarchyVersion;
   World::Current().OnAttach(raw);
   return raw;
 }

@@ -43,30 +43,51 @@ class Transform;
 class World;
 
 namespace detail {
-GameObject* ResolveObject(HandleId id);
-Component* ResolveComponent(HandleId id);
+// Every live object and component by handle. Constant-initialised, so they exist before
+// any object and outlive every other static.
+extern HandleTable<GameObject> objectTable;
+extern HandleTable<Component> componentTable;
+extern uint64_t hierarchyVersion;
+inline GameObject* ResolveObject(HandleId id) { return objectTable.Get(id); }
+inline Component* ResolveComponent(HandleId id) { return componentTable.Get(id); }
+
+// A small number for each most-derived component type, given on first need.
+int TypeSlot(const std::type_info& type);
 
 // Whether a component is a T, and where the T sits inside it. A dynamic_cast compares type
 // names along the hierarchy on every call; the answer only depends on the component's
-// most-derived type, so it is worked out once per type and looked up by that type's
-// identity afterwards. Scene objects are used from one thread.
+// most-derived type, so it is worked out once per type and looked up by that type's slot
+// afterwards. Scene objects are used from one thread.
 template <class T, class C>
 T* CastComponent(C* c) {
-  struct Known {
-    const std::type_info* type;
-    std::ptrdiff_t offset;  // of the T inside the component, or kNotA
-  };
-  constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
-  static std::vector<Known> known;
-  const std::type_info* type = &typeid(*c);
+  constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN, kUnknown = PTRDIFF_MIN + 1;
+  // Offset of the T inside a component of each slot's type, or kNotA.
+  static std::vector<std::ptrdiff_t> known;
+  const size_t slot = static_cast<size_t>(c->typeSlot());
   char* base = reinterpret_cast<char*>(c);
-  for (const Known& k : known)
-    if (k.type == type) return k.offset == kNotA ? nullptr : reinterpret_cast<T*>(base + k.offset);
+  if (slot < known.size()) {
+    if (const std::ptrdiff_t k = known[slot]; k != kUnknown)
+      return k == kNotA ? nullptr : reinterpret_cast<T*>(base + k);
+  } else {
+    known.resize(slot + 1, kUnknown);
+  }
   T* t = dynamic_cast<T*>(c);
-  known.push_back({type, t ? reinterpret_cast<char*>(t) - base : kNotA});
+  known[slot] = t ? reinterpret_cast<char*>(t) - base : kNotA;
   return t;
 }
 }  // namespace detail
+
+// Changes whenever an object is put under another parent or taken from one, or gains or
+// loses a component: what was worked out from the parent chains and their components
+// stands while it reads the same. Never repeats within the process.
+inline uint64_t HierarchyVersion() { return detail::hierarchyVersion; }
+
+// The component as a T (or a type derived from it), or null: dynamic_cast's answer, at the
+// cost of an array read once the pair of types has been seen.
+template <class T, class C>
+T* ComponentCast(C* c) {
+  return c ? detail::CastComponent<T>(c) : nullptr;
+}
 
 // Weak handle to a game object.
 class ObjectRef {
@@ -190,6 +211,8 @@ class Transform {
   static void SetSceneOfSubtree(GameObject& go, uint32_t scene);
   // Forgets the world position and rotation kept for this transform and all below it.
   void Moved();
+  // Marks the parents up the chain as having a kept value below them.
+  void NoteKept() const;
 
   GameObject* owner_;
   Transform* parent_ = nullptr;
@@ -204,6 +227,10 @@ class Transform {
   mutable Quat worldRotation_{};
   mutable bool positionKnown_ = false;
   mutable bool rotationKnown_ = false;
+  // Some transform below may keep a value. While false, Moved need not walk the children:
+  // agents move every frame, and most of what hangs below them is never asked where it is.
+  // A transform whose flag is set has its parents' flags set too.
+  mutable bool keptBelow_ = false;
 };
 
 // The world-space box around a local box (center, size) of `t`.
@@ -237,6 +264,11 @@ class Component {
   // Its own handle; Ref<T>(this) gives a typed one.
   ComponentRef Self() const { return ComponentRef(this); }
   HandleId handleId() const { return id_; }
+  // The slot of its most-derived type (detail::TypeSlot), found on the first call.
+  int typeSlot() const {
+    if (typeSlot_ < 0) typeSlot_ = detail::TypeSlot(typeid(*this));
+    return typeSlot_;
+  }
 
   template <class T>
   T* GetComponent() const;
@@ -281,6 +313,7 @@ class Component {
   bool destroying_ = false;
   bool dead_ = false;    // removed from the world; pending deletion
   uint8_t noPhase_ = 0;  // phases found not overridden (bit 0 fixed, 1 update, 2 late)
+  mutable int32_t typeSlot_ = -1;
 };
 
 class GameObject {

@@ -8,11 +8,6 @@
 #include "engine/loop/Time.h"
 
 namespace engine {
-namespace detail {
-HandleTable<GameObject>& ObjectTable();
-HandleTable<Component>& ComponentTable();
-}  // namespace detail
-
 namespace {
 World* g_current = nullptr;
 
@@ -149,10 +144,11 @@ GameObject* World::NewObject(std::string name, GameObject* parent) {
   auto go =
       std::unique_ptr<GameObject>(new GameObject(std::move(name), parent ? parent->sceneId_ : activeId_));
   GameObject* raw = go.get();
-  raw->id_ = detail::ObjectTable().Add(raw);
+  raw->id_ = detail::objectTable.Add(raw);
   if (parent) {
     raw->transform_.parent_ = &parent->transform_;
     parent->transform_.children_.push_back(&raw->transform_);
+    ++detail::hierarchyVersion;
     raw->activeInHierarchy_ = parent->activeInHierarchy_;
   }
   objects_.push_back(std::move(go));
@@ -283,9 +279,10 @@ void World::DestroyNow(GameObject* root) {
       StopSequencesOf(*c);
       c->live_ = false;
       c->dead_ = true;
-      detail::ComponentTable().Remove(c->id_);
+      ++detail::hierarchyVersion;
+      detail::componentTable.Remove(c->id_);
     }
-    detail::ObjectTable().Remove(go->id_);
+    detail::objectTable.Remove(go->id_);
     auto pos = std::find_if(objects_.begin(), objects_.end(), [go](auto& p) { return p.get() == go; });
     if (pos != objects_.end()) {
       graveyard_.push_back(std::move(*pos));
@@ -299,6 +296,7 @@ void World::DestroyComponentNow(Component* c) {
   if (c->dead_) return;
   StopSequencesOf(*c);
   c->dead_ = true;  // RefreshLive now answers not live
+  ++detail::hierarchyVersion;
   if (c->live_) {
     c->live_ = false;
     Guarded(*c, "OnDisable", [&] { c->OnDisable(); });
@@ -308,7 +306,7 @@ void World::DestroyComponentNow(Component* c) {
     Guarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
   }
   StopSequencesOf(*c);
-  detail::ComponentTable().Remove(c->id_);
+  detail::componentTable.Remove(c->id_);
   auto& list = c->owner_->components_;
   auto pos = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
   if (pos != list.end()) {
@@ -480,8 +478,9 @@ void World::Finish(detail::SequenceState& s) {
 
 void World::StopSequencesOf(const Component& c) {
   for (size_t i = 0; i < sequences_.size(); ++i) {
-    auto s = sequences_[i];
-    if (!s->done && s->owner == c.id_) Finish(*s);
+    if (sequences_[i]->done || sequences_[i]->owner != c.id_) continue;
+    auto s = sequences_[i];  // held: finishing may change the list
+    Finish(*s);
   }
 }
 

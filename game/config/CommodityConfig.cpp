@@ -43,6 +43,8 @@ void CommodityConfig::OnLoad() {
   if (_upLevels.empty() || _upArgs.empty() || _upLevels.size() != _upArgs.size() || _sellLevels.empty() ||
       _sellArgs.empty() || _sellLevels.size() != _sellArgs.size())
     engine::Log::Error("错误的建筑配置:{}", Id);
+  keptUp_ = {};
+  keptSell_ = {};
   _upFactors.clear();
   for (float f : _upArgs) _upFactors.push_back(MakeFactor(f));
   _sellFactors.clear();
@@ -50,11 +52,27 @@ void CommodityConfig::OnLoad() {
 }
 
 BigDecimal CommodityConfig::GetUpgradePrice(int level) const {
-  return PriceByLevel(DefaultUpgradePrice, _upLevels, _upFactors, level, topLevel_);
+  return KeptPriceByLevel(keptUp_, DefaultUpgradePrice, _upLevels, _upFactors, level);
 }
 
 BigDecimal CommodityConfig::GetSellPrice(int level) const {
-  return PriceByLevel(DefaultSellPrice, _sellLevels, _sellFactors, level, topLevel_);
+  return KeptPriceByLevel(keptSell_, DefaultSellPrice, _sellLevels, _sellFactors, level);
+}
+
+BigDecimal CommodityConfig::KeptPriceByLevel(KeptPrice& kept, int defaultPrice,
+                                             const std::vector<int>& levels,
+                                             const std::vector<Factor>& factors, int level) const {
+  if (kept.valid && kept.level == level && kept.topLevel == topLevel_ && kept.defaultPrice == defaultPrice &&
+      kept.levels == levels)
+    return kept.price;
+  kept.valid = false;
+  kept.price = PriceByLevel(defaultPrice, levels, factors, level, topLevel_);
+  kept.level = level;
+  kept.topLevel = topLevel_;
+  kept.defaultPrice = defaultPrice;
+  kept.levels = levels;
+  kept.valid = true;
+  return kept.price;
 }
 
 BigDecimal CommodityConfig::PriceByLevel(int defaultPrice, const std::vector<int>& levels,

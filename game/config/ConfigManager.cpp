@@ -27,6 +27,7 @@ std::vector<std::shared_ptr<SigninConfig>> ConfigManager::signinConfigs;
 std::vector<std::shared_ptr<LanguageConfig>> ConfigManager::languageConfigs;
 std::unordered_map<std::type_index, std::unique_ptr<ConfigManager::IdMapBase>> ConfigManager::type2Configs;
 bool ConfigManager::loaded = false;
+uint64_t ConfigManager::generation = 0;
 std::vector<std::string> ConfigManager::unreadableTables;
 std::vector<ConfigManager::TableReport> ConfigManager::tableReports;
 
@@ -93,6 +94,7 @@ void ConfigManager::Clear() {
   unreadableTables.clear();
   tableReports.clear();
   loaded = false;
+  ++generation;
   GameConst::Reset();
 }
 

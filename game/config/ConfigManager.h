@@ -62,6 +62,9 @@ class ConfigManager {
   static const std::vector<TableReport>& TableReports() { return tableReports; }
   // Back to the unloaded state (tests).
   static void Clear();
+  // Changes with every Clear (so with every Init): what was worked out from the rows of
+  // one load is known stale once it differs. Never repeats within the process.
+  static uint64_t Generation() { return generation; }
 
   // Reads one table into `list` and rebuilds T's id map. Rows without an id take their
   // 1-based position; a repeated id logs "{0}中存在相同id的数据:{1}" and the later row
@@ -141,6 +144,7 @@ class ConfigManager {
   static TableReport& ReportOf(const std::string& name);
 
   static bool loaded;
+  static uint64_t generation;
   static std::vector<std::string> unreadableTables;
   static std::vector<TableReport> tableReports;
 };

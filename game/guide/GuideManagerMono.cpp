@@ -36,7 +36,7 @@ engine::ObjectRef NodeField(const nlohmann::json& fields, const char* name) {
 
 bool MainPageOpen() {
   for (const auto& p : UIManager::constPages)
-    if (dynamic_cast<MainPage*>(p.Get())) return true;
+    if (engine::ComponentCast<MainPage>(p.Get())) return true;
   return false;
 }
 

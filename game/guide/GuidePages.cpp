@@ -11,7 +11,7 @@ namespace guidepages {
 
 MainPage* Main() {
   for (const auto& p : UIManager::constPages)
-    if (auto* main = dynamic_cast<MainPage*>(p.Get())) return main;
+    if (auto* main = engine::ComponentCast<MainPage>(p.Get())) return main;
   return nullptr;
 }
 

@@ -47,13 +47,13 @@ bool AutoPlayer::MoveOn() { return RenovatePage::MoveToNextLevel(); }
 
 bool AutoPlayer::AnswerPages() {
   for (const engine::Ref<BasePage>& p : std::vector(UIManager::constPages))
-    if (auto* page = dynamic_cast<NewLevelPage*>(p.Get())) {
+    if (auto* page = engine::ComponentCast<NewLevelPage>(p.Get())) {
       page->OnClickOpen();
       return true;
     }
   for (const auto* list : {&UIManager::activePages, &UIManager::tipPages})
     for (const engine::Ref<BasePage>& p : std::vector(*list))
-      if (auto* page = dynamic_cast<OfflinePage*>(p.Get())) {
+      if (auto* page = engine::ComponentCast<OfflinePage>(p.Get())) {
         page->Claim();
         return true;
       }

@@ -340,13 +340,13 @@ struct GameTimePassed {
 
 LevelLoadPage* CurLevelLoadPage() {
   for (const engine::Ref<BasePage>& p : UIManager::constPages)
-    if (auto* page = dynamic_cast<LevelLoadPage*>(p.Get())) return page;
+    if (auto* page = engine::ComponentCast<LevelLoadPage>(p.Get())) return page;
   return nullptr;
 }
 
 bool NewLevelPageOpen() {
   for (const engine::Ref<BasePage>& p : UIManager::constPages)
-    if (dynamic_cast<NewLevelPage*>(p.Get())) return true;
+    if (engine::ComponentCast<NewLevelPage>(p.Get())) return true;
   return false;
 }
 

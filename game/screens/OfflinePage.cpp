@@ -27,7 +27,7 @@ void OfflinePage::Register() { engine::RegisterComponentType<OfflinePage>(PageNa
 bool OfflinePage::IsOpen() {
   for (const auto* list : {&UIManager::constPages, &UIManager::activePages, &UIManager::tipPages})
     for (const engine::Ref<BasePage>& p : *list)
-      if (dynamic_cast<OfflinePage*>(p.Get())) return true;
+      if (engine::ComponentCast<OfflinePage>(p.Get())) return true;
   return false;
 }
 

@@ -99,7 +99,7 @@ void OrderDemand::LateUpdate() {
     Release();
     return;
   }
-  PlaceOverWorld(gameObject(), go->transform().position() + OffPoint);
+  PlaceOverWorld(gameObject(), go->transform().position() + OffPoint, canvas_);
 }
 
 void OrderDemand::Release() {
@@ -151,7 +151,7 @@ void OrderDemands::LateUpdate() {
     Release();
     return;
   }
-  PlaceOverWorld(gameObject(), go->transform().position() + OffPoint);
+  PlaceOverWorld(gameObject(), go->transform().position() + OffPoint, canvas_);
 }
 
 void OrderDemands::Release() {

@@ -7,6 +7,7 @@
 #include "engine/core/Math.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Widgets.h"
+#include "game/screens/ReckonTimePage.h"
 
 class OneOrder;
 class OrderData;
@@ -51,6 +52,7 @@ class OrderDemand : public engine::Component {
   int listener_ = 0;
   bool inGroup_ = false;
   bool hadTarget_ = false;
+  OverWorldCanvas canvas_;
 };
 
 class OrderDemands : public engine::Component {
@@ -71,4 +73,7 @@ class OrderDemands : public engine::Component {
   engine::ObjectRef target;
   engine::Ref<engine::ui::RectTransform> canvasRectTransform;
   engine::Vec3 OffPoint{0, 1, 0};
+
+ private:
+  OverWorldCanvas canvas_;
 };

@@ -21,14 +21,30 @@ using engine::Vec2;
 using engine::Vec3;
 namespace eui = engine::ui;
 
-void PlaceOverWorld(GameObject& piece, Vec3 world) {
+namespace {
+
+// UISystem::ScaleOf, with the piece's canvas (the topmost one above it) kept.
+float ScaleOf(GameObject& piece, OverWorldCanvas* kept) {
+  if (!kept) return eui::UISystem::ScaleOf(piece);
+  eui::Canvas* canvas = kept->canvas.Get();
+  if (!kept->known || kept->piece != piece.handleId() || kept->hierarchy != engine::HierarchyVersion() ||
+      (!canvas && kept->canvas.id())) {
+    canvas = nullptr;
+    for (const engine::Transform* t = &piece.transform(); t; t = t->parent())
+      if (auto* c = t->gameObject().GetComponent<eui::Canvas>()) canvas = c;
+    *kept = {true, piece.handleId(), engine::HierarchyVersion(), canvas};
+  }
+  return canvas ? canvas->ScaleFor(eui::UISystem::ScreenSize()) : 1.0f;
+}
+
+void Place(GameObject& piece, Vec3 world, OverWorldCanvas* canvas) {
   const CameraManager* rig = CameraManager::I();
   const engine::Camera* cam = rig ? rig->cam.Get() : nullptr;
   if (!cam) cam = engine::Camera::main();
   auto* rt = piece.GetComponent<eui::RectTransform>();
   if (!cam || !rt) return;
   const Vec2 screen = CoordinateTools::WorldToScreenPoint(cam, world);
-  const float k = eui::UISystem::ScaleOf(piece);
+  const float k = ScaleOf(piece, canvas);
   if (k <= 0) return;
   const Vec2 size{rt->sizeDelta.x * k, rt->sizeDelta.y * k};
   const Vec3 kept =
@@ -36,6 +52,11 @@ void PlaceOverWorld(GameObject& piece, Vec3 world) {
                              {size.x * (1 - rt->pivot.x), size.y * (1 - rt->pivot.y)});
   rt->anchoredPosition = {kept.x / k, kept.y / k};
 }
+
+}  // namespace
+
+void PlaceOverWorld(GameObject& piece, Vec3 world) { Place(piece, world, nullptr); }
+void PlaceOverWorld(GameObject& piece, Vec3 world, OverWorldCanvas& kept) { Place(piece, world, &kept); }
 
 void ReleasePiece(GameObject& piece) { Ostrel::AssetManager::Release(&piece); }
 
@@ -176,7 +197,7 @@ void ReckonTime::LateUpdate() {
     return;
   }
   targetPos = t->transform().position();
-  PlaceOverWorld(gameObject(), targetPos + OffPoint);
+  PlaceOverWorld(gameObject(), targetPos + OffPoint, canvas_);
 }
 
 void ReckonTime::Release() {

@@ -22,6 +22,17 @@ class QueuePoint;
 // at its bottom-left corner) is moved so its pivot stands over `world` as the level camera
 // sees it, then pulled back fully onto the screen. Nothing happens without a camera.
 void PlaceOverWorld(engine::GameObject& piece, engine::Vec3 world);
+// The canvas a piece stands on, kept from frame to frame by a piece that is placed every
+// frame: finding it walks every component up the parent chain, and it only changes with the
+// hierarchy (engine::HierarchyVersion).
+struct OverWorldCanvas {
+  bool known = false;
+  engine::HandleId piece;
+  uint64_t hierarchy = 0;
+  engine::Ref<engine::ui::Canvas> canvas;  // none: no canvas above the piece
+};
+// The same placement, with the piece's canvas kept in `kept`.
+void PlaceOverWorld(engine::GameObject& piece, engine::Vec3 world, OverWorldCanvas& kept);
 // Hands a piece back to the pool it came from (or destroys it when it came from elsewhere).
 void ReleasePiece(engine::GameObject& piece);
 
@@ -74,4 +85,7 @@ class ReckonTime : public engine::Component {
   engine::Vec3 OffPoint{0, 3.5f, 0};
   engine::ObjectRef targetTran;
   engine::Vec3 targetPos{};
+
+ private:
+  OverWorldCanvas canvas_;
 };

@@ -113,14 +113,18 @@ void OpenDevice() {
   // Runs without a window (headless, offscreen pictures) make no noise on the machine
   // they run on, unless SDL_AUDIODRIVER asks for a driver.
   const engine::App* app = engine::App::Current();
-  if (engine::Application::isHeadless() || (app && app->options().backend != engine::Backend::Window))
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_DEFAULT);
+  const bool silent =
+      engine::Application::isHeadless() || (app && app->options().backend != engine::Backend::Window);
+  if (silent) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_DEFAULT);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     engine::Log::Warning("audio: no audio here ({}); nothing will be heard", SDL_GetError());
     return;
   }
   Mix_Init(MIX_INIT_OGG);
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  // The dummy driver's thread sleeps one buffer's length at a time, and closing the device
+  // waits for that sleep to end: a short buffer there keeps a run's end from waiting tens
+  // of milliseconds. A real device keeps the longer one against drop-outs.
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, silent ? 256 : 1024) != 0) {
     engine::Log::Warning("audio: cannot open the audio device ({}); nothing will be heard", Mix_GetError());
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

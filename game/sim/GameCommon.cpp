@@ -1,12 +1,45 @@
 #include "game/sim/GameCommon.h"
 
+#include <array>
+
 #include "engine/core/Random.h"
+#include "engine/core/RunState.h"
 #include "game/config/ConfigManager.h"
 #include "game/config/GameConst.h"
 #include "game/data/GameData.h"
 
 namespace {
 using AT = AttributeType;
+
+// The merged set as last made and what it was made from. Prices, times and chances ask
+// for it several times per unit made; parsing every effect list each time was most of
+// their cost.
+struct Merged {
+  bool valid = false;
+  uint64_t tables = 0;
+  std::array<const EquipmentConfig*, 3> worn{};
+  std::vector<int32_t> upgrades;
+  AttributeData set;
+};
+
+Merged& Kept() {
+  static Merged m;
+  return m;
+}
+void Forget() { Kept() = Merged{}; }
+const engine::RunStateReset kForget{"GameCommon", &Forget};
+
+// The rows of the items worn in HEAD, BODY and HAND, as GetAttributeDataByEquip reads them.
+std::array<const EquipmentConfig*, 3> WornRows() {
+  std::array<const EquipmentConfig*, 3> rows{};
+  size_t i = 0;
+  for (EquipmentType slot : {EquipmentType::HEAD, EquipmentType::BODY, EquipmentType::HAND}) {
+    EquipmentData item{""};
+    if (GameData::GetEquipment(slot, item)) rows[i] = ConfigManager::GetEquipmentConfig(item.ID);
+    ++i;
+  }
+  return rows;
+}
 
 BigDecimal Big(float f) { return BigDecimal(f); }
 
@@ -20,15 +53,27 @@ BigDecimal ShownPrice(const AttributeData& m, int lv, const CommodityConfig& c, 
 }
 }  // namespace
 
-AttributeData GameCommon::GetMergeAttr() {
+const AttributeData& GameCommon::GetMergeAttr() {
+  Merged& k = Kept();
+  const std::array<const EquipmentConfig*, 3> worn = WornRows();
+  const std::vector<int32_t>& upgrades = GameData::upGradeDatas();
+  if (k.valid && k.tables == ConfigManager::Generation() && k.worn == worn && k.upgrades == upgrades)
+    return k.set;
+  // A bad effect list throws here each time, as it did before anything was kept.
+  k.valid = false;
   AttributeData m = AttributeData::GetAttributeDataByEquip();
   m += AttributeData::GetAttributeDataByUpgrade();
-  return m;
+  k.set = std::move(m);
+  k.tables = ConfigManager::Generation();
+  k.worn = worn;
+  k.upgrades = upgrades;
+  k.valid = true;
+  return k.set;
 }
 
 BigDecimal GameCommon::GetBuildPrice(int lv, const CommodityConfig& commodityConfig, bool isShowUI,
                                      ModelType modelType, bool isPrefect, float starCommodityIncome) {
-  AttributeData m = GetMergeAttr();
+  const AttributeData& m = GetMergeAttr();
   BigDecimal price = ShownPrice(m, lv, commodityConfig, modelType, starCommodityIncome);
   if (isShowUI) return price;
   const int id = commodityConfig.Id;
@@ -44,7 +89,7 @@ BigDecimal GameCommon::GetBuildPrice(const BigDecimal& coin, bool isAds) {
 
 float GameCommon::GetBuildMakeTime(ModelType modelType, int buildId, float makeTime, bool imComplete) {
   if (imComplete) return 0.0f;
-  AttributeData m = GetMergeAttr();
+  const AttributeData& m = GetMergeAttr();
   float t = makeTime / m.GetValue(AT::ShortMakeTime, buildId, modelType);
   return t / (m.GetValue(AT::LeadTakeTimeMag, buildId, modelType) + 1.0f +
               m.GetValue(AT::AllStaffTimeMag, buildId, modelType));
@@ -55,21 +100,21 @@ float GameCommon::GetBuildMakeTime(int buildId, float makeTime) {
 }
 
 float GameCommon::GetModelTypeMoveSpeed(ModelType modelType, float initMoveSpeed) {
-  AttributeData m = GetMergeAttr();
+  const AttributeData& m = GetMergeAttr();
   auto v = [&](AT t) { return m.GetValue(t, 0, modelType); };
   return v(AT::CustomerMoveSppedMag) * (v(AT::AlmighMove) + initMoveSpeed + v(AT::AllAlmighMove)) *
          (v(AT::LeadMoveSpeed) + 1.0f + v(AT::AllMoveSpeedMag));
 }
 
 bool GameCommon::IsPerfectProduct(ModelType modelType, int buildId) {
-  AttributeData m = GetMergeAttr();
+  const AttributeData& m = GetMergeAttr();
   float chance = m.GetValue(AT::LeadPerfectProduct, buildId, modelType) +
                  m.GetValue(AT::AllStaffPerfectProduct, buildId, modelType);
   return engine::Random::value() < chance;
 }
 
 bool GameCommon::IsPreImComplete(ModelType modelType, int buildId) {
-  AttributeData m = GetMergeAttr();
+  const AttributeData& m = GetMergeAttr();
   float chance = m.GetValue(AT::LeadMakingCompleteMag, buildId, modelType) +
                  m.GetValue(AT::AllStaffMakingCompleteMag, buildId, modelType);
   return engine::Random::value() < chance;
@@ -112,7 +157,7 @@ BigDecimal GameCommon::SumUnlockedShownPrices(const AttributeData& m) {
 }
 
 BigDecimal GameCommon::GetInvestorPrice(bool ismoney, bool isads, ModelType modelType, int buildId) {
-  AttributeData m = GetMergeAttr();
+  const AttributeData& m = GetMergeAttr();
   auto v = [&](AT t) { return m.GetValue(t, buildId, modelType); };
   const float a = isads ? GameConst::AdDouble() : 1.0f;
   const LevelConfig* level = ConfigManager::TryGetLevelConfig(GameData::level());
@@ -131,7 +176,7 @@ BigDecimal GameCommon::GetInvestorPrice(bool ismoney, bool isads, ModelType mode
 }
 
 BigDecimal GameCommon::GetOfflineRewardPrice(float minute, ModelType modelType, int buildId) {
-  AttributeData m = GetMergeAttr();
+  const AttributeData& m = GetMergeAttr();
   auto v = [&](AT t) { return m.GetValue(t, buildId, modelType); };
   BigDecimal gold = SumUnlockedShownPrices(m);
   gold = gold * Big(GameConst::Offline_RewardRatio());

@@ -1,8 +1,9 @@
 #pragma once
 // The game's formulas over the merged bonuses of everything worn and bought. The merged
-// set is rebuilt on every call, so a change of equipment or a bought upgrade counts at
-// once. Gold arithmetic is exact: each product is taken left to right in the order
-// written, floats entering through BigDecimal's float rule, nothing rounded in between.
+// set is kept with what it was made from (the rows of the worn items, the bought upgrades,
+// the tables' load) and made again whenever one of those differs, so a change of
+// equipment or a bought upgrade counts at once. Gold arithmetic is exact: each product is taken left to right
+// in the order written, floats entering through BigDecimal's float rule, nothing rounded in between.
 //
 // Every formula throws AttributeError when the effect table lacks or garbles a row it
 // needs (see AttributeData.h).
@@ -17,7 +18,8 @@ class CommodityConfig;
 
 class GameCommon {
  public:
-  static AttributeData GetMergeAttr();
+  // Valid until the next call.
+  static const AttributeData& GetMergeAttr();
 
   // Shown price (isShowUI) or sale price of one unit at station level `lv`.
   static BigDecimal GetBuildPrice(int lv, const CommodityConfig& commodityConfig, bool isShowUI,

@@ -117,3 +117,36 @@ TEST(NavMesh, BuildRefusesEmptyOrBrokenInput) {
   EXPECT_FALSE(NavMesh::Build(covered, "covered"));
   EXPECT_TRUE(log.Contains("navigation of covered"));
 }
+
+// Trips are kept by their exact inputs: asking again answers the same, and the search
+// extent is one of the inputs.
+TEST(NavMesh, AKeptTripAnswersAsAFreshSearch) {
+  NavInput in;
+  AddQuad(in, 0, 0, 10, 10);
+  auto nav = NavMesh::Build(in, "open");
+  ASSERT_TRUE(nav);
+  auto fresh = NavMesh::Build(in, "open again");
+  ASSERT_TRUE(fresh);
+  const Point3 off{13, 0, 5}, inside{5, 0, 5};  // 3 past the floor's edge
+
+  std::vector<Point3> corners{{7, 7, 7}};
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_FALSE(nav->FindPath(off, inside, corners)) << i;
+    EXPECT_TRUE(corners.empty()) << i;
+  }
+  nav->searchExtent = {4, 4, 4};
+  fresh->searchExtent = {4, 4, 4};
+  const std::vector<Point3> expected = fresh->FindPath(off, inside);
+  ASSERT_FALSE(expected.empty());
+  for (int i = 0; i < 2; ++i) {
+    corners.assign(5, Point3{1, 2, 3});
+    ASSERT_TRUE(nav->FindPath(off, inside, corners)) << i;
+    ASSERT_EQ(corners.size(), expected.size()) << i;
+    for (size_t k = 0; k < corners.size(); ++k) {
+      EXPECT_EQ(corners[k].x, expected[k].x);
+      EXPECT_EQ(corners[k].z, expected[k].z);
+    }
+  }
+  nav->searchExtent = {2, 4, 2};
+  EXPECT_TRUE(nav->FindPath(off, inside).empty());
+}

@@ -345,6 +345,24 @@ TEST_F(SceneTest, KeptWorldValuesFollowEveryChangeAbove) {
     change();
     expectSame(step);
   }
+  // Setting a value a transform already holds keeps what is kept below it, and an object
+  // made under a kept one still hears of every later change above.
+  (void)c->transform().position();
+  b->transform().SetLocalPosition(b->transform().localPosition());
+  b->transform().SetPosition(b->transform().position());
+  b->transform().SetRotation(b->transform().rotation());
+  expectSame("parent set to where it stands");
+  auto* d = GameObject::Create("D", c);
+  d->transform().SetLocalPosition({1, 0, 0});
+  const Vec3 dLocalInC = d->transform().localPosition();
+  (void)d->transform().position();
+  a->transform().SetLocalPosition({-2, 1, 0});
+  const Vec3 dWant = c->transform().localToWorldMatrix().MultiplyPoint(dLocalInC);
+  const Vec3 dGot = d->transform().position();
+  EXPECT_NEAR(dGot.x, dWant.x, 1e-4f);
+  EXPECT_NEAR(dGot.y, dWant.y, 1e-4f);
+  EXPECT_NEAR(dGot.z, dWant.z, 1e-4f);
+  expectSame("grandparent moved with a child below");
   // The rotation follows too: a turn of the root turns the leaf's forward.
   const Vec3 before = c->transform().forward();
   a->transform().SetLocalEulerAngles({0, 180, 0});

@@ -83,7 +83,7 @@ TEST_F(AttributeTest, SalePriceIsTheExactLeftToRightProduct) {
   Wear(1);
   const CommodityConfig& c = Commodity(3);
   const BigDecimal shownBefore = GameCommon::GetBuildPrice(12, c, true, ModelType::None, false, 3.0f);
-  GameData::AddGradeData(1);  // counts at once: nothing is cached
+  GameData::AddGradeData(1);  // counts at once
   GameData::AddGradeData(2);
   const BigDecimal base = c.GetSellPrice(12) * BigDecimal(3.0f);
   const BigDecimal shown = base * BigDecimal(1.1f) * BigDecimal(1.7f);
@@ -94,6 +94,34 @@ TEST_F(AttributeTest, SalePriceIsTheExactLeftToRightProduct) {
   EXPECT_EQ(GameCommon::GetBuildPrice(12, c, false, ModelType::None, true, 3.0f), sale);
   EXPECT_EQ(GameCommon::GetBuildPrice(BigDecimal("7"), true),
             BigDecimal("7") * BigDecimal(GameConst::AdDouble()));
+}
+
+// The merged set is kept between calls: a new load of the tables with the same upgrades
+// bought and the same items worn must still read the new rows, and a bad list must fail on
+// every call, not only the first.
+TEST_F(AttributeTest, TheMergedSetFollowsEachLoadOfTheTables) {
+  const auto upgrade = [](const char* effect) {
+    return std::string(R"([{"Id":1,"Level":1,"Cost":"1","Effect":")") + effect + R"("}])";
+  };
+  Start({{"equip", kEquip}, {"upgrade", upgrade("12,0.5")}});
+  Wear(1);
+  GameData::AddGradeData(1);
+  EXPECT_EQ(BigDecimal(GameCommon::GetMergeAttr().GetValue(AT::AllPriceMag, 1, ModelType::None)),
+            BigDecimal("0.6"));
+  ConfigManager::Init([&] {
+    std::map<std::string, std::string> t = simtest::ShippedTables();
+    t["equip"] = kEquip;
+    t["upgrade"] = upgrade("12,0.25");
+    return t;
+  }());
+  EXPECT_EQ(BigDecimal(GameCommon::GetMergeAttr().GetValue(AT::AllPriceMag, 1, ModelType::None)),
+            BigDecimal("0.35"));
+  ConfigManager::Init([&] {
+    std::map<std::string, std::string> t = simtest::ShippedTables();
+    t["upgrade"] = upgrade("24,3&3,2");
+    return t;
+  }());
+  for (int i = 0; i < 2; ++i) EXPECT_THROW(GameCommon::GetMergeAttr(), AttributeError) << i;
 }
 
 TEST_F(AttributeTest, MakeTimeDividesByBonusesAndIsZeroWhenInstant) {

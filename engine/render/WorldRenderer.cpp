@@ -102,6 +102,8 @@ void WorldRenderer::UseRenderer(SDL_Renderer* renderer) {
   ClearTexts();
   ++texGen_;
   renderer_ = renderer;
+  SDL_RendererInfo info;
+  splitFills_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 void WorldRenderer::Draw(const RenderContext& ctx) {
@@ -252,6 +254,22 @@ void WorldRenderer::FillRectOut(const SDL_Rect& r, SDL_Color c, SDL_BlendMode bl
   SDL_RenderFillRect(renderer_, &r);
 }
 
+void WorldRenderer::FillOpaque(const SDL_Rect& r, SDL_Color c) {
+  // The software renderer fills rows with streaming stores of whole 64-byte lines (16
+  // pixels) and plain stores at the ends; a row that starts or ends inside a line then costs
+  // a trip to memory. Filled apart, the narrow ends stay in the cache: the same pixels at
+  // less than half the cost.
+  constexpr int kLine = 16;
+  const int a = (r.x + kLine - 1) & ~(kLine - 1), b = (r.x + r.w) & ~(kLine - 1);
+  if (!splitFills_ || b - a < kLine) {
+    FillRectOut(r, c, SDL_BLENDMODE_NONE);
+    return;
+  }
+  if (a > r.x) FillRectOut({r.x, r.y, a - r.x, r.h}, c, SDL_BLENDMODE_NONE);
+  FillRectOut({a, r.y, b - a, r.h}, c, SDL_BLENDMODE_NONE);
+  if (r.x + r.w > b) FillRectOut({b, r.y, r.x + r.w - b, r.h}, c, SDL_BLENDMODE_NONE);
+}
+
 void WorldRenderer::GeometryOut(SDL_BlendMode blend) {
   if (recording_) {
     frame_.cmds.push_back({true, int(blend), 0, 0, 0, 0, 0, batchTex_, frame_.verts.size(), verts_.size(),
@@ -378,7 +396,7 @@ void WorldRenderer::Shadows(const Proj& p) {
                                uint8_t(f->color.b * keep / 255), 255};
           for (const SDL_Rect& band : bands) {
             SDL_Rect part;
-            if (SDL_IntersectRect(&band, &f->rect, &part)) FillRectOut(part, dark, SDL_BLENDMODE_NONE);
+            if (SDL_IntersectRect(&band, &f->rect, &part)) FillOpaque(part, dark);
           }
         }
       } else {
@@ -591,7 +609,7 @@ void WorldRenderer::Polygon(const Proj& p, const Vec3* world, int n, SDL_Color c
                        int(std::lround(x1)) - int(std::lround(x0)),
                        int(std::lround(y1)) - int(std::lround(y0))};
       if (r.w > 0 && r.h > 0) {
-        FillRectOut(r, {c.r, c.g, c.b, 255}, SDL_BLENDMODE_NONE);
+        FillOpaque(r, {c.r, c.g, c.b, 255});
         ++stats_.rects;
         if (recordFloor_) floor_.push_back({r, c, true});
       }

@@ -133,6 +133,9 @@ class WorldRenderer {
   // with the last one.
   void FillRectOut(const SDL_Rect& r, SDL_Color c, SDL_BlendMode blend);
   void GeometryOut(SDL_BlendMode blend);
+  // An opaque upright rectangle, cut where the software renderer fills it fastest.
+  void FillOpaque(const SDL_Rect& r, SDL_Color c);
+  bool splitFills_ = false;  // the renderer draws in software
   // A texture of the view's size to draw into; false when the renderer has none.
   bool PrepareCache(int w, int h);
   const SpriteImage* FindSprite(const std::string& atlas, const std::string& sprite);

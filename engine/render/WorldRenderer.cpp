@@ -590,20 +590,24 @@ void WorldRenderer::Billboard(const Proj& p, Vec3 center, float w, float h, SDL_
 }
 
 void WorldRenderer::Polygon(const Proj& p, const Vec3* world, int n, SDL_Color c) {
+  constexpr int kMaxSides = std::max({kCylinderSides, kDiscSides, kShadowSides});
+  if (n < 3 || n > kMaxSides) return;
+  SDL_FPoint q[kMaxSides];
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (int i = 0; i < n; ++i) {
+    q[i] = p.Point(world[i]);
+    x0 = std::min(x0, q[i].x), y0 = std::min(y0, q[i].y), x1 = std::max(x1, q[i].x),
+    y1 = std::max(y1, q[i].y);
+  }
   if (n == 4 && c.a == 255) {
     // Most faces of upright boxes under the level camera land as upright rectangles:
     // the software renderer fills those far faster than triangles.
-    const SDL_FPoint q[4] = {p.Point(world[0]), p.Point(world[1]), p.Point(world[2]), p.Point(world[3])};
     auto same = [](float a, float b) { return std::fabs(a - b) < 0.01f; };
     const bool upright =
         (same(q[0].x, q[1].x) && same(q[2].x, q[3].x) && same(q[1].y, q[2].y) && same(q[3].y, q[0].y)) ||
         (same(q[0].y, q[1].y) && same(q[2].y, q[3].y) && same(q[1].x, q[2].x) && same(q[3].x, q[0].x));
     if (upright) {
       Flush();
-      const float x0 = std::min({q[0].x, q[1].x, q[2].x, q[3].x}),
-                  x1 = std::max({q[0].x, q[1].x, q[2].x, q[3].x});
-      const float y0 = std::min({q[0].y, q[1].y, q[2].y, q[3].y}),
-                  y1 = std::max({q[0].y, q[1].y, q[2].y, q[3].y});
       // Whole pixels, as the triangle rasteriser would cover them.
       const SDL_Rect r{int(std::lround(x0)), int(std::lround(y0)),
                        int(std::lround(x1)) - int(std::lround(x0)),
@@ -616,20 +620,17 @@ void WorldRenderer::Polygon(const Proj& p, const Vec3* world, int n, SDL_Color c
       return;
     }
   }
-  if (recordFloor_) {
-    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    for (int i = 0; i < n; ++i) {
-      const SDL_FPoint q = p.Point(world[i]);
-      x0 = std::min(x0, q.x), y0 = std::min(y0, q.y), x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
-    }
+  if (recordFloor_)
     floor_.push_back(
         {{int(std::floor(x0)), int(std::floor(y0)), int(std::ceil(x1 - x0)) + 1, int(std::ceil(y1 - y0)) + 1},
          c,
          false});
-  }
+  // The rasteriser cuts corners to whole pixels (toward zero) first: a face whose corners
+  // all fall in one pixel column or row (a side seen edge-on) fills no pixel at all.
+  if (x0 >= 0.0f && y0 >= 0.0f && (int(x0) == int(x1) || int(y0) == int(y1))) return;
   UseTexture(nullptr, c.a == 255);
   const int base = int(verts_.size());
-  for (int i = 0; i < n; ++i) verts_.push_back({p.Point(world[i]), c, {0, 0}});
+  for (int i = 0; i < n; ++i) verts_.push_back({q[i], c, {0, 0}});
   for (int i = 1; i + 1 < n; ++i) indices_.insert(indices_.end(), {base, base + i, base + i + 1});
   stats_.triangles += n - 2;
 }

@@ -631,7 +631,20 @@ void WorldRenderer::Polygon(const Proj& p, const Vec3* world, int n, SDL_Color c
   UseTexture(nullptr, c.a == 255);
   const int base = int(verts_.size());
   for (int i = 0; i < n; ++i) verts_.push_back({q[i], c, {0, 0}});
-  for (int i = 1; i + 1 < n; ++i) indices_.insert(indices_.end(), {base, base + i, base + i + 1});
+  if (n == 4) {
+    indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  } else {
+    // Rounder polygons (caps, discs, shadows) as triangles that zigzag across them (0, 1,
+    // n-1, 2, n-2, ...): thin bands. The rasteriser walks every triangle's whole box, and a
+    // fan from one corner makes those boxes three times the polygon's.
+    int a = base, b = base + 1, lo = 2, hi = n - 1;
+    for (bool fromEnd = true; lo <= hi; fromEnd = !fromEnd) {
+      const int next = base + (fromEnd ? hi-- : lo++);
+      indices_.insert(indices_.end(), {a, b, next});
+      a = b;
+      b = next;
+    }
+  }
   stats_.triangles += n - 2;
 }
 

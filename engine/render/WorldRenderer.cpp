@@ -255,18 +255,18 @@ void WorldRenderer::FillRectOut(const SDL_Rect& r, SDL_Color c, SDL_BlendMode bl
 }
 
 void WorldRenderer::FillOpaque(const SDL_Rect& r, SDL_Color c) {
-  // The software renderer fills rows with streaming stores of whole 64-byte lines (16
-  // pixels) and plain stores at the ends; a row that starts or ends inside a line then costs
-  // a trip to memory. Filled apart, the narrow ends stay in the cache: the same pixels at
-  // less than half the cost.
+  // The software renderer fills a row narrower than 16 pixels with plain stores, and a wider
+  // one with streaming stores of 64-byte lines (16 pixels) between plain ones at the ends; a
+  // row that starts or ends inside a line then costs a trip to memory. Cut into whole lines
+  // and narrow ends, the same pixels cost a fraction.
   constexpr int kLine = 16;
-  const int a = (r.x + kLine - 1) & ~(kLine - 1), b = (r.x + r.w) & ~(kLine - 1);
-  if (!splitFills_ || b - a < kLine) {
+  if (!splitFills_ || r.w < kLine) {
     FillRectOut(r, c, SDL_BLENDMODE_NONE);
     return;
   }
+  const int a = (r.x + kLine - 1) & ~(kLine - 1), b = (r.x + r.w) & ~(kLine - 1);
   if (a > r.x) FillRectOut({r.x, r.y, a - r.x, r.h}, c, SDL_BLENDMODE_NONE);
-  FillRectOut({a, r.y, b - a, r.h}, c, SDL_BLENDMODE_NONE);
+  if (b > a) FillRectOut({a, r.y, b - a, r.h}, c, SDL_BLENDMODE_NONE);
   if (r.x + r.w > b) FillRectOut({b, r.y, r.x + r.w - b, r.h}, c, SDL_BLENDMODE_NONE);
 }
 

@@ -33,6 +33,17 @@ namespace {
 
 constexpr int kCylinderSides = 20;
 constexpr int kDiscSides = 28;
+
+// Cosine and sine of n steps around the circle, starting half a step in when `half` is 0.5.
+template <int n>
+std::array<SDL_FPoint, n> UnitCircle(float half) {
+  std::array<SDL_FPoint, n> c{};
+  for (int i = 0; i < n; ++i) {
+    const float a = 2.0f * kPi * (float(i) + half) / n;
+    c[i] = {std::cos(a), std::sin(a)};
+  }
+  return c;
+}
 // Light from above, slightly to the left and from the camera's side of the restaurant.
 const Vec3 kLight = Vec3{-0.35f, 1.0f, 0.45f}.Normalized();
 
@@ -454,26 +465,24 @@ void WorldRenderer::Solid(const Renderer& r, const Proj& p) {
     return;
   }
   if (d.shape == SolidShape::Disc) {
+    static const auto kCircle = UnitCircle<kDiscSides>(0.0f);
     Vec3 ring[kDiscSides];
-    for (int i = 0; i < kDiscSides; ++i) {
-      const float a = 2.0f * kPi * float(i) / kDiscSides;
-      ring[i] = W({std::cos(a) * d.radius, 0.0f, std::sin(a) * d.radius});
-    }
+    for (int i = 0; i < kDiscSides; ++i)
+      ring[i] = W({kCircle[i].x * d.radius, 0.0f, kCircle[i].y * d.radius});
     Polygon(p, ring, kDiscSides, Shade(d.color, N(Vec3::Up())));
     return;
   }
   // Cylinder along local Y: the sides that face the camera, then the cap that does.
+  static const auto kCorners = UnitCircle<kCylinderSides>(0.0f), kSides = UnitCircle<kCylinderSides>(0.5f);
   Vec3 top[kCylinderSides], bottom[kCylinderSides];
   const float hh = d.height * 0.5f;
   for (int i = 0; i < kCylinderSides; ++i) {
-    const float a = 2.0f * kPi * float(i) / kCylinderSides;
-    top[i] = W({std::cos(a) * d.radius, hh, std::sin(a) * d.radius});
-    bottom[i] = W({std::cos(a) * d.radius, -hh, std::sin(a) * d.radius});
+    top[i] = W({kCorners[i].x * d.radius, hh, kCorners[i].y * d.radius});
+    bottom[i] = W({kCorners[i].x * d.radius, -hh, kCorners[i].y * d.radius});
   }
   for (int i = 0; i < kCylinderSides; ++i) {
     const int j = (i + 1) % kCylinderSides;
-    const float a = 2.0f * kPi * (float(i) + 0.5f) / kCylinderSides;
-    const Vec3 n = N({std::cos(a), 0.0f, std::sin(a)});
+    const Vec3 n = N({kSides[i].x, 0.0f, kSides[i].y});
     if (!Facing(n)) continue;
     const Vec3 q[4] = {bottom[i], bottom[j], top[j], top[i]};
     Polygon(p, q, 4, Shade(d.color, n));

@@ -75,6 +75,17 @@ WorldRenderer::SpriteSourceMaker g_spriteSource = nullptr;
 
 }  // namespace
 
+bool SoftwareFillsNoPixel(const SDL_FPoint* corners, int n) {
+  if (n <= 0) return true;
+  float x0 = corners[0].x, y0 = corners[0].y, x1 = x0, y1 = y0;
+  for (int i = 1; i < n; ++i) {
+    x0 = std::min(x0, corners[i].x), y0 = std::min(y0, corners[i].y);
+    x1 = std::max(x1, corners[i].x), y1 = std::max(y1, corners[i].y);
+  }
+  // Left and above the output, cutting toward zero and clipping do not commute: draw those.
+  return x0 >= 0.0f && y0 >= 0.0f && (int(x0) == int(x1) || int(y0) == int(y1));
+}
+
 WorldRenderer::WorldRenderer() = default;
 
 WorldRenderer::~WorldRenderer() {
@@ -114,7 +125,7 @@ void WorldRenderer::UseRenderer(SDL_Renderer* renderer) {
   ++texGen_;
   renderer_ = renderer;
   SDL_RendererInfo info;
-  splitFills_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 void WorldRenderer::Draw(const RenderContext& ctx) {
@@ -271,7 +282,7 @@ void WorldRenderer::FillOpaque(const SDL_Rect& r, SDL_Color c) {
   // row that starts or ends inside a line then costs a trip to memory. Cut into whole lines
   // and narrow ends, the same pixels cost a fraction.
   constexpr int kLine = 16;
-  if (!splitFills_ || r.w < kLine) {
+  if (!software_ || r.w < kLine) {
     FillRectOut(r, c, SDL_BLENDMODE_NONE);
     return;
   }
@@ -634,9 +645,7 @@ void WorldRenderer::Polygon(const Proj& p, const Vec3* world, int n, SDL_Color c
         {{int(std::floor(x0)), int(std::floor(y0)), int(std::ceil(x1 - x0)) + 1, int(std::ceil(y1 - y0)) + 1},
          c,
          false});
-  // The rasteriser cuts corners to whole pixels (toward zero) first: a face whose corners
-  // all fall in one pixel column or row (a side seen edge-on) fills no pixel at all.
-  if (x0 >= 0.0f && y0 >= 0.0f && (int(x0) == int(x1) || int(y0) == int(y1))) return;
+  if (software_ && SoftwareFillsNoPixel(q, n)) return;
   UseTexture(nullptr, c.a == 255);
   const int base = int(verts_.size());
   for (int i = 0; i < n; ++i) verts_.push_back({q[i], c, {0, 0}});

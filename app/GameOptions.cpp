@@ -62,6 +62,10 @@ const std::vector<Row>& Rows() {
       {"--battery-saver", "", "",
        "draw at most 30 frames a second in the window (the settings\npage's switch does the same)",
        Flag(&GameOptions::batterySaver)},
+      {"--full-redraw", "", "",
+       "draw every frame whole in the window (by default only what\nchanged since the last frame is drawn "
+       "again)",
+       Flag(&GameOptions::fullRedraw)},
   };
   return rows;
 }

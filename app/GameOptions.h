@@ -21,6 +21,7 @@ struct GameOptions {
   std::string timeline;             // --timeline FILE.jsonl: one line per simulated minute; empty: none
   AdOutcome ads = AdOutcome::fill;  // --ads fill|nofill|fail|skip: how the local adverts end
   bool batterySaver = false;        // --battery-saver: 30 frames a second, whatever the settings say
+  bool fullRedraw = false;          // --full-redraw: every frame drawn whole in the window
 };
 
 // The whole command line.

@@ -123,6 +123,7 @@ void StartGame(engine::App& app, const GameOptions& options, GameApp::Hooks hook
   ReckonTimePage::Register();
   SetPage::Register();
   SetPage::ApplyBatterySaver(options.batterySaver);
+  if (options.fullRedraw) app.SetPartialRedraw(false);
   TestAdPage::Register();
   GM::Create();
   LocalAdProvider::outcome = options.ads;

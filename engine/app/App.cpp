@@ -31,9 +31,8 @@ void DrawTestPattern(const RenderContext& ctx) {
   const SDL_Color bands[] = {
       {230, 90, 70, 255}, {245, 190, 60, 255}, {90, 190, 110, 255}, {70, 140, 220, 255}};
   for (int i = 0; i < 4; ++i) {
-    SDL_SetRenderDrawColor(r, bands[i].r, bands[i].g, bands[i].b, 255);
-    SDL_FRect band{0.0f, h * 0.75f + i * h * 0.0625f, w, h * 0.0625f};
-    SDL_RenderFillRectF(r, &band);
+    const SDL_FRect band{0.0f, h * 0.75f + i * h * 0.0625f, w, h * 0.0625f};
+    draw::FillRect(r, band, bands[i], SDL_BLENDMODE_BLEND);
   }
   std::vector<SDL_Vertex> fan;
   const float cx = w * 0.5f, cy = h * 0.4f, radius = std::min(w, h) * 0.3f;
@@ -45,11 +44,10 @@ void DrawTestPattern(const RenderContext& ctx) {
     fan.push_back(Vertex(cx + radius * std::cos(a0), cy + radius * std::sin(a0), c));
     fan.push_back(Vertex(cx + radius * std::cos(a1), cy + radius * std::sin(a1), c));
   }
-  SDL_RenderGeometry(r, nullptr, fan.data(), int(fan.size()), nullptr, 0);
+  draw::Geometry(r, nullptr, fan.data(), int(fan.size()), nullptr, 0, SDL_BLENDMODE_BLEND);
   float t = Time::time();
-  SDL_FRect box{w * 0.1f + (w * 0.6f) * (0.5f + 0.5f * std::sin(t)), h * 0.05f, w * 0.2f, w * 0.2f};
-  SDL_SetRenderDrawColor(r, 250, 250, 250, 255);
-  SDL_RenderFillRectF(r, &box);
+  const SDL_FRect box{w * 0.1f + (w * 0.6f) * (0.5f + 0.5f * std::sin(t)), h * 0.05f, w * 0.2f, w * 0.2f};
+  draw::FillRect(r, box, {250, 250, 250, 255}, SDL_BLENDMODE_BLEND);
 }
 
 }  // namespace
@@ -71,6 +69,7 @@ SDL_Rect FitView(int width, int height, float tallest, float widest) {
 App* App::Current() { return g_app; }
 
 App::App(AppOptions options) : options_(std::move(options)), previous_(g_app) {
+  partialRedraw_ = options_.backend == Backend::Window;
   g_app = this;
   SetCurrent(this);
   Time::Reset();
@@ -94,6 +93,8 @@ void App::Shutdown() {
     world_.reset();
     Prefs::Save();
   }
+  // Its picture is a texture of the renderer.
+  recorder_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   renderer_ = nullptr;
   if (surface_) SDL_FreeSurface(surface_);
@@ -209,6 +210,14 @@ bool App::Init() {
       if (SDL_RendererInfo info; SDL_GetRendererInfo(renderer_, &info) == 0)
         Log::Info("window: renderer {}{}", info.name,
                   info.flags & SDL_RENDERER_PRESENTVSYNC ? " with vsync" : "");
+      // SDL's software renderer samples a scaled picture differently once a clip cuts it,
+      // so a frame drawn in parts would not be quite the frame drawn whole.
+      if (SDL_RendererInfo info;
+          SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+        partialRedraw_ = false;
+      if (rectPresent_.Open(renderer_))
+        Log::Info("window: {} draws on the CPU; changed rectangles are shown without a swap",
+                  rectPresent_.rendererName());
       break;
     }
   }
@@ -348,6 +357,12 @@ void App::Dispatch(const SDL_Event& event) {
     if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) SendFocus(true);
     if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) SendFocus(false);
   }
+  // A reset device (a phone's lost GL context) loses what textures held; a new size, what
+  // the back buffer held.
+  const bool lost = e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET ||
+                    (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED);
+  if (lost && recorder_) recorder_->Invalidate();
+  if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) exposed_ = true;
 }
 
 bool App::HandleAppEvent(const SDL_Event& e) {
@@ -410,10 +425,9 @@ void App::BeginView(const RenderContext&) {
   SDL_RenderSetViewport(renderer_, &v);
   if (hooks_.empty() || !hooks_.front().paintsView) {
     // Opaque: the software renderer blends a fill pixel by pixel even at full alpha.
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, clearColor_.R8(), clearColor_.G8(), clearColor_.B8(), 255);
-    const SDL_Rect all{0, 0, v.w, v.h};
-    SDL_RenderFillRect(renderer_, &all);
+    const SDL_FRect all{0.0f, 0.0f, float(v.w), float(v.h)};
+    draw::FillRect(renderer_, all, {clearColor_.R8(), clearColor_.G8(), clearColor_.B8(), 255},
+                   SDL_BLENDMODE_NONE);
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
@@ -437,6 +451,12 @@ void App::EndView() {
 void App::Render() {
   if (!renderer_) return;
   RenderContext ctx = renderContext();
+  if (partialRedraw_ && !recorder_) {
+    recorder_ = std::make_unique<draw::FrameRecorder>();
+    recorder_->SetInPlace(rectPresent_.usable());
+  }
+  // Recorded, the frame's drawing reaches the output when the recorder ends.
+  const bool recording = partialRedraw_ && recorder_->Begin(renderer_, ctx.width, ctx.height);
   BeginView(ctx);
   if (hooks_.empty() && testPattern_) DrawTestPattern(ctx);
   // Hooks may add or remove hooks: draw from a copy.
@@ -448,13 +468,42 @@ void App::Render() {
       Log::Error("a render hook threw: {}", ex.what());
     }
   }
+  if (recording) {
+    recorder_->End();
+    const draw::FrameRecorder::Stats& st = recorder_->stats();
+    ++redraws_.frames;
+    redraws_.whole += st.whole ? 1 : 0;
+    redraws_.share += double(st.pixels) / std::max(1.0, double(ctx.width) * ctx.height);
+  }
   // Reads of the frame (screenshots, tests) see the whole output, bars included.
   EndView();
-  if (window_) {
+  if (window_ && recording && rectPresent_.usable()) {
+    ShowChanged();
+    presentedInPlace_ = true;
+  } else if (window_) {
     SDL_RenderPresent(renderer_);
+    presentedInPlace_ = false;
   } else {
     SDL_RenderFlush(renderer_);
   }
+}
+
+void App::ShowChanged() {
+  int w = 0, h = 0;
+  OutputSize(w, h);
+  if (recorder_->stats().whole || exposed_) {
+    const SDL_Rect all{0, 0, w, h};
+    rectPresent_.Show(renderer_, &all, 1, h);
+  } else {
+    const SDL_Rect v = view();
+    std::vector<SDL_Rect> rects = recorder_->changed();
+    for (SDL_Rect& r : rects) {
+      r.x += v.x;
+      r.y += v.y;
+    }
+    rectPresent_.Show(renderer_, rects.data(), int(rects.size()), h);
+  }
+  exposed_ = false;
 }
 
 void App::RunStartHook() {
@@ -539,15 +588,16 @@ int App::Run() {
     Frame(pacer_.BeginFrame(start, fixedDt));
     const double end = ClockSeconds();
     int fps = Application::frameRateCap();
-    // Nothing is presented in the background, so no vsync holds the loop back.
-    if (background_ && fps <= 0) fps = Application::screenRefreshRate();
+    // Nothing is presented in the background, so no vsync holds the loop back; nor where
+    // the changed rectangles are shown without a swap.
+    if ((background_ || presentedInPlace_) && fps <= 0) fps = Application::screenRefreshRate();
     if (fps > 0 && end - start > 1.0 / fps) {
       ++slow;
       steady = 0;
     }
     // Vsync usually paces the loop; the deadline caps it where vsync is off or faster, and
     // holds it to the battery saver's rate. Where vsync paces, the wait sleeps through.
-    const bool sleeps = appliedVSync_ > 0 || background_;
+    const bool sleeps = appliedVSync_ > 0 || background_ || presentedInPlace_;
     FramePacer::WaitUntil(pacer_.EndFrame(end, fps), clock, sleepMs,
                           sleeps ? FramePacer::Wait::Sleep : FramePacer::Wait::Spin);
   }
@@ -556,6 +606,9 @@ int App::Run() {
     Log::Info("window: {} frames at {:.2f} fps, {} of them longer than a frame; {:.3f} fps over the last {}",
               paced, double(paced - 1) / (lastStart - firstStart), slow,
               steady > 1 ? double(steady - 1) / (lastStart - steadyStart) : 0.0, steady);
+  if (redraws_.frames > 0)
+    Log::Info("window: {} frames recorded, {} drawn whole; {:.1f} % of the picture drawn again on average",
+              redraws_.frames, redraws_.whole, 100.0 * redraws_.share / double(redraws_.frames));
   SendQuit();
   Prefs::Save();
   int code = 0;
@@ -588,6 +641,8 @@ bool App::SaveScreenshot(const std::filesystem::path& file) {
     EndView();
     SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, owned->pixels, owned->pitch);
     SDL_RenderPresent(renderer_);
+    // The swap took the back buffer, which may have been the kept picture.
+    if (recorder_) recorder_->Invalidate();
     shot = owned;
   }
   std::error_code ec;

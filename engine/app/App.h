@@ -33,8 +33,10 @@
 
 #include "engine/app/FramePacer.h"
 #include "engine/app/Options.h"
+#include "engine/app/RectPresent.h"
 #include "engine/core/FolderLock.h"
 #include "engine/loop/FrameLoop.h"
+#include "engine/render/Draw.h"
 #include "engine/render/RenderHost.h"
 #include "engine/scene/World.h"
 
@@ -104,6 +106,16 @@ class App final : public RenderHost {
   void SetClearColor(Color c) { clearColor_ = c; }
   // Draws a test pattern when no render hook is installed (until the world renderer).
   void SetTestPattern(bool on) { testPattern_ = on; }
+  // On: each frame's drawing is recorded and only what changed since the last frame is
+  // drawn again, into a kept picture copied to the output (draw::FrameRecorder). On by
+  // default in a window with a GL renderer; off offscreen (a picture of one frame gains
+  // nothing) and with SDL's software renderer (its clipped scaled copies differ slightly).
+  void SetPartialRedraw(bool on) { partialRedraw_ = on; }
+  bool partialRedraw() const { return partialRedraw_; }
+  // The last frame's recording; null before one was recorded.
+  const draw::FrameRecorder* recorder() const { return recorder_.get(); }
+  // Draws the frame as it stands again, without a step (to compare ways of drawing it).
+  void Redraw() { Render(); }
 
   // Writes the last drawn frame as PNG. False (and logged) in headless runs or on failure.
   bool SaveScreenshot(const std::filesystem::path& file);
@@ -140,6 +152,9 @@ class App final : public RenderHost {
   void OutputSize(int& w, int& h) const;
   void WindowSize(int& w, int& h) const;
   void Render();
+  // Shows the recorder's changed rectangles (all of the output after a whole frame or an
+  // expose) without a swap.
+  void ShowChanged();
   // Sets the viewport to the view and clears it; EndView puts the whole output back as the
   // viewport and paints the bars around the view black.
   void BeginView(const RenderContext& ctx);
@@ -166,6 +181,15 @@ class App final : public RenderHost {
   int nextHookId_ = 1;
   Color clearColor_{0.16f, 0.18f, 0.22f, 1.0f};
   bool testPattern_ = true;
+  bool partialRedraw_ = false;
+  std::unique_ptr<draw::FrameRecorder> recorder_;
+  RectPresent rectPresent_;
+  bool exposed_ = false;           // the window lost what it showed: show it all again
+  bool presentedInPlace_ = false;  // the last frame was shown without a swap (no vsync)
+  struct {
+    int64_t frames = 0, whole = 0;
+    double share = 0.0;  // of the picture drawn again, summed over the frames
+  } redraws_;
   bool initialized_ = false, started_ = false, sdlVideo_ = false;
   std::string error_;
   SDL_Window* window_ = nullptr;

@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 
 #include "engine/core/Log.h"
+#include "engine/render/Draw.h"
 #include "engine/render/Fonts.h"
 
 namespace engine {
@@ -45,9 +46,8 @@ SDL_Texture* EmojiCache::Get(SDL_Renderer* renderer, std::string_view glyph) {
     SDL_Surface* s =
         TTF_RenderUTF8_Blended(static_cast<TTF_Font*>(font_), key.c_str(), SDL_Color{255, 255, 255, 255});
     if (s) {
-      tex = SDL_CreateTextureFromSurface(renderer, s);
+      tex = draw::TextureFromSurface(renderer, s);
       SDL_FreeSurface(s);
-      if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     }
     if (!tex) Log::Warning("emoji: cannot render \"{}\": {}", key, SDL_GetError());
   }

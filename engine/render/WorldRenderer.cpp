@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Draw.h"
 #include "engine/render/Fonts.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
@@ -138,8 +139,7 @@ void WorldRenderer::Draw(const RenderContext& ctx) {
   if (texts_.size() > kMaxTexts) ClearTexts();
   World* world = World::CurrentOrNull();
   if (!cam || !world) {
-    SDL_SetRenderDrawColor(renderer_, bg.R8(), bg.G8(), bg.B8(), 255);
-    SDL_RenderClear(renderer_);
+    draw::Clear(renderer_, {bg.R8(), bg.G8(), bg.B8(), 255});
     lastValid_ = false;
     return;
   }
@@ -184,10 +184,10 @@ void WorldRenderer::Draw(const RenderContext& ctx) {
     items_.push_back(it);
   }
   stats_.drawn = int(items_.size());
-  if (!reuse_ || !PrepareCache(ctx.width, ctx.height)) {
+  // A recorded frame is compared as a whole by its recorder.
+  if (!reuse_ || draw::Recording(renderer_) || !PrepareCache(ctx.width, ctx.height)) {
     lastValid_ = false;
-    SDL_SetRenderDrawColor(renderer_, bg.R8(), bg.G8(), bg.B8(), 255);
-    SDL_RenderClear(renderer_);
+    draw::Clear(renderer_, {bg.R8(), bg.G8(), bg.B8(), 255});
     DrawItems(p, true);
     return;
   }
@@ -219,16 +219,13 @@ bool WorldRenderer::PrepareCache(int w, int h) {
   if (cache_ && cacheW_ == w && cacheH_ == h) return true;
   if (cache_) SDL_DestroyTexture(cache_);
   lastValid_ = false;
-  cache_ = SDL_RenderTargetSupported(renderer_)
-               ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h)
-               : nullptr;
+  cache_ = draw::PictureTexture(renderer_, w, h);
   if (!cache_) {
     noCache_ = true;
     Log::Warning("world renderer: no texture to keep the picture in ({}); every frame is drawn",
                  SDL_GetError());
     return false;
   }
-  SDL_SetTextureBlendMode(cache_, SDL_BLENDMODE_NONE);
   cacheW_ = w;
   cacheH_ = h;
   return true;
@@ -249,16 +246,13 @@ bool WorldRenderer::Frame::SameAs(const Frame& o) const {
 
 void WorldRenderer::Replay(const Frame& f) {
   for (const Cmd& c : f.cmds) {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BlendMode(c.blend));
     if (c.geometry) {
-      if (SDL_RenderGeometry(renderer_, c.tex, f.verts.data() + c.v0, int(c.vn), f.indices.data() + c.i0,
-                             int(c.in)) != 0)
-        Log::Warning("world renderer: {}", SDL_GetError());
+      draw::Geometry(renderer_, c.tex, f.verts.data() + c.v0, int(c.vn), f.indices.data() + c.i0, int(c.in),
+                     SDL_BlendMode(c.blend));
     } else {
-      SDL_SetRenderDrawColor(renderer_, uint8_t(c.rgba >> 24), uint8_t(c.rgba >> 16), uint8_t(c.rgba >> 8),
-                             uint8_t(c.rgba));
-      const SDL_Rect r{c.x, c.y, c.w, c.h};
-      SDL_RenderFillRect(renderer_, &r);
+      draw::FillRect(renderer_, {float(c.x), float(c.y), float(c.w), float(c.h)},
+                     {uint8_t(c.rgba >> 24), uint8_t(c.rgba >> 16), uint8_t(c.rgba >> 8), uint8_t(c.rgba)},
+                     SDL_BlendMode(c.blend));
     }
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -271,9 +265,7 @@ void WorldRenderer::FillRectOut(const SDL_Rect& r, SDL_Color c, SDL_BlendMode bl
                            r.w, r.h, nullptr, 0, 0, 0, 0});
     return;
   }
-  SDL_SetRenderDrawBlendMode(renderer_, blend);
-  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-  SDL_RenderFillRect(renderer_, &r);
+  draw::FillRect(renderer_, {float(r.x), float(r.y), float(r.w), float(r.h)}, c, blend);
 }
 
 void WorldRenderer::FillOpaque(const SDL_Rect& r, SDL_Color c) {
@@ -300,10 +292,8 @@ void WorldRenderer::GeometryOut(SDL_BlendMode blend) {
     frame_.indices.insert(frame_.indices.end(), indices_.begin(), indices_.end());
     return;
   }
-  SDL_SetRenderDrawBlendMode(renderer_, blend);
-  if (SDL_RenderGeometry(renderer_, batchTex_, verts_.data(), int(verts_.size()), indices_.data(),
-                         int(indices_.size())) != 0)
-    Log::Warning("world renderer: {}", SDL_GetError());
+  draw::Geometry(renderer_, batchTex_, verts_.data(), int(verts_.size()), indices_.data(),
+                 int(indices_.size()), blend);
 }
 
 void WorldRenderer::DrawItems(const Proj& p, bool shadows) {
@@ -364,11 +354,10 @@ void WorldRenderer::DrawView(const RenderContext& ctx, const View& view, const G
     area = both;
   }
   SDL_Rect before;
-  SDL_RenderGetClipRect(renderer_, &before);
-  const bool hadClip = SDL_RenderIsClipEnabled(renderer_);
-  SDL_RenderSetClipRect(renderer_, &area);
+  const bool hadClip = draw::GetClip(renderer_, before);
+  draw::SetClip(renderer_, &area);
   DrawItems(p, false);
-  SDL_RenderSetClipRect(renderer_, hadClip ? &before : nullptr);
+  draw::SetClip(renderer_, hadClip ? &before : nullptr);
 }
 
 void WorldRenderer::Shadows(const Proj& p) {
@@ -573,8 +562,7 @@ void WorldRenderer::Text(const Renderer& r, const Proj& p) {
     if (SDL_Surface* surf = RenderText(layout, kTextPixels, c, 0.5f)) {
       t.w = float(surf->w) / kTextPixels;
       t.h = float(surf->h) / kTextPixels;
-      t.tex = SDL_CreateTextureFromSurface(renderer_, surf);
-      if (t.tex) SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+      t.tex = draw::TextureFromSurface(renderer_, surf);
       SDL_FreeSurface(surf);
     }
     it = texts_.emplace(std::move(key), t).first;
@@ -707,8 +695,7 @@ const SpriteImage* WorldRenderer::FindSprite(const std::string& atlas, const std
 SDL_Texture* WorldRenderer::TextureOf(SDL_Surface* surface) {
   auto it = textures_.find(surface);
   if (it != textures_.end()) return it->second;
-  SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
-  if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_Texture* tex = draw::TextureFromSurface(renderer_, surface);
   textures_.emplace(surface, tex);
   return tex;
 }

@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/RunState.h"
 #include "engine/input/Input.h"
+#include "engine/render/Draw.h"
 #include "engine/render/Fonts.h"
 #include "engine/render/RenderHost.h"
 #include "engine/render/Renderer.h"
@@ -342,8 +343,7 @@ const SpriteTexture* TextureOf(SDL_Renderer* r, const std::shared_ptr<const Spri
                     : RasterShape(d);
     }
     if (surface) {
-      made.texture = SDL_CreateTextureFromSurface(r, surface);
-      if (made.texture) SDL_SetTextureBlendMode(made.texture, SDL_BLENDMODE_BLEND);
+      made.texture = draw::TextureFromSurface(r, surface);
     }
     if (owned && surface) SDL_FreeSurface(surface);
     if (!made.texture) Log::Warning("ui: cannot make a texture of sprite {}", sprite->spriteName());
@@ -440,14 +440,12 @@ void DrawImage(SDL_Renderer* r, Image& img, const Item& it) {
     const float x0 = std::round(v[0].position.x), y0 = std::round(v[0].position.y);
     const SDL_FRect rect{x0, y0, std::round(v[2].position.x) - x0, std::round(v[2].position.y) - y0};
     if (rect.w <= 0 || rect.h <= 0) return;
-    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
     // Opaque colour needs no blending: a plain fill.
-    if (c.a == 255) SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_RenderFillRectF(r, &rect);
-    if (c.a == 255) SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    draw::FillRect(r, rect, c, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     return;
   }
-  SDL_RenderGeometry(r, tex ? tex->texture : nullptr, v.data(), int(v.size()), idx.data(), int(idx.size()));
+  draw::Geometry(r, tex ? tex->texture : nullptr, v.data(), int(v.size()), idx.data(), int(idx.size()),
+                 SDL_BLENDMODE_BLEND);
 }
 
 float HAlign(Text::Align a) { return float(int(a) % 3) * 0.5f; }
@@ -475,8 +473,7 @@ void TextDrawer::Draw(SDL_Renderer* r, Text& t, const Rect& rect, float alpha, f
     t.cacheKey_ = key;
     TextLayout l = LayoutText(t.text, px, float(width), t.lineSpacing);
     if (SDL_Surface* s = RenderText(l, px, opaque, HAlign(t.alignment))) {
-      t.cache_ = SDL_CreateTextureFromSurface(r, s);
-      if (t.cache_) SDL_SetTextureBlendMode(t.cache_, SDL_BLENDMODE_BLEND);
+      t.cache_ = draw::TextureFromSurface(r, s);
       t.cacheW_ = s->w;
       t.cacheH_ = s->h;
       SDL_FreeSurface(s);
@@ -487,7 +484,7 @@ void TextDrawer::Draw(SDL_Renderer* r, Text& t, const Rect& rect, float alpha, f
   SDL_FRect dst{rect.x + (rect.width - float(t.cacheW_)) * HAlign(t.alignment),
                 rect.y + (rect.height - float(t.cacheH_)) * VAlign(t.alignment), float(t.cacheW_),
                 float(t.cacheH_)};
-  SDL_RenderCopyF(r, t.cache_, nullptr, &dst);
+  draw::Copy(r, t.cache_, nullptr, dst);
 }
 
 // ---- UISystem
@@ -771,7 +768,7 @@ void UISystem::DrawCanvases(const RenderContext& ctx, WorldRenderer* views) {
   std::vector<Item> items = Items();
   SDL_SetRenderDrawBlendMode(ctx.renderer, SDL_BLENDMODE_BLEND);
   std::optional<Rect> clip;
-  SDL_RenderSetClipRect(ctx.renderer, nullptr);
+  draw::SetClip(ctx.renderer, nullptr);
   for (const Item& it : items) {
     if (it.clip != clip) {
       clip = it.clip;
@@ -779,9 +776,9 @@ void UISystem::DrawCanvases(const RenderContext& ctx, WorldRenderer* views) {
         SDL_Rect cr{int(std::floor(clip->x)), int(std::floor(clip->y)), int(std::ceil(clip->width)),
                     int(std::ceil(clip->height))};
         if (cr.w <= 0 || cr.h <= 0) cr = {0, 0, 0, 0};
-        SDL_RenderSetClipRect(ctx.renderer, &cr);
+        draw::SetClip(ctx.renderer, &cr);
       } else {
-        SDL_RenderSetClipRect(ctx.renderer, nullptr);
+        draw::SetClip(ctx.renderer, nullptr);
       }
     }
     if (clip && (clip->width <= 0 || clip->height <= 0)) continue;
@@ -792,7 +789,7 @@ void UISystem::DrawCanvases(const RenderContext& ctx, WorldRenderer* views) {
     else if ((it.kind & kView) && views)
       DrawModelView(ctx, *views, *static_cast<ModelView*>(it.graphic), it.rect, it.clip);
   }
-  SDL_RenderSetClipRect(ctx.renderer, nullptr);
+  draw::SetClip(ctx.renderer, nullptr);
 }
 
 void UISystem::Reset() { S() = State{}; }

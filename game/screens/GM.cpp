@@ -14,6 +14,7 @@
 #include "engine/core/RunState.h"
 #include "engine/input/Input.h"
 #include "engine/loop/Time.h"
+#include "engine/render/Draw.h"
 #include "engine/render/Fonts.h"
 #include "engine/render/RenderHost.h"
 #include "engine/ui/UISystem.h"
@@ -165,8 +166,11 @@ void GM::Start() {
   hook_ = host->AddRenderHook(5000, [](const engine::RenderContext& ctx) {
     State& s = S();
     if (!GM::isGM || !s.built || !s.context || s.backend != ctx.renderer) return;
-    ImGui::SetCurrentContext(s.context);
-    ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+    // ImGui draws with the renderer itself: the frame counts as changed everywhere.
+    engine::draw::Direct(ctx.renderer, [context = s.context] {
+      ImGui::SetCurrentContext(context);
+      ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+    });
   });
 }
 

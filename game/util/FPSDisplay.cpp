@@ -6,10 +6,18 @@
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
 #include "engine/loop/Time.h"
+#include "engine/render/Draw.h"
 #include "engine/render/Fonts.h"
 
 FPSDisplay::~FPSDisplay() {
+  DropText();
   if (font_) TTF_CloseFont(static_cast<TTF_Font*>(font_));
+}
+
+void FPSDisplay::DropText() {
+  if (text_) SDL_DestroyTexture(text_);
+  text_ = nullptr;
+  shown_.clear();
 }
 
 void FPSDisplay::Update() { deltaTime += (engine::Time::unscaledDeltaTime() - deltaTime) * 0.1f; }
@@ -35,19 +43,25 @@ void FPSDisplay::OnEnable() {
       if (TTF_WasInit() || TTF_Init() == 0) d->font_ = engine::OpenFont(engine::FontRole::Plain, size);
     }
     if (!d->font_) return;
-    SDL_Surface* s =
-        TTF_RenderUTF8_Blended(static_cast<TTF_Font*>(d->font_), d->Text().c_str(), {255, 255, 255, 255});
-    if (!s) return;
-    if (SDL_Texture* t = SDL_CreateTextureFromSurface(ctx.renderer, s)) {
-      const SDL_Rect dst{int(d->x), int(d->y), s->w, s->h};
-      SDL_RenderCopy(ctx.renderer, t, nullptr, &dst);
-      SDL_DestroyTexture(t);
+    const std::string text = d->Text();
+    if (!d->text_ || text != d->shown_) {
+      d->DropText();
+      SDL_Surface* s =
+          TTF_RenderUTF8_Blended(static_cast<TTF_Font*>(d->font_), text.c_str(), {255, 255, 255, 255});
+      if (!s) return;
+      d->text_ = engine::draw::TextureFromSurface(ctx.renderer, s);
+      d->shown_ = text;
+      d->textW_ = s->w;
+      d->textH_ = s->h;
+      SDL_FreeSurface(s);
     }
-    SDL_FreeSurface(s);
+    engine::draw::Copy(ctx.renderer, d->text_, nullptr,
+                       {float(int(d->x)), float(int(d->y)), float(d->textW_), float(d->textH_)});
   });
 }
 
 void FPSDisplay::OnDisable() {
   if (engine::App* app = engine::App::Current(); app && hook_) app->RemoveRenderHook(hook_);
   hook_ = 0;
+  DropText();
 }

@@ -23,7 +23,13 @@ class FPSDisplay : public engine::Component {
   std::string Text() const;
 
  private:
+  void DropText();
+
   int hook_ = 0;
   void* font_ = nullptr;  // TTF_Font at fontSize_
   int fontSize_ = 0;
+  // The text as drawn last: a recorded frame draws it after the hook returns.
+  SDL_Texture* text_ = nullptr;
+  std::string shown_;
+  int textW_ = 0, textH_ = 0;
 };

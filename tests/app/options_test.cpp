@@ -76,6 +76,14 @@ TEST(GameCommandLine, BatterySaverIsAFlagOffUnlessGiven) {
   EXPECT_EQ(Parse({"--battery-saver=on"}).error, "--battery-saver takes no value");
 }
 
+TEST(GameCommandLine, FullRedrawIsAFlagOffUnlessGiven) {
+  const CommandLineResult on = Parse({"--full-redraw"});
+  ASSERT_TRUE(on.options) << on.error;
+  EXPECT_TRUE(on.options->game.fullRedraw);
+  EXPECT_FALSE(Parse({}).options->game.fullRedraw);
+  EXPECT_EQ(Parse({"--full-redraw=1"}).error, "--full-redraw takes no value");
+}
+
 TEST(GameCommandLine, TheUsageListsWhatTheReadmeListsAndEveryOptionOnItsLine) {
   const std::string usage = GameUsageText();
   const std::string readme = testsupport::ReadText(DINER_SOURCE_DIR "/README.md");

@@ -51,12 +51,34 @@ pids+=($game_pid)
 # CPU ticks (user + system) of a process.
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 rss_mb() { awk '/^VmRSS/ {printf "%.1f", $2 / 1024}' "/proc/$1/status"; }
+# Resident MB of a process by kind of mapping: the malloc heap, other anonymous memory
+# (large allocations, thread stacks, driver buffers), the GL driver's code (LLVM and the
+# software rasteriser), the executable itself, other shared libraries, shared memory.
+rss_kinds() {
+  awk -v exe="$(readlink -f "/proc/$1/exe")" '
+    /^[0-9a-f]+-[0-9a-f]+ / {
+      name = $6
+      if (name == "[heap]") kind = "heap"
+      else if (name == "" || name ~ /^\[/) kind = "anon"
+      else if (name ~ /libLLVM|_dri\.so|libglapi|libGL/) kind = "gl"
+      else if (name == exe) kind = "exe"
+      else if (name ~ /^\/SYSV/) kind = "shm"
+      else kind = "libs"
+      next
+    }
+    /^Rss:/ { r[kind] += $2 }
+    END {
+      printf "heap %.1f  anon %.1f  GL driver %.1f  exe %.1f  libs %.1f  shm %.1f", r["heap"] / 1024,
+             r["anon"] / 1024, r["gl"] / 1024, r["exe"] / 1024, r["libs"] / 1024, r["shm"] / 1024
+    }' "/proc/$1/smaps"
+}
 
 sleep "$warmup"
 e0=$(ticks $empty_pid) g0=$(ticks $game_pid) t0=$(date +%s.%N)
 sleep "$measured"
 e1=$(ticks $empty_pid) g1=$(ticks $game_pid) t1=$(date +%s.%N)
 erss=$(rss_mb $empty_pid) grss=$(rss_mb $game_pid)
+ekinds=$(rss_kinds $empty_pid) gkinds=$(rss_kinds $game_pid)
 hz=$(getconf CLK_TCK)
 
 awk -v e="$((e1 - e0))" -v g="$((g1 - g0))" -v t0="$t0" -v t1="$t1" -v hz="$hz" \
@@ -69,4 +91,6 @@ BEGIN {
   printf "idle game:    CPU %6.1f %%  RSS %7.1f MB\n", gc, gr;
   printf "ratio:        CPU %6.2fx   RSS %7.2fx\n", (ec > 0 ? gc / ec : 0), (er > 0 ? gr / er : 0);
 }'
+echo "empty window RSS MB: $ekinds"
+echo "idle game RSS MB:    $gkinds"
 grep -h "window: renderer" "$data/game/diner.log" 2>/dev/null | tail -1 | sed 's/^.*window: /diner: /' || true

@@ -114,8 +114,6 @@ class App final : public RenderHost {
   bool partialRedraw() const { return partialRedraw_; }
   // The last frame's recording; null before one was recorded.
   const draw::FrameRecorder* recorder() const { return recorder_.get(); }
-  // Draws the frame as it stands again, without a step (to compare ways of drawing it).
-  void Redraw() { Render(); }
 
   // Writes the last drawn frame as PNG. False (and logged) in headless runs or on failure.
   bool SaveScreenshot(const std::filesystem::path& file);

@@ -76,6 +76,7 @@ DINER_FORWARD(g_ttf, TTF_Font*, TTF_OpenFontIndex, (const char* file, int ptsize
               (file, ptsize, index))
 DINER_FORWARD(g_ttf, TTF_Font*, TTF_OpenFontIndexRW, (SDL_RWops * src, int freesrc, int ptsize, long index),
               (src, freesrc, ptsize, index))
+DINER_FORWARD(g_ttf, int, TTF_SetFontSize, (TTF_Font * font, int ptsize), (font, ptsize))
 DINER_FORWARD(g_ttf, int, TTF_FontHeight, (const TTF_Font* font), (font))
 DINER_FORWARD_IF_OPEN(g_ttf, void, TTF_CloseFont, (TTF_Font * font), (font), void())
 DINER_FORWARD(g_ttf, int, TTF_FontLineSkip, (const TTF_Font* font), (font))

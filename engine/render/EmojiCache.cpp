@@ -45,6 +45,7 @@ SDL_Texture* EmojiCache::Get(SDL_Renderer* renderer, std::string_view glyph) {
   if (renderer && !key.empty() && OpenFont()) {
     SDL_Surface* s =
         TTF_RenderUTF8_Blended(static_cast<TTF_Font*>(font_), key.c_str(), SDL_Color{255, 255, 255, 255});
+    DropCachedGlyphs(static_cast<TTF_Font*>(font_), kFontSize);  // the texture is what is kept
     if (s) {
       tex = draw::TextureFromSurface(renderer, s);
       SDL_FreeSurface(s);

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <set>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
@@ -52,7 +52,12 @@ constexpr int kEmojiStrike = 109;  // the only size the emoji font has
 struct FontState {
   bool tried = false;
   bool ok = false;
-  std::map<int, TTF_Font*> letters;
+  // One open face of the letters' font, set to each size as it is asked for: every open
+  // face of the CJK collection holds about 2 MB of parsed tables, and a page asks for a
+  // dozen sizes.
+  TTF_Font* letters = nullptr;
+  int lettersPx = 0;
+  std::set<int> badSizes;  // sizes the font could not be set to, logged once
   TTF_Font* emoji = nullptr;
   std::unordered_map<std::string, float> widths;  // "<px>\x1f<token>" -> width
 };
@@ -71,22 +76,29 @@ bool Init() {
     return false;
   }
   s.emoji = OpenFont(FontRole::Emoji, kEmojiStrike);
-  TTF_Font* probe = OpenFont(FontRole::Letters, 24);
-  if (!probe) return false;
-  s.letters[24] = probe;
+  s.letters = OpenFont(FontRole::Letters, 24);
+  if (!s.letters) return false;
+  s.lettersPx = 24;
   s.ok = true;
   return true;
 }
 
+// The letters' font at `px`. Setting a size gives the same metrics and glyphs as opening
+// the font at that size; it only drops the glyphs cached at the previous one.
 TTF_Font* Letters(int px) {
   if (!Init()) return nullptr;
   px = std::clamp(px, 1, 512);
   FontState& s = State();
-  auto it = s.letters.find(px);
-  if (it != s.letters.end()) return it->second;
-  TTF_Font* f = OpenFont(FontRole::Letters, px);
-  s.letters[px] = f;
-  return f;
+  if (px == s.lettersPx) return s.letters;
+  if (s.badSizes.contains(px)) return nullptr;
+  if (TTF_SetFontSize(s.letters, px) != 0) {
+    Log::Error("text: cannot set the letters' font to {} px: {}", px, TTF_GetError());
+    s.badSizes.insert(px);
+    s.lettersPx = 0;  // whatever size the face is left at, the next call sets its own
+    return nullptr;
+  }
+  s.lettersPx = px;
+  return s.letters;
 }
 
 }  // namespace
@@ -247,8 +259,7 @@ bool FontsAvailable() { return Init(); }
 
 void CloseFonts() {
   FontState& s = State();
-  for (auto& [px, f] : s.letters)
-    if (f) TTF_CloseFont(f);
+  if (s.letters) TTF_CloseFont(s.letters);
   if (s.emoji) TTF_CloseFont(s.emoji);
   s = FontState{};
 }
@@ -312,10 +323,17 @@ TextLayout LayoutText(std::string_view text, int pixelSize, float maxWidth, floa
   return out;
 }
 
+void DropCachedGlyphs(TTF_Font* font, int px) {
+  if (font) TTF_SetFontSize(font, px);
+}
+
 SDL_Surface* RenderEmoji(std::string_view glyph, int w, int h) {
   if (!Init() || !State().emoji || w <= 0 || h <= 0) return nullptr;
   std::string s(glyph);
   SDL_Surface* raw = TTF_RenderUTF8_Blended(State().emoji, s.c_str(), SDL_Color{255, 255, 255, 255});
+  // Each caller keeps what it makes of the glyph (a texture); the font's own 70 KB copy
+  // of it would stay for nothing.
+  DropCachedGlyphs(State().emoji, kEmojiStrike);
   if (!raw) return nullptr;
   SDL_Surface* src = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(raw);

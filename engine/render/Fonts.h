@@ -63,6 +63,10 @@ SDL_Surface* RenderText(const TextLayout& layout, int pixelSize, Color color, fl
 // One emoji glyph scaled to `w` x `h`; null without the emoji font.
 SDL_Surface* RenderEmoji(std::string_view glyph, int w, int h);
 
+// Drops the glyphs `font` keeps rendered, by setting it again to its size `px` (the same
+// metrics and glyphs). A colour emoji is kept at 109 px in full colour, about 70 KB each.
+void DropCachedGlyphs(TTF_Font* font, int px);
+
 // Whether the fonts could be opened.
 bool FontsAvailable();
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -108,4 +109,51 @@ TEST_F(FontLookup, WithoutAnyFontTextIsSimplyNotDrawn) {
   }
   SDL_DestroyRenderer(renderer);
   SDL_FreeSurface(target);
+}
+
+namespace {
+
+// The surface's pixels, row by row without the padding.
+std::string PixelsOf(SDL_Surface* s) {
+  std::string out;
+  if (!s) return out;
+  out += std::to_string(s->w) + "x" + std::to_string(s->h) + ":";
+  for (int y = 0; y < s->h; ++y)
+    out.append(static_cast<const char*>(s->pixels) + y * s->pitch, size_t(s->w) * s->format->BytesPerPixel);
+  SDL_FreeSurface(s);
+  return out;
+}
+
+}  // namespace
+
+// One open face of the letters' font serves every size: each size must measure and draw as
+// a font opened at that size would, whatever size was asked for before it.
+TEST_F(FontLookup, ATextSizeDrawsTheSameWhateverSizeCameBefore) {
+  Provide(assets_ / kAssetFontFolder, FontRole::Letters);
+  Provide(assets_ / kAssetFontFolder, FontRole::Emoji);
+  ASSERT_TRUE(FontsAvailable());
+  const std::string text = "Gold 金币 🍔 1,234";
+  const Color white{1, 1, 1, 1};
+  std::map<int, std::string> first;
+  for (int px : {18, 40, 24, 18, 40, 24}) {
+    TTF_Font* own = OpenFont(FontRole::Letters, px);
+    ASSERT_NE(own, nullptr);
+    const TextLayout layout = LayoutText(text, px, 0);
+    EXPECT_EQ(layout.lineHeight, float(TTF_FontLineSkip(own))) << px << " px";
+    int w = 0, h = 0;
+    ASSERT_EQ(TTF_SizeUTF8(own, "Gold", &w, &h), 0);
+    EXPECT_EQ(MeasureLine("Gold", px), float(w)) << px << " px";
+    TTF_CloseFont(own);
+
+    const std::string pixels = PixelsOf(RenderText(layout, px, white, 0.0f));
+    ASSERT_FALSE(pixels.empty());
+    auto [at, added] = first.emplace(px, pixels);
+    if (!added) {
+      EXPECT_TRUE(at->second == pixels) << "the text at " << px << " px drew differently the second time";
+    }
+  }
+  // The emoji font drops its rendered glyphs after each one: drawn again, the same.
+  const std::string burger = PixelsOf(RenderEmoji("🍔", 48, 48));
+  ASSERT_FALSE(burger.empty());
+  EXPECT_TRUE(PixelsOf(RenderEmoji("🍔", 48, 48)) == burger);
 }

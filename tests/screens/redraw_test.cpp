@@ -29,7 +29,7 @@ TEST_F(RedrawGame, TheChangedPartsDrawnAgainGiveTheWholeFramesPixels) {
     app->StepFrame();
     const Picture recorded = Picture::Read(ctx.renderer, ctx.width, ctx.height);
     app->SetPartialRedraw(false);
-    app->Redraw();
+    app->DrawFrame();
     const Picture whole = Picture::Read(ctx.renderer, ctx.width, ctx.height);
     app->SetPartialRedraw(true);
     ASSERT_TRUE(recorded.px == whole.px) << "frame " << f;

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -83,6 +84,9 @@ void BM_DrawBusyRestaurant(benchmark::State& state) {
   wr.SetReuseUnchanged(state.range(0) == 1);
   app.AddBackgroundHook(0, [&wr](const RenderContext& ctx) { wr.Draw(ctx); });
   for (auto _ : state) app.DrawFrame();
+  // To look at what was measured: DINER_BENCH_SHOT=dir writes the last frame there.
+  if (const char* dir = std::getenv("DINER_BENCH_SHOT"))
+    app.SaveScreenshot(fs::path(dir) / ("busy-restaurant-" + std::to_string(state.range(0)) + ".png"));
   state.counters["placed"] = placed;
   state.counters["drawn"] = wr.stats().drawn;
   state.counters["triangles"] = wr.stats().triangles;

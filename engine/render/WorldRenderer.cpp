@@ -34,6 +34,17 @@ namespace {
 
 constexpr int kCylinderSides = 20;
 constexpr int kDiscSides = 28;
+
+// Cosine and sine of n steps around the circle, starting half a step in when `half` is 0.5.
+template <int n>
+std::array<SDL_FPoint, n> UnitCircle(float half) {
+  std::array<SDL_FPoint, n> c{};
+  for (int i = 0; i < n; ++i) {
+    const float a = 2.0f * kPi * (float(i) + half) / n;
+    c[i] = {std::cos(a), std::sin(a)};
+  }
+  return c;
+}
 // Light from above, slightly to the left and from the camera's side of the restaurant.
 const Vec3 kLight = Vec3{-0.35f, 1.0f, 0.45f}.Normalized();
 
@@ -64,6 +75,17 @@ constexpr SDL_Color kShadowColor{0, 0, 0, 64};
 WorldRenderer::SpriteSourceMaker g_spriteSource = nullptr;
 
 }  // namespace
+
+bool SoftwareFillsNoPixel(const SDL_FPoint* corners, int n) {
+  if (n <= 0) return true;
+  float x0 = corners[0].x, y0 = corners[0].y, x1 = x0, y1 = y0;
+  for (int i = 1; i < n; ++i) {
+    x0 = std::min(x0, corners[i].x), y0 = std::min(y0, corners[i].y);
+    x1 = std::max(x1, corners[i].x), y1 = std::max(y1, corners[i].y);
+  }
+  // Left and above the output, cutting toward zero and clipping do not commute: draw those.
+  return x0 >= 0.0f && y0 >= 0.0f && (int(x0) == int(x1) || int(y0) == int(y1));
+}
 
 WorldRenderer::WorldRenderer() = default;
 
@@ -103,6 +125,8 @@ void WorldRenderer::UseRenderer(SDL_Renderer* renderer) {
   ClearTexts();
   ++texGen_;
   renderer_ = renderer;
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 void WorldRenderer::Draw(const RenderContext& ctx) {
@@ -244,6 +268,22 @@ void WorldRenderer::FillRectOut(const SDL_Rect& r, SDL_Color c, SDL_BlendMode bl
   draw::FillRect(renderer_, {float(r.x), float(r.y), float(r.w), float(r.h)}, c, blend);
 }
 
+void WorldRenderer::FillOpaque(const SDL_Rect& r, SDL_Color c) {
+  // The software renderer fills a row narrower than 16 pixels with plain stores, and a wider
+  // one with streaming stores of 64-byte lines (16 pixels) between plain ones at the ends; a
+  // row that starts or ends inside a line then costs a trip to memory. Cut into whole lines
+  // and narrow ends, the same pixels cost a fraction.
+  constexpr int kLine = 16;
+  if (!software_ || r.w < kLine) {
+    FillRectOut(r, c, SDL_BLENDMODE_NONE);
+    return;
+  }
+  const int a = (r.x + kLine - 1) & ~(kLine - 1), b = (r.x + r.w) & ~(kLine - 1);
+  if (a > r.x) FillRectOut({r.x, r.y, a - r.x, r.h}, c, SDL_BLENDMODE_NONE);
+  if (b > a) FillRectOut({a, r.y, b - a, r.h}, c, SDL_BLENDMODE_NONE);
+  if (r.x + r.w > b) FillRectOut({b, r.y, r.x + r.w - b, r.h}, c, SDL_BLENDMODE_NONE);
+}
+
 void WorldRenderer::GeometryOut(SDL_BlendMode blend) {
   if (recording_) {
     frame_.cmds.push_back({true, int(blend), 0, 0, 0, 0, 0, batchTex_, frame_.verts.size(), verts_.size(),
@@ -367,7 +407,7 @@ void WorldRenderer::Shadows(const Proj& p) {
                                uint8_t(f->color.b * keep / 255), 255};
           for (const SDL_Rect& band : bands) {
             SDL_Rect part;
-            if (SDL_IntersectRect(&band, &f->rect, &part)) FillRectOut(part, dark, SDL_BLENDMODE_NONE);
+            if (SDL_IntersectRect(&band, &f->rect, &part)) FillOpaque(part, dark);
           }
         }
       } else {
@@ -425,26 +465,24 @@ void WorldRenderer::Solid(const Renderer& r, const Proj& p) {
     return;
   }
   if (d.shape == SolidShape::Disc) {
+    static const auto kCircle = UnitCircle<kDiscSides>(0.0f);
     Vec3 ring[kDiscSides];
-    for (int i = 0; i < kDiscSides; ++i) {
-      const float a = 2.0f * kPi * float(i) / kDiscSides;
-      ring[i] = W({std::cos(a) * d.radius, 0.0f, std::sin(a) * d.radius});
-    }
+    for (int i = 0; i < kDiscSides; ++i)
+      ring[i] = W({kCircle[i].x * d.radius, 0.0f, kCircle[i].y * d.radius});
     Polygon(p, ring, kDiscSides, Shade(d.color, N(Vec3::Up())));
     return;
   }
   // Cylinder along local Y: the sides that face the camera, then the cap that does.
+  static const auto kCorners = UnitCircle<kCylinderSides>(0.0f), kSides = UnitCircle<kCylinderSides>(0.5f);
   Vec3 top[kCylinderSides], bottom[kCylinderSides];
   const float hh = d.height * 0.5f;
   for (int i = 0; i < kCylinderSides; ++i) {
-    const float a = 2.0f * kPi * float(i) / kCylinderSides;
-    top[i] = W({std::cos(a) * d.radius, hh, std::sin(a) * d.radius});
-    bottom[i] = W({std::cos(a) * d.radius, -hh, std::sin(a) * d.radius});
+    top[i] = W({kCorners[i].x * d.radius, hh, kCorners[i].y * d.radius});
+    bottom[i] = W({kCorners[i].x * d.radius, -hh, kCorners[i].y * d.radius});
   }
   for (int i = 0; i < kCylinderSides; ++i) {
     const int j = (i + 1) % kCylinderSides;
-    const float a = 2.0f * kPi * (float(i) + 0.5f) / kCylinderSides;
-    const Vec3 n = N({std::cos(a), 0.0f, std::sin(a)});
+    const Vec3 n = N({kSides[i].x, 0.0f, kSides[i].y});
     if (!Facing(n)) continue;
     const Vec3 q[4] = {bottom[i], bottom[j], top[j], top[i]};
     Polygon(p, q, 4, Shade(d.color, n));
@@ -560,47 +598,59 @@ void WorldRenderer::Billboard(const Proj& p, Vec3 center, float w, float h, SDL_
 }
 
 void WorldRenderer::Polygon(const Proj& p, const Vec3* world, int n, SDL_Color c) {
+  constexpr int kMaxSides = std::max({kCylinderSides, kDiscSides, kShadowSides});
+  if (n < 3 || n > kMaxSides) return;
+  SDL_FPoint q[kMaxSides];
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (int i = 0; i < n; ++i) {
+    q[i] = p.Point(world[i]);
+    x0 = std::min(x0, q[i].x), y0 = std::min(y0, q[i].y), x1 = std::max(x1, q[i].x),
+    y1 = std::max(y1, q[i].y);
+  }
   if (n == 4 && c.a == 255) {
     // Most faces of upright boxes under the level camera land as upright rectangles:
     // the software renderer fills those far faster than triangles.
-    const SDL_FPoint q[4] = {p.Point(world[0]), p.Point(world[1]), p.Point(world[2]), p.Point(world[3])};
     auto same = [](float a, float b) { return std::fabs(a - b) < 0.01f; };
     const bool upright =
         (same(q[0].x, q[1].x) && same(q[2].x, q[3].x) && same(q[1].y, q[2].y) && same(q[3].y, q[0].y)) ||
         (same(q[0].y, q[1].y) && same(q[2].y, q[3].y) && same(q[1].x, q[2].x) && same(q[3].x, q[0].x));
     if (upright) {
       Flush();
-      const float x0 = std::min({q[0].x, q[1].x, q[2].x, q[3].x}),
-                  x1 = std::max({q[0].x, q[1].x, q[2].x, q[3].x});
-      const float y0 = std::min({q[0].y, q[1].y, q[2].y, q[3].y}),
-                  y1 = std::max({q[0].y, q[1].y, q[2].y, q[3].y});
       // Whole pixels, as the triangle rasteriser would cover them.
       const SDL_Rect r{int(std::lround(x0)), int(std::lround(y0)),
                        int(std::lround(x1)) - int(std::lround(x0)),
                        int(std::lround(y1)) - int(std::lround(y0))};
       if (r.w > 0 && r.h > 0) {
-        FillRectOut(r, {c.r, c.g, c.b, 255}, SDL_BLENDMODE_NONE);
+        FillOpaque(r, {c.r, c.g, c.b, 255});
         ++stats_.rects;
         if (recordFloor_) floor_.push_back({r, c, true});
       }
       return;
     }
   }
-  if (recordFloor_) {
-    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    for (int i = 0; i < n; ++i) {
-      const SDL_FPoint q = p.Point(world[i]);
-      x0 = std::min(x0, q.x), y0 = std::min(y0, q.y), x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
-    }
+  if (recordFloor_)
     floor_.push_back(
         {{int(std::floor(x0)), int(std::floor(y0)), int(std::ceil(x1 - x0)) + 1, int(std::ceil(y1 - y0)) + 1},
          c,
          false});
-  }
+  if (software_ && SoftwareFillsNoPixel(q, n)) return;
   UseTexture(nullptr, c.a == 255);
   const int base = int(verts_.size());
-  for (int i = 0; i < n; ++i) verts_.push_back({p.Point(world[i]), c, {0, 0}});
-  for (int i = 1; i + 1 < n; ++i) indices_.insert(indices_.end(), {base, base + i, base + i + 1});
+  for (int i = 0; i < n; ++i) verts_.push_back({q[i], c, {0, 0}});
+  if (n == 4) {
+    indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  } else {
+    // Rounder polygons (caps, discs, shadows) as triangles that zigzag across them (0, 1,
+    // n-1, 2, n-2, ...): thin bands. The rasteriser walks every triangle's whole box, and a
+    // fan from one corner makes those boxes three times the polygon's.
+    int a = base, b = base + 1, lo = 2, hi = n - 1;
+    for (bool fromEnd = true; lo <= hi; fromEnd = !fromEnd) {
+      const int next = base + (fromEnd ? hi-- : lo++);
+      indices_.insert(indices_.end(), {a, b, next});
+      a = b;
+      b = next;
+    }
+  }
   stats_.triangles += n - 2;
 }
 

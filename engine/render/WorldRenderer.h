@@ -55,6 +55,12 @@ class SpriteSource {
   virtual const SpriteImage* Find(const std::string& atlas, const std::string& sprite) = 0;
 };
 
+// Whether SDL's software renderer fills no pixel of a polygon with these output corners. It
+// cuts the corners to whole pixels (toward zero) before it rasterises, so a polygon whose
+// corners all lie in one pixel column or one pixel row (a side seen edge-on) covers nothing.
+// Other renderers sample pixel centres and may well cover some.
+bool SoftwareFillsNoPixel(const SDL_FPoint* corners, int n);
+
 class WorldRenderer {
  public:
   struct Stats {
@@ -133,6 +139,9 @@ class WorldRenderer {
   // with the last one.
   void FillRectOut(const SDL_Rect& r, SDL_Color c, SDL_BlendMode blend);
   void GeometryOut(SDL_BlendMode blend);
+  // An opaque upright rectangle, cut where the software renderer fills it fastest.
+  void FillOpaque(const SDL_Rect& r, SDL_Color c);
+  bool software_ = false;  // SDL's own software renderer draws
   // A texture of the view's size to draw into; false when the renderer has none.
   bool PrepareCache(int w, int h);
   const SpriteImage* FindSprite(const std::string& atlas, const std::string& sprite);

@@ -5,10 +5,15 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/app/App.h"
@@ -116,6 +121,130 @@ TEST_F(PictureTest, SmallThingsStandingOnTheGroundCastAShadowAroundTheirFoot) {
   const int mat = floorAt({1.6f, 0.06f, 4.0f});
   EXPECT_LT(floorAt({1.96f, 0.06f, 3}), mat - 20);
   EXPECT_LT(floorAt({1.6f, 0.06f, 2.64f}), mat - 20);
+}
+
+// Runs of pixels like `c` in row `y` from x0 to x1: how many, and how many pixels in all.
+std::pair<int, int> RunsLike(const Picture& p, int y, int x0, int x1, Rgba c) {
+  int runs = 0, n = 0;
+  bool in = false;
+  for (int x = std::max(0, x0); x <= std::min(p.w - 1, x1); ++x) {
+    const bool like = Picture::LooksLike(p.At(x, y), c);
+    runs += like && !in;
+    n += like;
+    in = like;
+  }
+  return {runs, n};
+}
+
+TEST_F(PictureTest, UprightFacesFillTheirWholeRectangleWhereverTheyLand) {
+  TopCamera();
+  // Tops of boxes as upright rectangles of many widths, each at many offsets across the
+  // 16-pixel lines the fill is cut at: every row of each must be one unbroken run.
+  const int widths[] = {15, 16, 17, 24, 31, 32, 33, 47, 65, 130};
+  const float pixel = 10.0f / 960.0f;  // world units
+  struct Placed {
+    Vec3 lo, hi;
+  };
+  std::vector<Placed> boxes;
+  float z = -4.8f;
+  for (int w : widths)
+    for (int k = 0; k < 8; ++k) {
+      const float left = -2.6f + (3.3f * k + 0.4f) * pixel, depth = 7 * pixel;
+      const Vec3 size{w * pixel, 0.1f, depth};
+      const Vec3 at{left + size.x / 2, 0.05f, z + depth / 2};
+      Solid("Top", SolidShape::Box, at, size, 0x1E88E5);
+      boxes.push_back({at - size * 0.5f, at + size * 0.5f});
+      z += depth + 4 * pixel;
+    }
+  ASSERT_LT(z, 4.9f);
+  app_->StepFrame();
+  const Picture p = Grab();
+  for (const Placed& b : boxes) {
+    const Vec3 a = Pix({b.lo.x, b.hi.y, b.lo.z}), c = Pix({b.hi.x, b.hi.y, b.hi.z});
+    const int x0 = int(std::min(a.x, c.x)), x1 = int(std::max(a.x, c.x));
+    const int y0 = int(std::min(a.y, c.y)), y1 = int(std::max(a.y, c.y));
+    const int width = int(std::lround(std::fabs(c.x - a.x)));
+    for (int y = y0 + 1; y < y1; ++y) {
+      const auto [runs, n] = RunsLike(p, y, x0 - 3, x1 + 3, Hex(0x1E88E5));
+      EXPECT_EQ(runs, 1) << "row " << y << " of the " << width << "-pixel face at x " << a.x;
+      EXPECT_NEAR(n, width, 1) << "row " << y << " at x " << a.x;
+    }
+  }
+}
+
+TEST_F(PictureTest, DiscsAndCylinderCapsAreWholeRoundShapes) {
+  TopCamera();
+  Solid("Mat", SolidShape::Disc, {-1.35f, 0.06f, 0.3f}, {2.5f, 0, 2.5f}, 0x8E24AA);
+  Solid("Drum", SolidShape::Cylinder, {1.33f, 0.5f, -0.2f}, {2.5f, 1, 2.5f}, 0xFDD835);
+  app_->StepFrame();
+  const Picture p = Grab();
+  struct Round {
+    Vec3 centre;
+    uint32_t rgb;
+    int sides;
+  };
+  for (const Round& r :
+       {Round{{-1.35f, 0.06f, 0.3f}, 0x8E24AA, 28}, Round{{1.33f, 1, -0.2f}, 0xFDD835, 20}}) {
+    const Vec3 m = Pix(r.centre);
+    const float radius = 1.25f * 96.0f;
+    int total = 0, left = p.w, right = -1;
+    for (int y = int(m.y - radius) + 2; y < int(m.y + radius) - 1; ++y) {
+      const auto [runs, n] = RunsLike(p, y, int(m.x - radius) - 3, int(m.x + radius) + 3, Hex(r.rgb));
+      EXPECT_EQ(runs, 1) << "row " << y << " of " << std::hex << r.rgb;
+      total += n;
+      for (int x = int(m.x - radius) - 3; x <= int(m.x + radius) + 3; ++x)
+        if (Picture::LooksLike(p.At(x, y), Hex(r.rgb))) left = std::min(left, x), right = std::max(right, x);
+    }
+    // Corners lie at the far left and right: the tips are there too.
+    EXPECT_NEAR(left, m.x - radius, 2.0f) << std::hex << r.rgb;
+    EXPECT_NEAR(right, m.x + radius, 2.0f) << std::hex << r.rgb;
+    // The area of the regular polygon the shape is drawn as.
+    const float area = 0.5f * r.sides * radius * radius * std::sin(2.0f * kPi / r.sides);
+    EXPECT_NEAR(total, area, 0.02f * area) << std::hex << r.rgb;
+  }
+}
+
+// The world renderer leaves out faces this says fill nothing: SDL's rasteriser must agree.
+TEST(SoftwareRaster, ShapesSaidToFillNoPixelFillNone) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(surface, nullptr);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  ASSERT_NE(renderer, nullptr);
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> at(2, 60), thin(-0.8f, 0.8f), along(-20, 20);
+  int said = 0, drawn = 0;
+  for (int t = 0; t < 4000; ++t) {
+    // Slivers across or along the pixel grid, some a hair wide, some two pixels.
+    const float x = at(rng), y = at(rng), spread = t % 3 == 0 ? 2.0f : 1.0f;
+    SDL_Vertex v[3];
+    for (SDL_Vertex& q : v) {
+      const float a = thin(rng) * spread, b = along(rng);
+      q = {t % 2 ? SDL_FPoint{x + a, y + b} : SDL_FPoint{x + b, y + a}, {255, 255, 255, 255}, {0, 0}};
+    }
+    const SDL_FPoint corners[3] = {v[0].position, v[1].position, v[2].position};
+    if (!SoftwareFillsNoPixel(corners, 3)) continue;
+    ++said;
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderGeometry(renderer, nullptr, v, 3, nullptr, 0);
+    SDL_RenderFlush(renderer);
+    bool any = false;
+    for (int row = 0; row < 64 && !any; ++row) {
+      const auto* px = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                         row * surface->pitch);
+      for (int col = 0; col < 64 && !any; ++col) any = (px[col] & 0xFFFFFF) != 0;
+    }
+    drawn += any;
+  }
+  EXPECT_GT(said, 500) << "the cases should exercise the rule";
+  EXPECT_EQ(drawn, 0) << "of " << said;
+  // Not for a sliver across a column line, nor left of the output.
+  const SDL_FPoint across[3] = {{10.7f, 5}, {11.2f, 20}, {10.9f, 30}};
+  const SDL_FPoint left[3] = {{-0.5f, 5}, {0.4f, 20}, {-0.2f, 30}};
+  EXPECT_FALSE(SoftwareFillsNoPixel(across, 3));
+  EXPECT_FALSE(SoftwareFillsNoPixel(left, 3));
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
 }
 
 TEST_F(PictureTest, AnUnchangedFrameIsTheLastPictureCopiedAndAnyChangeIsDrawnAgain) {

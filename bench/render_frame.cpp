@@ -37,7 +37,8 @@ GameObject* Place(const std::string& key, Vec3 at) {
 }
 
 // range(0): 0 every frame drawn in full, 1 the world renderer copying its last picture
-// (nothing changed between frames, as in an idle restaurant).
+// (nothing changed between frames, as in an idle restaurant), 2 the app's frame recorder
+// with one customer stepping each frame (only the patches that changed drawn again).
 void BM_DrawBusyRestaurant(benchmark::State& state) {
   const fs::path data = fs::temp_directory_path() / "diner-bench-render";
   AppOptions o;
@@ -61,15 +62,18 @@ void BM_DrawBusyRestaurant(benchmark::State& state) {
   }
   // Two queues of six customers, twelve more walking the floor, staff, carried products.
   int placed = 0;
+  GameObject* walker = nullptr;
   for (const char* counter : {"CustomerPointManager/Counter1", "CustomerPointManager/Counter2"}) {
     const Vec3 c = GameObject::Find(counter)->transform().position();
     for (int i = 0; i < 6; ++i)
       placed +=
           Place("Prefab/ch/npc" + std::to_string(1 + i % 4) + ".prefab", c + Vec3{0, 0, 1.5f + i}) != nullptr;
   }
-  for (int i = 0; i < 12; ++i)
-    placed += Place("Prefab/ch/npc" + std::to_string(1 + i % 4) + ".prefab",
-                    {-3.5f + 0.6f * i, 0, -4.0f - 0.4f * (i % 3)}) != nullptr;
+  for (int i = 0; i < 12; ++i) {
+    walker = Place("Prefab/ch/npc" + std::to_string(1 + i % 4) + ".prefab",
+                   {-3.5f + 0.6f * i, 0, -4.0f - 0.4f * (i % 3)});
+    placed += walker != nullptr;
+  }
   for (int i = 0; i < 6; ++i) {
     GameObject* s =
         Place("Prefab/ch/ch1" + std::to_string(1 + i % 3) + ".prefab", {-3.0f + 1.2f * i, 0, -14.3f});
@@ -83,7 +87,20 @@ void BM_DrawBusyRestaurant(benchmark::State& state) {
   WorldRenderer wr;
   wr.SetReuseUnchanged(state.range(0) == 1);
   app.AddBackgroundHook(0, [&wr](const RenderContext& ctx) { wr.Draw(ctx); });
-  for (auto _ : state) app.DrawFrame();
+  const bool recorded = state.range(0) == 2 && walker;
+  app.SetPartialRedraw(recorded);
+  double share = 0.0;
+  int64_t frames = 0, step = 0;
+  for (auto _ : state) {
+    if (recorded)
+      walker->transform().SetPosition(walker->transform().position() +
+                                      Vec3{0, 0, (++step % 40 < 20) ? 0.05f : -0.05f});
+    app.DrawFrame();
+    if (recorded) {
+      share += double(app.recorder()->stats().pixels) / (double(kWidth) * kHeight);
+      ++frames;
+    }
+  }
   // To look at what was measured: DINER_BENCH_SHOT=dir writes the last frame there.
   if (const char* dir = std::getenv("DINER_BENCH_SHOT"))
     app.SaveScreenshot(fs::path(dir) / ("busy-restaurant-" + std::to_string(state.range(0)) + ".png"));
@@ -94,8 +111,9 @@ void BM_DrawBusyRestaurant(benchmark::State& state) {
   state.counters["rects"] = wr.stats().rects;
   state.counters["shadows"] = wr.stats().shadows;
   state.counters["reused"] = wr.stats().reused;
+  if (frames > 0) state.counters["redrawn"] = share / double(frames);
 }
-BENCHMARK(BM_DrawBusyRestaurant)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawBusyRestaurant)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The floor: one opaque clear of a surface of the same size and layout.
 void BM_OpaqueClear(benchmark::State& state) {

@@ -283,10 +283,12 @@ void World::DestroyNow(GameObject* root) {
       detail::componentTable.Remove(c->id_);
     }
     detail::objectTable.Remove(go->id_);
-    auto pos = std::find_if(objects_.begin(), objects_.end(), [go](auto& p) { return p.get() == go; });
-    if (pos != objects_.end()) {
+    // Searched from the newest end: what goes is mostly made lately (bubbles, customers),
+    // and each object is listed once, so either end finds the same entry.
+    auto pos = std::find_if(objects_.rbegin(), objects_.rend(), [go](auto& p) { return p.get() == go; });
+    if (pos != objects_.rend()) {
       graveyard_.push_back(std::move(*pos));
-      objects_.erase(pos);
+      objects_.erase(std::next(pos).base());
     }
   }
   needsCompact_ = true;

@@ -207,14 +207,13 @@ bool App::Init() {
         error_ = std::string("cannot draw in the window: ") + SDL_GetError();
         return false;
       }
-      if (SDL_RendererInfo info; SDL_GetRendererInfo(renderer_, &info) == 0)
+      if (SDL_RendererInfo info; SDL_GetRendererInfo(renderer_, &info) == 0) {
         Log::Info("window: renderer {}{}", info.name,
                   info.flags & SDL_RENDERER_PRESENTVSYNC ? " with vsync" : "");
-      // SDL's software renderer samples a scaled picture differently once a clip cuts it,
-      // so a frame drawn in parts would not be quite the frame drawn whole.
-      if (SDL_RendererInfo info;
-          SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
-        partialRedraw_ = false;
+        // SDL's software renderer samples a scaled picture differently once a clip cuts
+        // it, so a frame drawn in parts would not be quite the frame drawn whole.
+        if (info.flags & SDL_RENDERER_SOFTWARE) partialRedraw_ = false;
+      }
       if (rectPresent_.Open(renderer_))
         Log::Info("window: {} draws on the CPU; changed rectangles are shown without a swap",
                   rectPresent_.rendererName());
@@ -493,15 +492,11 @@ void App::ShowChanged() {
   OutputSize(w, h);
   if (recorder_->stats().whole || exposed_) {
     const SDL_Rect all{0, 0, w, h};
-    rectPresent_.Show(renderer_, &all, 1, h);
+    rectPresent_.Show(renderer_, &all, 1, {0, 0}, h);
   } else {
     const SDL_Rect v = view();
-    std::vector<SDL_Rect> rects = recorder_->changed();
-    for (SDL_Rect& r : rects) {
-      r.x += v.x;
-      r.y += v.y;
-    }
-    rectPresent_.Show(renderer_, rects.data(), int(rects.size()), h);
+    const std::vector<SDL_Rect>& rects = recorder_->changed();
+    rectPresent_.Show(renderer_, rects.data(), int(rects.size()), {v.x, v.y}, h);
   }
   exposed_ = false;
 }

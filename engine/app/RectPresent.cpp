@@ -59,13 +59,15 @@ bool RectPresent::Open(SDL_Renderer* renderer) {
   return true;
 }
 
-void RectPresent::Show(SDL_Renderer* renderer, const SDL_Rect* rects, int n, int outH) const {
+void RectPresent::Show(SDL_Renderer* renderer, const SDL_Rect* rects, int n, SDL_Point offset,
+                       int outH) const {
   if (!copy_) return;
   SDL_RenderFlush(renderer);
   // GL counts rows from the bottom.
   for (int i = 0; i < n; ++i)
     if (rects[i].w > 0 && rects[i].h > 0)
-      copy_(display_, drawable_, rects[i].x, outH - rects[i].y - rects[i].h, rects[i].w, rects[i].h);
+      copy_(display_, drawable_, offset.x + rects[i].x, outH - offset.y - rects[i].y - rects[i].h, rects[i].w,
+            rects[i].h);
 }
 
 }  // namespace engine

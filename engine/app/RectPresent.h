@@ -15,9 +15,9 @@ class RectPresent {
   // extension there. False leaves the presenter unusable.
   bool Open(SDL_Renderer* renderer);
   bool usable() const { return copy_ != nullptr; }
-  // Draws what SDL has queued, then copies the rectangles (output pixels, y down, within
-  // an output `outH` pixels high) of the back buffer to the window.
-  void Show(SDL_Renderer* renderer, const SDL_Rect* rects, int n, int outH) const;
+  // Draws what SDL has queued, then copies the rectangles (pixels, y down, moved by
+  // `offset` into an output `outH` pixels high) of the back buffer to the window.
+  void Show(SDL_Renderer* renderer, const SDL_Rect* rects, int n, SDL_Point offset, int outH) const;
   // The GL renderer's name as Open read it ("" before Open or without GL).
   const char* rendererName() const { return name_; }
 

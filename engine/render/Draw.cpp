@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "engine/core/Log.h"
@@ -15,18 +13,14 @@ namespace {
 using Cmd = FrameRecorder::Cmd;
 using Frame = FrameRecorder::Frame;
 
-FrameRecorder* g_recorder = nullptr;
-const SDL_Renderer* g_recording = nullptr;
+FrameRecorder* g_recorder = nullptr;  // the one taking calls, between Begin and End
 // Serials are never reused in the process, runs included: a texture of a later run must
 // not pass for one of an earlier frame.
 std::uint64_t g_serial = 0;
 // Calls that never equal another (unknown textures, direct drawing).
 std::uint64_t g_unique = 0;
 
-const RunStateReset kForget{"draw", [] {
-                              g_recorder = nullptr;
-                              g_recording = nullptr;
-                            }};
+const RunStateReset kForget{"draw", [] { g_recorder = nullptr; }};
 
 // Marked tiles are this many pixels square; rectangles drawn again are made of them.
 constexpr int kTile = 32;
@@ -69,18 +63,18 @@ int Floor(float f) {
   return int(std::floor(f));
 }
 
-bool Empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
+bool Empty(const SDL_Rect& r) { return SDL_RectEmpty(&r); }
 
+// The overlap of two rectangles, empty when there is none.
 SDL_Rect Meet(const SDL_Rect& a, const SDL_Rect& b) {
-  const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-  const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
-  return x1 > x0 && y1 > y0 ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{0, 0, 0, 0};
+  SDL_Rect out;
+  return SDL_IntersectRect(&a, &b, &out) ? out : SDL_Rect{0, 0, 0, 0};
 }
 
 SDL_Rect Join(const SDL_Rect& a, const SDL_Rect& b) {
-  const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-  const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
-  return {x0, y0, x1 - x0, y1 - y0};
+  SDL_Rect out;
+  SDL_UnionRect(&a, &b, &out);
+  return out;
 }
 
 // The pixels a shape within these edges can touch: one more all round, for rounding.
@@ -91,13 +85,16 @@ SDL_Rect Around(float x0, float y0, float x1, float y1, const Frame& f, const Cm
   return out;
 }
 
-SDL_Rect AroundVertices(const SDL_Vertex* const* v, int n, const Frame& f, const Cmd& c) {
-  float x0 = v[0]->position.x, x1 = x0, y0 = v[0]->position.y, y1 = y0;
+// Around the `n` vertices `at(0)` to `at(n - 1)`.
+template <class At>
+SDL_Rect AroundVertices(int n, At at, const Frame& f, const Cmd& c) {
+  float x0 = at(0).position.x, x1 = x0, y0 = at(0).position.y, y1 = y0;
   for (int i = 1; i < n; ++i) {
-    x0 = std::min(x0, v[i]->position.x);
-    x1 = std::max(x1, v[i]->position.x);
-    y0 = std::min(y0, v[i]->position.y);
-    y1 = std::max(y1, v[i]->position.y);
+    const SDL_FPoint p = at(i).position;
+    x0 = std::min(x0, p.x);
+    x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y);
+    y1 = std::max(y1, p.y);
   }
   return Around(x0, y0, x1, y1, f, c);
 }
@@ -185,7 +182,7 @@ SDL_Texture* TextureFromSurface(SDL_Renderer* r, SDL_Surface* s) {
   return tex;
 }
 
-bool Recording(const SDL_Renderer* r) { return g_recorder && r && r == g_recording; }
+bool Recording(const SDL_Renderer* r) { return g_recorder && r && r == g_recorder->renderer(); }
 
 SDL_Texture* PictureTexture(SDL_Renderer* r, int w, int h) {
   if (!r || w <= 0 || h <= 0 || !SDL_RenderTargetSupported(r)) return nullptr;
@@ -288,7 +285,7 @@ void FrameRecorder::Frame::Clear() {
 }
 
 FrameRecorder::~FrameRecorder() {
-  if (g_recorder == this) g_recorder = nullptr, g_recording = nullptr;
+  if (g_recorder == this) g_recorder = nullptr;
   ReleasePicture();
 }
 
@@ -339,7 +336,6 @@ bool FrameRecorder::Begin(SDL_Renderer* r, int w, int h) {
   frame_.h = h;
   clipOn_ = false;
   g_recorder = this;
-  g_recording = r;
   return true;
 }
 
@@ -384,14 +380,8 @@ void FrameRecorder::Record(Cmd c, bool clipped, const SDL_Vertex* v, int nv, con
     c.in = std::uint32_t(idx ? ni : 0);
     f.verts.insert(f.verts.end(), v, v + nv);
     if (idx) f.indices.insert(f.indices.end(), idx, idx + ni);
-    float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
-    for (int i = 1; i < nv; ++i) {
-      x0 = std::min(x0, v[i].position.x);
-      x1 = std::max(x1, v[i].position.x);
-      y0 = std::min(y0, v[i].position.y);
-      y1 = std::max(y1, v[i].position.y);
-    }
-    c.bounds = Around(x0, y0, x1, y1, f, c);
+    c.bounds = AroundVertices(
+        nv, [v](int i) -> const SDL_Vertex& { return v[i]; }, f, c);
   } else if (c.kind == Cmd::Fill && !clipped) {
     c.rect = {0.0f, 0.0f, float(f.w), float(f.h)};
     c.bounds = {0, 0, f.w, f.h};
@@ -419,7 +409,7 @@ void FrameRecorder::Record(Cmd c, bool clipped, const SDL_Vertex* v, int nv, con
 }
 
 void FrameRecorder::End() {
-  if (g_recorder == this) g_recorder = nullptr, g_recording = nullptr;
+  if (g_recorder == this) g_recorder = nullptr;
   stats_ = {};
   stats_.commands = int(frame_.cmds.size());
   rects_.clear();
@@ -573,7 +563,9 @@ void FrameRecorder::FindChanges() {
         v[k] = &f.verts[c.v0 + (c.in ? std::uint32_t(f.indices[c.i0 + 3 * t + k]) : 3 * t + k)];
       std::uint64_t h = c.state;
       for (const SDL_Vertex* x : v) h = MixVertex(h, *x);
-      out.push_back({h, ci, t, -1, AroundVertices(v, 3, f, c)});
+      out.push_back({h, ci, t, -1,
+                     AroundVertices(
+                         3, [&v](int k) -> const SDL_Vertex& { return *v[k]; }, f, c)});
     }
   };
   newTris_.clear();

@@ -75,6 +75,8 @@ class FrameRecorder {
   // into it and nothing is copied.
   void SetInPlace(bool on);
   const Stats& stats() const { return stats_; }
+  // The renderer of the last Begin.
+  const SDL_Renderer* renderer() const { return renderer_; }
   // The rectangles drawn again in the last frame, in the picture's pixels (the whole of it
   // when it was drawn whole).
   const std::vector<SDL_Rect>& changed() const { return rects_; }

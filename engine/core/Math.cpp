@@ -27,18 +27,6 @@ Quat Quat::AngleAxis(float deg, Vec3 axis) {
   return {a.x * s, a.y * s, a.z * s, std::cos(h)};
 }
 
-Quat Quat::Normalized() const {
-  float l = std::sqrt(x * x + y * y + z * z + w * w);
-  if (l < 1e-9f) return Identity();
-  return {x / l, y / l, z / l, w / l};
-}
-
-Vec3 Quat::operator*(Vec3 v) const {
-  Vec3 u{x, y, z};
-  Vec3 t = Vec3::Cross(u, v) * 2.0f;
-  return v + t * w + Vec3::Cross(u, t);
-}
-
 Quat Quat::LookRotation(Vec3 forward, Vec3 up) {
   Vec3 f = forward.Normalized();
   if (f.SqrLength() == 0.0f) return Identity();

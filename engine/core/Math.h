@@ -118,12 +118,22 @@ struct Quat {
   // Euler angles in degrees, each in [0, 360).
   Vec3 EulerAngles() const;
   Quat Inverse() const { return {-x, -y, -z, w}; }
-  Quat Normalized() const;
+  // Inline: agents and the camera call these many times a frame. The same expressions as
+  // out of line, so the results do not change.
+  Quat Normalized() const {
+    float l = std::sqrt(x * x + y * y + z * z + w * w);
+    if (l < 1e-9f) return Identity();
+    return {x / l, y / l, z / l, w / l};
+  }
   Quat operator*(Quat o) const {
     return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
             w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
   }
-  Vec3 operator*(Vec3 v) const;
+  Vec3 operator*(Vec3 v) const {
+    Vec3 u{x, y, z};
+    Vec3 t = Vec3::Cross(u, v) * 2.0f;
+    return v + t * w + Vec3::Cross(u, t);
+  }
   constexpr bool operator==(const Quat&) const = default;
 };
 

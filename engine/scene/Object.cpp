@@ -98,8 +98,17 @@ Quat Transform::rotation() const {
 }
 
 void Transform::SetRotation(Quat world) {
-  Quat q = world.Normalized();
-  const Quat local = parent_ ? (parent_->rotation().Inverse() * q).Normalized() : q;
+  const bool under = parent_ != nullptr;
+  const Quat parentRotation = under ? parent_->rotation() : Quat{};
+  if (!setKnown_ || setUnder_ != under || !Same(world, setWorld_) || !Same(parentRotation, setParent_)) {
+    const Quat q = world.Normalized();
+    setLocal_ = under ? (parentRotation.Inverse() * q).Normalized() : q;
+    setWorld_ = world;
+    setParent_ = parentRotation;
+    setUnder_ = under;
+    setKnown_ = true;
+  }
+  const Quat local = setLocal_;
   if (Same(local, localRotation_)) return;
   localRotation_ = local;
   Moved();

@@ -231,6 +231,14 @@ class Transform {
   // agents move every frame, and most of what hangs below them is never asked where it is.
   // A transform whose flag is set has its parents' flags set too.
   mutable bool keptBelow_ = false;
+  // The last SetRotation's world input and parent rotation (none for a root), and the local
+  // rotation they gave: agents set the same heading frame after frame. The local rotation
+  // is a function of those two alone, so a bit-identical pair gives the very same value.
+  Quat setWorld_{};
+  Quat setParent_{};
+  Quat setLocal_{};
+  bool setKnown_ = false;
+  bool setUnder_ = false;
 };
 
 // The world-space box around a local box (center, size) of `t`.

@@ -2,15 +2,40 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/loop/Time.h"
 
 namespace engine {
 
+// Equality of two names, as == answers it. Every animator looks its state up each frame and
+// the names are short: up to 16 bytes are compared as two overlapping words, with no call.
+static bool SameName(std::string_view a, std::string_view b) {
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  if (n > 16) return a == b;
+  auto word = [](const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+  };
+  auto half = [](const char* p) {
+    uint32_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+  };
+  if (n >= 8) return word(a.data()) == word(b.data()) && word(a.data() + n - 8) == word(b.data() + n - 8);
+  if (n >= 4) return half(a.data()) == half(b.data()) && half(a.data() + n - 4) == half(b.data() + n - 4);
+  for (size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 const AnimStateData* Animator::State(std::string_view name) const {
   for (const auto& s : data.states)
-    if (s.name == name) return &s;
+    if (SameName(s.name, name)) return &s;
   return nullptr;
 }
 

@@ -61,4 +61,25 @@ TEST(AnimatorCopy, KeepsParametersSetBeforeTheCopy) {
   EXPECT_FLOAT_EQ(anim->GetFloat("speed"), 2.5f);
 }
 
+// State names are compared word-wise: every length up to past 16 bytes, with the names
+// told apart at their first, middle or last byte, must match exactly as string equality.
+TEST(AnimatorStates, FoundByExactName) {
+  World world;
+  GameObject* go = GameObject::Create("Machine");
+  auto* anim = go->AddComponent<Animator>();
+  const std::string letters = "abcdefghijklmnopqrstu";
+  std::vector<std::string> names;
+  for (size_t n = 1; n <= letters.size(); ++n) names.push_back(letters.substr(0, n));
+  for (const std::string& n : names) anim->data.states.push_back({n, float(n.size()), false});
+  EXPECT_FALSE(anim->HasState(""));
+  for (const std::string& n : names) {
+    EXPECT_FLOAT_EQ(anim->StateLength(n), float(n.size())) << n;
+    for (size_t at : {size_t{0}, n.size() / 2, n.size() - 1}) {
+      std::string other = n;
+      other[at] = 'Z';
+      EXPECT_FALSE(anim->HasState(other)) << n << " vs " << other;
+    }
+  }
+}
+
 }  // namespace

@@ -1,7 +1,10 @@
 // Scene objects: lifecycle order, deferred destruction, weak handles, hierarchy, scenes.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -367,6 +370,111 @@ TEST_F(SceneTest, KeptWorldValuesFollowEveryChangeAbove) {
   const Vec3 before = c->transform().forward();
   a->transform().SetLocalEulerAngles({0, 180, 0});
   EXPECT_GT((c->transform().forward() - before).Length(), 0.5f);
+}
+
+// SetRotation keeps its last world input and parent rotation with the local rotation they
+// gave. Setting the same world rotation again after each change of what the local one
+// depends on must give, bit for bit, what the full computation gives from the locals.
+TEST_F(SceneTest, SetRotationAgainFollowsEveryChangeAbove) {
+  auto* a = GameObject::Create("A");
+  auto* b = GameObject::Create("B", a);
+  auto* c = GameObject::Create("C", b);
+  auto* flat = GameObject::Create("Flat");  // a parent that does not turn
+  a->transform().SetLocalEulerAngles({0, 40, 0});
+  b->transform().SetLocalEulerAngles({10, 0, 0});
+  Quat world = Quat::Euler(5, 70, 0);
+  auto expectFresh = [&](const char* step) {
+    c->transform().SetRotation(world);
+    Quat parentWorld{};
+    for (const Transform* t = c->transform().parent(); t; t = t->parent())
+      parentWorld = t->localRotation() * parentWorld;
+    const Quat q = world.Normalized();
+    const Quat want = c->transform().parent() ? (parentWorld.Inverse() * q).Normalized() : q;
+    const Quat got = c->transform().localRotation();
+    EXPECT_EQ(0, std::memcmp(&want, &got, sizeof want)) << step;
+  };
+  expectFresh("start");
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"nothing changed", [] {}},
+      {"own local rotation changed",
+       [&] {
+         c->transform().SetLocalEulerAngles({0, 0, 30});
+       }},
+      {"parent turned",
+       [&] {
+         b->transform().Rotate({0, 15, 0});
+       }},
+      {"grandparent turned",
+       [&] {
+         a->transform().SetLocalEulerAngles({0, -20, 5});
+       }},
+      {"parent set in world space", [&] { b->transform().SetRotation(Quat::Euler(0, 90, 0)); }},
+      {"world input changed", [&] { world = Quat::Euler(0, 71, 0); }},
+      {"world input unnormalised",
+       [&] {
+         world = {0, 0.5f, 0, 0.5f};
+       }},
+      {"world input -0 for 0",
+       [&] {
+         world = {-0.0f, 0.5f, 0, 0.5f};
+       }},
+      {"moved to the root", [&] { c->transform().SetParent(nullptr, true); }},
+      {"under a parent without a turn", [&] { c->transform().SetParent(&flat->transform(), true); }},
+      {"back under the chain", [&] { c->transform().SetParent(&b->transform(), true); }},
+  };
+  for (const auto& [step, change] : changes) {
+    change();
+    expectFresh(step);
+  }
+}
+
+// Transforms that leave points alone (a container at the origin, unturned, unscaled) are
+// passed over by the point transforms. Every point, zeros, infinities and NaN included, must
+// still come out bit for bit as the arithmetic of every level gives it.
+TEST_F(SceneTest, PointsThroughPlainContainersMatchTheFullArithmetic) {
+  auto* root = GameObject::Create("Root");  // leaves points alone
+  auto* mid = GameObject::Create("Mid", root);
+  auto* box = GameObject::Create("Box", mid);  // leaves points alone, under a turned parent
+  auto* leaf = GameObject::Create("Leaf", box);
+  mid->transform().SetLocalPosition({1.5f, 0, -0.25f});
+  mid->transform().SetLocalEulerAngles({0, 180, 0});
+  mid->transform().SetLocalScale({1, 2, 1});
+  auto* negZero = GameObject::Create("NegZero", leaf);  // an offset of -0 is not "none"
+  negZero->transform().SetLocalPosition({-0.0f, 0, 0});
+  auto* under = GameObject::Create("Under", negZero);
+  auto full = [](const Transform* t, Vec3 p) {
+    for (; t; t = t->parent()) p = t->localRotation() * Vec3::Scale(t->localScale(), p) + t->localPosition();
+    return p;
+  };
+  std::function<Vec3(const Transform*, Vec3)> fullInverse = [&](const Transform* t, Vec3 w) {
+    if (!t) return w;
+    const Vec3 p = fullInverse(t->parent(), w);
+    const Vec3 r = t->localRotation().Inverse() * (p - t->localPosition());
+    auto inv = [](float v) { return std::fabs(v) < 1e-12f ? 0.0f : 1.0f / v; };
+    const Vec3 s = t->localScale();
+    return Vec3{r.x * inv(s.x), r.y * inv(s.y), r.z * inv(s.z)};
+  };
+  auto same = [](Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<Vec3> points = {
+      {1, 2, 3},    {0, 2, 3},   {-0.0f, 2, 3},   {1, -0.0f, 3},          {1, 2, 0},        {inf, 2, 3},
+      {1, -inf, 3}, {nan, 2, 3}, {1e-40f, -2, 3}, {-7.25f, 0.047f, 9.3f}, {-0.0f, -0.0f, 0}};
+  for (const GameObject* go : {root, mid, box, leaf, negZero, under}) {
+    const Transform& t = go->transform();
+    for (const Vec3& p : points) {
+      EXPECT_TRUE(same(t.TransformPoint(p), full(&t, p)))
+          << go->name() << " forward " << p.x << "," << p.y << "," << p.z;
+      EXPECT_TRUE(same(t.InverseTransformPoint(p), fullInverse(&t, p)))
+          << go->name() << " inverse " << p.x << "," << p.y << "," << p.z;
+    }
+  }
+  // Placing an object by its world position goes through the parent's inverse.
+  for (const Vec3& p : points) {
+    leaf->transform().SetPosition(p);
+    EXPECT_TRUE(same(leaf->transform().localPosition(), fullInverse(&box->transform(), p))) << p.x;
+    EXPECT_TRUE(
+        same(leaf->transform().position(), full(&box->transform(), leaf->transform().localPosition())));
+  }
 }
 
 // Component lookups are remembered per type: asking again, for a base type, for a type

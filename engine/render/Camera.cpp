@@ -34,11 +34,18 @@ Camera* Camera::main() {
 int Camera::pixelWidth() const { return Screen::width(); }
 int Camera::pixelHeight() const { return Screen::height(); }
 
-Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
+Camera::View Camera::view() const {
   const Transform& t = transform();
-  const Vec3 local = t.rotation().Inverse() * (world - t.position());
-  const float halfH = orthographicSize, halfW = orthographicSize * aspect();
-  const float w = float(pixelWidth()), h = float(pixelHeight());
+  return {t.position(), t.rotation(), orthographicSize, pixelWidth(), pixelHeight()};
+}
+
+// No padding inside: views are compared as bytes.
+static_assert(sizeof(Camera::View) == 10 * sizeof(float));
+
+Vec3 Camera::WorldToScreenPoint(const View& v, Vec3 world) {
+  const Vec3 local = v.rotation.Inverse() * (world - v.position);
+  const float halfH = v.orthographicSize, halfW = v.orthographicSize * (float(v.width) / float(v.height));
+  const float w = float(v.width), h = float(v.height);
   return {(local.x / halfW * 0.5f + 0.5f) * w, (local.y / halfH * 0.5f + 0.5f) * h, local.z};
 }
 

@@ -37,7 +37,17 @@ class Camera : public Component {
   float unitsPerPixel() const { return 2.0f * orthographicSize / float(pixelHeight()); }
 
   // x, y in pixels; z: distance in front of the camera along its forward.
-  Vec3 WorldToScreenPoint(Vec3 world) const;
+  Vec3 WorldToScreenPoint(Vec3 world) const { return WorldToScreenPoint(view(), world); }
+  // Everything WorldToScreenPoint reads besides the point. Views equal bit for bit project
+  // every point alike, so a caller that places a piece each frame can keep its last answer.
+  struct View {
+    Vec3 position;
+    Quat rotation;
+    float orthographicSize = 0.0f;
+    int width = 0, height = 0;
+  };
+  View view() const;
+  static Vec3 WorldToScreenPoint(const View& view, Vec3 world);
   // The inverse: screen.z is the distance in front of the camera.
   Vec3 ScreenToWorldPoint(Vec3 screen) const;
   // The ray through a screen point, starting on the near plane, along the camera's forward.

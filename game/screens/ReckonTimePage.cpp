@@ -1,6 +1,7 @@
 #include "game/screens/ReckonTimePage.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/loop/Time.h"
@@ -32,9 +33,31 @@ float ScaleOf(GameObject& piece, OverWorldCanvas* kept) {
     canvas = nullptr;
     for (const engine::Transform* t = &piece.transform(); t; t = t->parent())
       if (auto* c = t->gameObject().GetComponent<eui::Canvas>()) canvas = c;
-    *kept = {true, piece.handleId(), engine::HierarchyVersion(), canvas};
+    kept->known = true;
+    kept->piece = piece.handleId();
+    kept->hierarchy = engine::HierarchyVersion();
+    kept->canvas = canvas;
   }
   return canvas ? canvas->ScaleFor(eui::UISystem::ScreenSize()) : 1.0f;
+}
+
+// CoordinateTools::WorldToScreenPoint, with the last answer kept in `kept`. Compared bit for
+// bit: the same point under the same view gives the same screen point.
+template <class V>
+bool Same(const V& a, const V& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+Vec2 Project(const engine::Camera& cam, Vec3 world, OverWorldCanvas& kept) {
+  const engine::Camera::View view = cam.view();
+  if (!kept.projected || !Same(world, kept.world) || !Same(view, kept.view)) {
+    const Vec3 s = engine::Camera::WorldToScreenPoint(view, world);
+    kept.projected = true;
+    kept.world = world;
+    kept.view = view;
+    kept.screen = {s.x, s.y};
+  }
+  return kept.screen;
 }
 
 void Place(GameObject& piece, Vec3 world, OverWorldCanvas* canvas) {
@@ -43,7 +66,8 @@ void Place(GameObject& piece, Vec3 world, OverWorldCanvas* canvas) {
   if (!cam) cam = engine::Camera::main();
   auto* rt = piece.GetComponent<eui::RectTransform>();
   if (!cam || !rt) return;
-  const Vec2 screen = CoordinateTools::WorldToScreenPoint(cam, world);
+  const Vec2 screen =
+      canvas ? Project(*cam, world, *canvas) : CoordinateTools::WorldToScreenPoint(cam, world);
   const float k = ScaleOf(piece, canvas);
   if (k <= 0) return;
   const Vec2 size{rt->sizeDelta.x * k, rt->sizeDelta.y * k};

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "engine/core/Math.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Widgets.h"
 #include "game/framework/EventSystem.h"
@@ -30,6 +31,12 @@ struct OverWorldCanvas {
   engine::HandleId piece;
   uint64_t hierarchy = 0;
   engine::Ref<engine::ui::Canvas> canvas;  // none: no canvas above the piece
+  // The last point projected, the camera's view then and where it fell on the screen: a
+  // target that stands still under a still camera falls on the very same point again.
+  bool projected = false;
+  engine::Vec3 world;
+  engine::Camera::View view;
+  engine::Vec2 screen;
 };
 // The same placement, with the piece's canvas kept in `kept`.
 void PlaceOverWorld(engine::GameObject& piece, engine::Vec3 world, OverWorldCanvas& kept);

@@ -3,6 +3,9 @@
 // when done, with their target, or with the level.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
@@ -99,6 +102,68 @@ class OverlayTest : public simtest::SceneTest {
 
   std::vector<const CommodityConfig*> commodities;
 };
+
+// A piece placed every frame keeps its last projection. After each change of what the
+// projection reads, it must stand, bit for bit, where a placement that keeps nothing puts it.
+TEST_F(OverlayTest, APiecePlacedEveryFrameStandsWhereAFreshPlacementPutsIt) {
+  CameraManager::CreateRig();
+  Frames(1);
+  engine::Camera* cam = CameraManager::I() ? CameraManager::I()->cam.Get() : nullptr;
+  ASSERT_NE(cam, nullptr);
+  GameObject* canvas = GameObject::Create("Overlay");
+  canvas->AddComponent<eui::Canvas>();
+  auto piece = [&](const char* name) {
+    GameObject* go = GameObject::Create(name, canvas);
+    auto* rt = go->AddComponent<eui::RectTransform>();
+    rt->sizeDelta = {120, 80};
+    rt->pivot = {0.5f, 0};
+    return go;
+  };
+  GameObject* kept = piece("kept");
+  GameObject* fresh = piece("fresh");
+  OverWorldCanvas memo;
+  Vec3 world{1.25f, 3.5f, -2.0f};
+  engine::Transform& camT = cam->transform();
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"nothing changed", [] {}},
+      {"point moved", [&] { world.x += 0.5f; }},
+      {"point moved by -0",
+       [&] {
+         world = {-0.0f, world.y, world.z};
+       }},
+      {"camera moved",
+       [&] {
+         camT.SetPosition(camT.position() + Vec3{0.75f, 0, 0});
+       }},
+      {"camera's parent moved",
+       [&] {
+         camT.parent()->SetPosition({0, 15, 1});
+       }},
+      {"camera turned",
+       [&] {
+         camT.SetEulerAngles({50, 175, 0});
+       }},
+      {"zoomed", [&] { cam->orthographicSize *= 1.5f; }},
+      {"screen resized",
+       [&] {
+         engine::Screen::SetSize(720, 1280);
+         eui::UISystem::SetScreenSize({720, 1280});
+       }},
+      {"point far off screen",
+       [&] {
+         world = {400, 0, 400};
+       }},
+  };
+  for (const auto& [step, change] : changes) {
+    change();
+    PlaceOverWorld(*kept, world, memo);
+    PlaceOverWorld(*fresh, world);
+    const Vec2 a = kept->GetComponent<eui::RectTransform>()->anchoredPosition;
+    const Vec2 b = fresh->GetComponent<eui::RectTransform>()->anchoredPosition;
+    EXPECT_EQ(0, std::memcmp(&a, &b, sizeof a))
+        << step << ": " << a.x << "," << a.y << " vs " << b.x << "," << b.y;
+  }
+}
 
 TEST_F(OverlayTest, AClockFillsOverItsTimeFollowsItsWorkerAndGoesBackToThePoolAfterIt) {
   ASSERT_NO_FATAL_FAILURE(StartLevel1());

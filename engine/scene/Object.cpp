@@ -42,28 +42,8 @@ GameObject* ObjectRef::operator->() const {
 
 // ---- Transform ----
 
-bool Transform::LeavesPointsAlone() const {
-  // +0 offset, the identity turn with +0 parts, unit scale: bit for bit.
-  static constexpr float kIdentity[10] = {0, 0, 0, 0, 0, 0, 1, 1, 1, 1};
-  const float now[10] = {localPosition_.x, localPosition_.y, localPosition_.z, localRotation_.x,
-                         localRotation_.y, localRotation_.z, localRotation_.w, localScale_.x,
-                         localScale_.y,    localScale_.z};
-  return std::memcmp(now, kIdentity, sizeof now) == 0;
-}
-
-// Through a transform that leaves points alone, the arithmetic below only adds zeros and
-// multiplies by one: a point with every coordinate finite and non-zero comes out exactly as
-// it went in (a zero could change its sign, an infinity turn into NaN). Containers such as
-// the managers agents hang under are such transforms.
-static bool PassesUnchanged(Vec3 p) {
-  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && p.x != 0.0f && p.y != 0.0f &&
-         p.z != 0.0f;
-}
-
 Vec3 Transform::TransformPoint(Vec3 local) const {
-  const Vec3 p = PassesUnchanged(local) && LeavesPointsAlone()
-                     ? local
-                     : localRotation_ * Vec3::Scale(localScale_, local) + localPosition_;
+  Vec3 p = localRotation_ * Vec3::Scale(localScale_, local) + localPosition_;
   return parent_ ? parent_->TransformPoint(p) : p;
 }
 
@@ -72,7 +52,6 @@ static float SafeInv(float v) { return v == 1.0f ? 1.0f : std::fabs(v) < 1e-12f 
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
   Vec3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
-  if (PassesUnchanged(p) && LeavesPointsAlone()) return p;
   Vec3 r = localRotation_.Inverse() * (p - localPosition_);
   return {r.x * SafeInv(localScale_.x), r.y * SafeInv(localScale_.y), r.z * SafeInv(localScale_.z)};
 }

@@ -213,8 +213,6 @@ class Transform {
   void Moved();
   // Marks the parents up the chain as having a kept value below them.
   void NoteKept() const;
-  // No offset, no turn and unit scale, exactly.
-  bool LeavesPointsAlone() const;
 
   GameObject* owner_;
   Transform* parent_ = nullptr;

@@ -428,10 +428,10 @@ TEST_F(SceneTest, SetRotationAgainFollowsEveryChangeAbove) {
   }
 }
 
-// Transforms that leave points alone (a container at the origin, unturned, unscaled) are
-// passed over by the point transforms. Every point, zeros, infinities and NaN included, must
-// still come out bit for bit as the arithmetic of every level gives it.
-TEST_F(SceneTest, PointsThroughPlainContainersMatchTheFullArithmetic) {
+// Points through chains of plain containers (at the origin, unturned, unscaled) and turned,
+// scaled levels: every point, zeros, infinities and NaN included, must come out bit for bit
+// as the arithmetic of every level gives it (unit scales skip their division).
+TEST_F(SceneTest, PointsThroughAChainMatchTheFullArithmetic) {
   auto* root = GameObject::Create("Root");  // leaves points alone
   auto* mid = GameObject::Create("Mid", root);
   auto* box = GameObject::Create("Box", mid);  // leaves points alone, under a turned parent

@@ -67,12 +67,10 @@ void Transform::NoteKept() const {
   for (const Transform* p = parent_; p && !p->keptBelow_; p = p->parent_) p->keptBelow_ = true;
 }
 
-Vec3 Transform::position() const {
-  if (!positionKnown_) {
-    worldPosition_ = parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
-    positionKnown_ = true;
-    NoteKept();
-  }
+Vec3 Transform::WorkOutPosition() const {
+  worldPosition_ = parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+  positionKnown_ = true;
+  NoteKept();
   return worldPosition_;
 }
 
@@ -90,12 +88,10 @@ void Transform::SetPosition(Vec3 world) {
   Moved();
 }
 
-Quat Transform::rotation() const {
-  if (!rotationKnown_) {
-    worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
-    rotationKnown_ = true;
-    NoteKept();
-  }
+Quat Transform::WorkOutRotation() const {
+  worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+  rotationKnown_ = true;
+  NoteKept();
   return worldRotation_;
 }
 

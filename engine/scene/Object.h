@@ -155,9 +155,10 @@ class Transform {
     Moved();
   }
 
-  Vec3 position() const;
+  // Inline while kept: agents and the overlay ask many times a frame.
+  Vec3 position() const { return positionKnown_ ? worldPosition_ : WorkOutPosition(); }
   void SetPosition(Vec3 world);
-  Quat rotation() const;
+  Quat rotation() const { return rotationKnown_ ? worldRotation_ : WorkOutRotation(); }
   void SetRotation(Quat world);
   Vec3 eulerAngles() const { return rotation().EulerAngles(); }
   void SetEulerAngles(Vec3 deg) { SetRotation(Quat::Euler(deg)); }
@@ -213,6 +214,9 @@ class Transform {
   void Moved();
   // Marks the parents up the chain as having a kept value below them.
   void NoteKept() const;
+  // Work the world value out from the chain and keep it.
+  Vec3 WorkOutPosition() const;
+  Quat WorkOutRotation() const;
 
   GameObject* owner_;
   Transform* parent_ = nullptr;

@@ -510,22 +510,24 @@ static bool Ready(detail::SequenceState& s) {
 void World::RunSequences() {
   const size_t n = sequences_.size();
   for (size_t i = 0; i < n; ++i) {
-    auto s = sequences_[i];
-    if (s->done) continue;
-    Component* owner = detail::ResolveComponent(s->owner);
+    // Most sequences wait: they are looked at through the list's own pointer (the list only
+    // grows until the erase below), and held by a copy only once something is done to them.
+    detail::SequenceState& waiting = *sequences_[i];
+    if (waiting.done) continue;
+    Component* owner = detail::ResolveComponent(waiting.owner);
     if (!owner || owner->dead_ || !owner->owner_->activeInHierarchy_) {
-      Finish(*s);
+      Finish(*std::shared_ptr(sequences_[i]));
       continue;
     }
     bool ready = false;
     try {
-      ready = Ready(*s);
+      ready = Ready(waiting);
     } catch (const std::exception& e) {
       Log::Error("a sequence's wait condition on \"{}\" threw: {}", owner->owner_->name(), e.what());
-      Finish(*s);
+      Finish(*std::shared_ptr(sequences_[i]));
       continue;
     }
-    if (ready) Resume(s);
+    if (ready) Resume(std::shared_ptr(sequences_[i]));
   }
   std::erase_if(sequences_, [](auto& s) { return s->done; });
 }

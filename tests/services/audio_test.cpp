@@ -1,7 +1,6 @@
 // Sound and haptics as the player's switches leave them, read from the records the
 // managers keep (the dummy audio driver plays nothing): the shipped clips, at most four
 // copies of one clip at once, sound and music off, the ambient loop, and vibration.
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -91,12 +90,12 @@ TEST_F(Audio, LosingFocusPausesTheSoundAndGainingItResumes) {
   app->PushEvent(e);
   app->StepFrame();
   EXPECT_TRUE(AudioManager::IsPaused());
-  EXPECT_GT(Mix_Paused(-1), 0);
+  EXPECT_GT(AudioManager::PausedChannels(), 0);
   e.type = SDL_APP_DIDENTERFOREGROUND;
   app->PushEvent(e);
   app->StepFrame();
   EXPECT_FALSE(AudioManager::IsPaused());
-  EXPECT_EQ(Mix_Paused(-1), 0);
+  EXPECT_EQ(AudioManager::PausedChannels(), 0);
 }
 
 TEST_F(Audio, SoundOffSilencesEffectsAndNeverStartsTheMusic) {

@@ -11,6 +11,7 @@
 #include "engine/assets/AssetIndex.h"
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
+#include "engine/core/Memory.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
@@ -569,6 +570,8 @@ int App::Run() {
   // Counts for the rate logged at the end; "steady" counts from the last frame that overran.
   int64_t paced = 0, slow = 0, steady = 0;
   double firstStart = 0.0, steadyStart = 0.0, lastStart = 0.0;
+  constexpr double kReleaseMemoryEvery = 10.0;  // seconds
+  double lastRelease = ClockSeconds();
   while (!LimitReached() && !Application::quitRequested()) {
     if (!realClock) {
       Frame(options_.dt);
@@ -589,6 +592,12 @@ int App::Run() {
     if (fps > 0 && end - start > 1.0 / fps) {
       ++slow;
       steady = 0;
+    }
+    // Pages freed since (closed pages, surfaces of text turned into textures, a level's
+    // prefabs) go back to the system from time to time, between frames.
+    if (end - lastRelease >= kReleaseMemoryEvery) {
+      ReleaseFreeMemory();
+      lastRelease = end;
     }
     // Vsync usually paces the loop; the deadline caps it where vsync is off or faster, and
     // holds it to the battery saver's rate. Where vsync paces, the wait sleeps through.

@@ -1,5 +1,5 @@
-// SDL_ttf, SDL_image and SDL_mixer on desktop Linux, opened on first use instead of at
-// exec: with the thirty-odd libraries behind them (codecs, font shaping, image formats)
+// SDL_ttf, SDL_image and the Ogg Vorbis decoder on desktop Linux, opened on first use instead
+// of at exec: with the libraries behind them (codecs, font shaping, image formats)
 // they are most of what the dynamic loader maps and resolves before main, and a headless
 // run needs none of them. Each function the program calls is defined here and forwards
 // to the library's own, looked up once. Shutting down a library that was never opened
@@ -7,9 +7,11 @@
 // empty.
 #ifdef DINER_LAZY_SDL_LIBS
 #include <SDL_image.h>
-#include <SDL_mixer.h>
 #include <SDL_ttf.h>
 #include <dlfcn.h>
+// The header's ready-made stdio callbacks are unused statics here.
+#define OV_EXCLUDE_STATIC_CALLBACKS
+#include <vorbis/vorbisfile.h>
 
 #include <atomic>
 #include <cstdio>
@@ -24,7 +26,7 @@ struct Library {
 
 Library g_ttf{"libSDL2_ttf-2.0.so.0"};
 Library g_image{"libSDL2_image-2.0.so.0"};
-Library g_mixer{"libSDL2_mixer-2.0.so.0"};
+Library g_vorbisfile{"libvorbisfile.so.3"};
 
 bool Opened(const Library& lib) { return lib.handle.load(std::memory_order_acquire) != nullptr; }
 
@@ -85,30 +87,18 @@ DINER_FORWARD(g_ttf, int, TTF_SizeUTF8, (TTF_Font * font, const char* text, int*
 DINER_FORWARD(g_ttf, SDL_Surface*, TTF_RenderUTF8_Blended, (TTF_Font * font, const char* text, SDL_Color fg),
               (font, text, fg))
 
-DINER_FORWARD(g_mixer, int, Mix_Init, (int flags), (flags))
-DINER_FORWARD_IF_OPEN(g_mixer, void, Mix_Quit, (void), (), void())
-DINER_FORWARD(g_mixer, int, Mix_OpenAudio, (int frequency, Uint16 format, int channels, int chunksize),
-              (frequency, format, channels, chunksize))
-DINER_FORWARD_IF_OPEN(g_mixer, void, Mix_CloseAudio, (void), (), void())
-DINER_FORWARD(g_mixer, int, Mix_AllocateChannels, (int numchans), (numchans))
-DINER_FORWARD(g_mixer, int, Mix_ReserveChannels, (int num), (num))
-DINER_FORWARD(g_mixer, Mix_Chunk*, Mix_LoadWAV_RW, (SDL_RWops * src, int freesrc), (src, freesrc))
-DINER_FORWARD(g_mixer, Mix_Music*, Mix_LoadMUS_RW, (SDL_RWops * src, int freesrc), (src, freesrc))
-DINER_FORWARD_IF_OPEN(g_mixer, void, Mix_FreeChunk, (Mix_Chunk * chunk), (chunk), void())
-DINER_FORWARD_IF_OPEN(g_mixer, void, Mix_FreeMusic, (Mix_Music * music), (music), void())
-DINER_FORWARD(g_mixer, int, Mix_PlayChannel, (int channel, Mix_Chunk* chunk, int loops),
-              (channel, chunk, loops))
-DINER_FORWARD(g_mixer, int, Mix_PlayChannelTimed, (int channel, Mix_Chunk* chunk, int loops, int ticks),
-              (channel, chunk, loops, ticks))
-DINER_FORWARD(g_mixer, int, Mix_PlayMusic, (Mix_Music * music, int loops), (music, loops))
-DINER_FORWARD(g_mixer, int, Mix_PlayingMusic, (void), ())
-DINER_FORWARD(g_mixer, int, Mix_HaltChannel, (int channel), (channel))
-DINER_FORWARD(g_mixer, int, Mix_HaltMusic, (void), ())
-DINER_FORWARD(g_mixer, void, Mix_Pause, (int channel), (channel))
-DINER_FORWARD(g_mixer, int, Mix_Paused, (int channel), (channel))
-DINER_FORWARD(g_mixer, void, Mix_Resume, (int channel), (channel))
-DINER_FORWARD(g_mixer, void, Mix_PauseMusic, (void), ())
-DINER_FORWARD(g_mixer, void, Mix_ResumeMusic, (void), ())
-DINER_FORWARD(g_mixer, int, Mix_Volume, (int channel, int volume), (channel, volume))
-DINER_FORWARD(g_mixer, int, Mix_VolumeMusic, (int volume), (volume))
+// The sound mixer's Ogg Vorbis decoder.
+DINER_FORWARD(g_vorbisfile, int, ov_open_callbacks,
+              (void* datasource, OggVorbis_File* vf, const char* initial, long ibytes,
+               ov_callbacks callbacks),
+              (datasource, vf, initial, ibytes, callbacks))
+DINER_FORWARD_IF_OPEN(g_vorbisfile, int, ov_clear, (OggVorbis_File * vf), (vf), 0)
+DINER_FORWARD(g_vorbisfile, vorbis_info*, ov_info, (OggVorbis_File * vf, int link), (vf, link))
+DINER_FORWARD(g_vorbisfile, long, ov_streams, (OggVorbis_File * vf), (vf))
+DINER_FORWARD(g_vorbisfile, ogg_int64_t, ov_pcm_total, (OggVorbis_File * vf, int i), (vf, i))
+DINER_FORWARD(g_vorbisfile, long, ov_read,
+              (OggVorbis_File * vf, char* buffer, int length, int bigendianp, int word, int sgned,
+               int* bitstream),
+              (vf, buffer, length, bigendianp, word, sgned, bitstream))
+DINER_FORWARD(g_vorbisfile, int, ov_pcm_seek, (OggVorbis_File * vf, ogg_int64_t pos), (vf, pos))
 #endif

@@ -1,7 +1,6 @@
 #include "game/services/AudioManager.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <cstring>
 #include <exception>
@@ -17,6 +16,7 @@
 #include "engine/scene/Object.h"
 #include "game/data/GameData.h"
 #include "game/framework/AssetManager.h"
+#include "game/services/SoundMixer.h"
 #include "game/util/Timer.h"
 
 namespace {
@@ -26,7 +26,7 @@ constexpr int kAmbientChannel = 0;
 
 struct Clip {
   std::shared_ptr<const engine::TextAsset> bytes;  // the OGG file; the music streams from it
-  Mix_Chunk* chunk = nullptr;                      // decoded effect, made on first play
+  std::shared_ptr<const SoundMixer::Sound> chunk;  // decoded effect, made on first play
   double length = 0.0;
 };
 
@@ -38,7 +38,7 @@ struct State {
   std::vector<AudioManager::Play> record;
   float shotVolume = 1.0f, musicVolume = 1.0f;
   std::string musicClip, ambientClip;
-  Mix_Music* music = nullptr;
+  std::unique_ptr<SoundMixer> mixer;  // while a device is open
   engine::ObjectRef object;
   int64_t droppedShots = 0;  // effects not played because every channel was busy
   bool paused = false;       // by a loss of focus
@@ -51,19 +51,9 @@ State& S() {
 
 void CloseDevice() {
   State& s = S();
-  if (s.device) {
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
-  }
-  if (s.music) Mix_FreeMusic(s.music);
-  s.music = nullptr;
-  for (auto& [name, clip] : s.clips)
-    if (clip.chunk) Mix_FreeChunk(clip.chunk), clip.chunk = nullptr;
-  if (s.device) {
-    Mix_CloseAudio();
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  }
+  s.mixer.reset();  // halts everything and closes the device
+  for (auto& [name, clip] : s.clips) clip.chunk.reset();
+  if (s.device) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   s.device = false;
 }
 
@@ -81,13 +71,10 @@ class AudioManagerHost : public engine::Component {
     State& s = S();
     if (!s.device || s.paused == !hasFocus) return;
     s.paused = !hasFocus;
-    if (s.paused) {
-      Mix_Pause(-1);
-      Mix_PauseMusic();
-    } else {
-      Mix_Resume(-1);
-      Mix_ResumeMusic();
-    }
+    if (s.paused)
+      s.mixer->Pause();
+    else
+      s.mixer->Resume();
   }
   void OnDestroy() override {
     CloseDevice();
@@ -120,18 +107,17 @@ void OpenDevice() {
     engine::Log::Warning("audio: no audio here ({}); nothing will be heard", SDL_GetError());
     return;
   }
-  Mix_Init(MIX_INIT_OGG);
   // The dummy driver's thread sleeps one buffer's length at a time, and closing the device
   // waits for that sleep to end: a short buffer there keeps a run's end from waiting tens
   // of milliseconds. A real device keeps the longer one against drop-outs.
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, silent ? 256 : 1024) != 0) {
-    engine::Log::Warning("audio: cannot open the audio device ({}); nothing will be heard", Mix_GetError());
-    Mix_Quit();
+  auto mixer = std::make_unique<SoundMixer>();
+  std::string error;
+  if (!mixer->Open(silent ? 256 : 1024, &error)) {
+    engine::Log::Warning("audio: cannot open the audio device ({}); nothing will be heard", error);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
-  Mix_AllocateChannels(kChannels);
-  Mix_ReserveChannels(1);  // the ambient loop's own channel
+  s.mixer = std::move(mixer);
   s.device = true;
 }
 
@@ -161,16 +147,18 @@ Clip* GetClip(std::string_view name) {
   return it->second.bytes ? &it->second : nullptr;
 }
 
-SDL_RWops* Stream(const Clip& clip) {
-  const std::string& t = clip.bytes->text();
-  return SDL_RWFromConstMem(t.data(), int(t.size()));
+// The effect decoded to the device's format on its first play and kept; null with the
+// decoder's reason, tried again on the next play.
+const SoundMixer::Sound* Decoded(Clip& clip, std::string* error) {
+  if (!clip.chunk) clip.chunk = SoundMixer::Decode(clip.bytes->text(), S().mixer->format(), error);
+  return clip.chunk.get();
 }
 
 void Note(std::string_view clip, AudioChannel channel) {
   S().record.push_back({std::string(clip), channel, engine::Time::frameCount()});
 }
 
-int Volume(float v) { return int(v * MIX_MAX_VOLUME + 0.5f); }
+int Volume(float v) { return int(v * SoundMixer::MaxVolume + 0.5f); }
 
 }  // namespace
 
@@ -181,8 +169,8 @@ void AudioManager::UpdateState() {
   s.musicVolume = sound && GameData::isMusic() ? 1.0f : 0.0f;
   if (!s.device) return;
   for (int c = 0; c < kChannels; ++c)
-    if (c != kAmbientChannel) Mix_Volume(c, Volume(s.shotVolume));
-  Mix_VolumeMusic(Volume(s.musicVolume));
+    if (c != kAmbientChannel) s.mixer->SetVolume(c, Volume(s.shotVolume));
+  s.mixer->SetMusicVolume(Volume(s.musicVolume));
 }
 
 void AudioManager::PlayOneShot(std::string_view clipName) {
@@ -201,10 +189,10 @@ void AudioManager::PlayOneShot(std::string_view clipName) {
     }
     Note(clipName, AudioChannel::Shot);
     if (s.device) {
-      if (!clip->chunk) clip->chunk = Mix_LoadWAV_RW(Stream(*clip), 1);
-      if (!clip->chunk)
-        engine::Log::Error("audio: cannot decode \"{}\": {}", clipName, Mix_GetError());
-      else if (Mix_PlayChannel(-1, clip->chunk, 0) < 0 && s.droppedShots++ == 0)
+      std::string error;
+      if (!Decoded(*clip, &error))
+        engine::Log::Error("audio: cannot decode \"{}\": {}", clipName, error);
+      else if (s.mixer->Play(-1, clip->chunk, false, kAmbientChannel + 1) < 0 && s.droppedShots++ == 0)
         // A busy restaurant overlaps more effects than there are channels; dropping one is
         // harmless, and a line for each would bury the log.
         engine::Log::Warning("audio: no free channel for \"{}\"; effects dropped later are not logged",
@@ -232,11 +220,10 @@ void AudioManager::SetLoopMusic(std::string_view clipName) {
     s.musicClip = std::string(clipName);
     Note(clipName, AudioChannel::Music);
     if (!s.device) return;
-    Mix_HaltMusic();
-    if (s.music) Mix_FreeMusic(s.music);
-    s.music = Mix_LoadMUS_RW(Stream(*clip), 1);
-    if (!s.music || Mix_PlayMusic(s.music, -1) != 0)
-      engine::Log::Error("audio: cannot play \"{}\": {}", clipName, Mix_GetError());
+    // Streamed from the clip's bytes, which the mixer keeps alive while it plays them.
+    std::string error;
+    if (!s.mixer->PlayMusic(clip->bytes->text(), clip->bytes, &error))
+      engine::Log::Error("audio: cannot play \"{}\": {}", clipName, error);
   } catch (const std::exception& e) {
     engine::Log::Error("audio: {}", e.what());
   }
@@ -252,9 +239,9 @@ void AudioManager::OpenLoopMusic(std::string_view clipName) {
     s.ambientClip = std::string(clipName);
     Note(clipName, AudioChannel::Ambient);
     if (!s.device) return;
-    if (!clip->chunk) clip->chunk = Mix_LoadWAV_RW(Stream(*clip), 1);
-    if (!clip->chunk || Mix_PlayChannel(kAmbientChannel, clip->chunk, -1) < 0)
-      engine::Log::Error("audio: cannot play \"{}\": {}", clipName, Mix_GetError());
+    std::string error = "the mixer refused it";
+    if (!Decoded(*clip, &error) || s.mixer->Play(kAmbientChannel, clip->chunk, true) < 0)
+      engine::Log::Error("audio: cannot play \"{}\": {}", clipName, error);
   } catch (const std::exception& e) {
     engine::Log::Error("audio: {}", e.what());
   }
@@ -264,7 +251,7 @@ void AudioManager::CloseLoopMusic() {
   Create();
   State& s = S();
   s.ambientClip.clear();
-  if (s.device) Mix_HaltChannel(kAmbientChannel);
+  if (s.device) s.mixer->Halt(kAmbientChannel);
 }
 
 const std::vector<AudioManager::Play>& AudioManager::Record() { return S().record; }
@@ -284,7 +271,7 @@ const std::string& AudioManager::MusicClip() { return S().musicClip; }
 
 bool AudioManager::MusicAudible() {
   const State& s = S();
-  return !s.musicClip.empty() && s.musicVolume > 0.0f && (!s.device || Mix_PlayingMusic());
+  return !s.musicClip.empty() && s.musicVolume > 0.0f && (!s.device || s.mixer->MusicPlaying());
 }
 
 const std::string& AudioManager::AmbientClip() { return S().ambientClip; }
@@ -300,3 +287,8 @@ bool AudioManager::HasDevice() {
 }
 
 bool AudioManager::IsPaused() { return S().paused; }
+
+int AudioManager::PausedChannels() {
+  const State& s = S();
+  return s.device ? s.mixer->PausedChannels() : 0;
+}

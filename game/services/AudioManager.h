@@ -1,8 +1,8 @@
 #pragma once
-// Sound effects and music on SDL_mixer, switched by the player's sound and music settings.
-// Three channels: one-shot effects (several at a time), the background music (looping,
-// streamed) and a second looping channel for ambient sound. Clips are the built-in
-// resources "Audio/<name>" (assets/Resources/Audio/<name>.ogg), loaded once and kept.
+// Sound effects and music on the game's own mixer (SoundMixer), switched by the player's sound and music
+// settings. Three channels: one-shot effects (several at a time), the background music (looping, streamed)
+// and a second looping channel for ambient sound. Clips are the built-in resources "Audio/<name>"
+// (assets/Resources/Audio/<name>.ogg), loaded once and kept.
 //
 // The manager lives on the persistent object "AudioManager", made on first use. Runs
 // without a window use SDL's dummy audio driver unless SDL_AUDIODRIVER names another;
@@ -63,4 +63,6 @@ class AudioManager {
   // Whether sound and music are paused because the game lost focus (a phone in the
   // background); they go on where they were when it comes back.
   static bool IsPaused();
+  // Effect channels the mixer holds paused (0 without a device).
+  static int PausedChannels();
 };

@@ -1,4 +1,4 @@
-// The font, image and sound libraries on desktop Linux: not among what the dynamic loader
+// The font and image libraries and the sound decoder on desktop Linux: not among what the dynamic loader
 // maps at exec, opened by the first call that needs them.
 #include <SDL_ttf.h>
 #include <dlfcn.h>
@@ -54,7 +54,7 @@ TEST(SdlAddons, NoneIsLinkedAtExecAndTheFontLibraryOpensOnItsFirstUse) {
   bool sdl = false;
   for (const std::string& n : needed) {
     sdl = sdl || n.starts_with("libSDL2-2.0");
-    for (const char* addon : {"libSDL2_ttf", "libSDL2_image", "libSDL2_mixer"})
+    for (const char* addon : {"libSDL2_ttf", "libSDL2_image", "libvorbisfile"})
       EXPECT_EQ(n.find(addon), std::string::npos) << n;
   }
   EXPECT_TRUE(sdl) << "SDL itself stays linked";

@@ -1,9 +1,10 @@
 // Sound and haptics as the player's switches leave them, read from the records the
 // managers keep (the dummy audio driver plays nothing): the shipped clips, at most four
 // copies of one clip at once, sound and music off, the ambient loop, and vibration.
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -25,12 +26,13 @@ class Audio : public ::testing::Test {
     engine::AppOptions o;
     o.backend = engine::Backend::Headless;
     o.dataDir = folder.dir.string();
-    o.assetsDir = std::string(DINER_SOURCE_DIR) + "/assets";
+    o.assetsDir = AssetsDir();
     app.emplace(o);
     ASSERT_TRUE(app->Init());
     app->StepFrame();
   }
   void TearDown() override { app.reset(); }
+  virtual std::string AssetsDir() { return std::string(DINER_SOURCE_DIR) + "/assets"; }
 
   int Plays(std::string_view clip, AudioChannel channel) const {
     int n = 0;
@@ -91,12 +93,12 @@ TEST_F(Audio, LosingFocusPausesTheSoundAndGainingItResumes) {
   app->PushEvent(e);
   app->StepFrame();
   EXPECT_TRUE(AudioManager::IsPaused());
-  EXPECT_GT(Mix_Paused(-1), 0);
+  EXPECT_GT(AudioManager::PausedChannels(), 0);
   e.type = SDL_APP_DIDENTERFOREGROUND;
   app->PushEvent(e);
   app->StepFrame();
   EXPECT_FALSE(AudioManager::IsPaused());
-  EXPECT_EQ(Mix_Paused(-1), 0);
+  EXPECT_EQ(AudioManager::PausedChannels(), 0);
 }
 
 TEST_F(Audio, SoundOffSilencesEffectsAndNeverStartsTheMusic) {
@@ -140,6 +142,55 @@ TEST_F(Audio, TheAmbientLoopIgnoresZeroAndTheClipItHolds) {
   EXPECT_EQ(AudioManager::AmbientClip(), "");
   AudioManager::OpenLoopMusic(AudioName::Give);
   EXPECT_EQ(Plays(AudioName::Give, AudioChannel::Ambient), 2);
+}
+
+// A copy of the assets with two clips that are not sound: one of plain text, one whose
+// Vorbis headers are cut short.
+class DamagedAudio : public Audio {
+ protected:
+  std::string AssetsDir() override {
+    assets = folder.dir.string() + "-assets";
+    std::filesystem::remove_all(assets);
+    std::filesystem::copy(std::string(DINER_SOURCE_DIR) + "/assets", assets,
+                          std::filesystem::copy_options::recursive);
+    const std::filesystem::path audio = assets / "Resources/Audio";
+    std::ofstream(audio / "Words.ogg", std::ios::binary) << "these are words, not a sound";
+    std::ifstream give(audio / "Give.ogg", std::ios::binary);
+    std::string bytes(200, '\0');
+    give.read(bytes.data(), std::streamsize(bytes.size()));
+    std::ofstream(audio / "Cut.ogg", std::ios::binary) << bytes;
+    return assets.string();
+  }
+  void TearDown() override {
+    Audio::TearDown();
+    std::filesystem::remove_all(assets);
+  }
+  std::filesystem::path assets;
+};
+
+// Each attempt logs what could not be done and why; nothing plays and nothing breaks.
+TEST_F(DamagedAudio, ClipsThatAreNotSoundAreLoggedAndNotPlayed) {
+  ASSERT_TRUE(AudioManager::HasDevice());
+  for (const char* clip : {"Words", "Cut"}) {
+    SCOPED_TRACE(clip);
+    engine::LogCapture log;
+    AudioManager::PlayOneShot(clip);
+    AudioManager::OpenLoopMusic(clip);
+    AudioManager::SetLoopMusic(clip);
+    std::vector<std::string> errors;
+    for (const engine::LogEntry& e : log.Entries())
+      if (e.text.starts_with("audio: ")) errors.push_back(e.text);
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_EQ(errors[0].find("audio: cannot decode \"" + std::string(clip) + "\": "), 0u) << errors[0];
+    EXPECT_EQ(errors[1].find("audio: cannot play \"" + std::string(clip) + "\": "), 0u) << errors[1];
+    EXPECT_EQ(errors[2].find("audio: cannot play \"" + std::string(clip) + "\": "), 0u) << errors[2];
+    for (const std::string& e : errors) EXPECT_GT(e.size(), e.find(": ", 7) + 2) << "with a reason: " << e;
+    EXPECT_FALSE(AudioManager::MusicAudible());
+    EXPECT_EQ(AudioManager::PausedChannels(), 0);
+  }
+  // The device still plays what is whole.
+  AudioManager::SetLoopMusic(AudioName::BGM);
+  EXPECT_TRUE(AudioManager::MusicAudible());
 }
 
 TEST(Haptics, TheSwitchGatesTapsButNotPresets) {

@@ -38,7 +38,7 @@ KEPT_FOR_THE_PROCESS = {
     ("SceneBuilder.cpp", "g_prefabs"): "the prefab source, installed once before main by the asset system",
     ("SdlAddons.cpp", "g_ttf"): "a library opened on first use, which stays open for the process",
     ("SdlAddons.cpp", "g_image"): "a library opened on first use, which stays open for the process",
-    ("SdlAddons.cpp", "g_mixer"): "a library opened on first use, which stays open for the process",
+    ("SdlAddons.cpp", "g_vorbisfile"): "a library opened on first use, which stays open for the process",
 }
 
 REGISTERS = re.compile(r"\bRunStateReset\b|\bRunState::Register\b")

@@ -13,7 +13,7 @@ import org.libsdl.app.SDLActivity;
 public class DinerActivity extends SDLActivity {
     @Override
     protected String[] getLibraries() {
-        return new String[] {"SDL2", "SDL2_image", "SDL2_ttf", "SDL2_mixer", "main"};
+        return new String[] {"SDL2", "SDL2_image", "SDL2_ttf", "main"};
     }
 
     @Override

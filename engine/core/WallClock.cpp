@@ -71,6 +71,24 @@ int64_t WallClock::LocalMillis() {
   return utc + ZoneOffsetSeconds(FloorDiv(utc, 1000)) * 1000;
 }
 
+int64_t WallClock::LocalSeconds() {
+  const ClockState& s = State();
+  int64_t utc = 0;
+  if (s.frozenUtcMillis) {
+    utc = *s.frozenUtcMillis + s.shiftMillis;
+  } else {
+#ifdef CLOCK_REALTIME_COARSE
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &ts);
+    utc = int64_t(ts.tv_sec) * 1000 + int64_t(ts.tv_nsec) / 1000000 + s.shiftMillis;
+#else
+    utc = UtcMillis();
+#endif
+  }
+  // As LocalMillis() / 1000 would round it.
+  return (utc + ZoneOffsetSeconds(FloorDiv(utc, 1000)) * 1000) / 1000;
+}
+
 void WallClock::SetUtcMillis(int64_t utcMillis) {
   ClockState& s = State();
   s.frozenUtcMillis = utcMillis;

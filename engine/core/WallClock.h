@@ -16,6 +16,10 @@ class WallClock {
   static int64_t ZoneOffsetSeconds(int64_t utcSeconds);
   // Local civil time as milliseconds since 1970-01-01 00:00:00 local: UTC plus the offset.
   static int64_t LocalMillis();
+  // LocalMillis to the whole second, from the clock the system keeps at its tick (a few
+  // milliseconds behind the precise one) at about a tenth of the cost: the fixed tick asks
+  // for the time at every step.
+  static int64_t LocalSeconds();
 
   // Test hooks. SetUtcMillis freezes the clock at that instant; Advance moves the clock,
   // frozen or real, forward (or back, with a negative amount).

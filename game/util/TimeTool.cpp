@@ -37,7 +37,7 @@ int64_t& TimeTool::CurTime() {
 
 TimeTool::DateTime TimeTool::Now() { return DateTime{milliseconds{engine::WallClock::LocalMillis()}}; }
 
-int64_t TimeTool::GetLocalTimeStamp() { return engine::WallClock::LocalMillis() / 1000; }
+int64_t TimeTool::GetLocalTimeStamp() { return engine::WallClock::LocalSeconds(); }
 
 int64_t TimeTool::GetLocalTimeStamp2() { return engine::WallClock::LocalMillis(); }
 

@@ -111,3 +111,19 @@ TEST(TimeTool, LogRecordTimeLogsTheLapAndRestarts) {
   EXPECT_TRUE(cap.Contains(engine::LogLevel::Info, "配置加载 125ms"));
   EXPECT_TRUE(cap.Contains(engine::LogLevel::Info, "存档 40ms"));
 }
+
+TEST(TimeTool, StampOnTheRunningClockIsTheSecondOfThePreciseOne) {
+  WallClock::Reset();
+  // The tick clock may lag the precise one by a few milliseconds, never lead it.
+  for (int i = 0; i < 200; ++i) {
+    const int64_t before = WallClock::LocalMillis() / 1000;
+    const int64_t stamp = TimeTool::GetLocalTimeStamp();
+    const int64_t after = WallClock::LocalMillis() / 1000;
+    EXPECT_GE(stamp, before - 1);
+    EXPECT_LE(stamp, after);
+  }
+  WallClock::AdvanceSeconds(-3600);
+  EXPECT_LE(TimeTool::GetLocalTimeStamp(), WallClock::LocalMillis() / 1000);
+  EXPECT_GE(TimeTool::GetLocalTimeStamp(), WallClock::LocalMillis() / 1000 - 1);
+  WallClock::Reset();
+}

@@ -454,7 +454,15 @@ TEST_F(SceneTest, PointsThroughAChainMatchTheFullArithmetic) {
     const Vec3 s = t->localScale();
     return Vec3{r.x * inv(s.x), r.y * inv(s.y), r.z * inv(s.z)};
   };
-  auto same = [](Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  // Bit for bit, -0 against 0 included; any NaN counts as the same as any other, since
+  // which operand's NaN comes out of a fused multiply-add differs between processors.
+  auto same = [](Vec3 a, Vec3 b) {
+    const float x[3] = {a.x, a.y, a.z}, y[3] = {b.x, b.y, b.z};
+    for (int i = 0; i < 3; ++i)
+      if (!(std::isnan(x[i]) && std::isnan(y[i])) && std::memcmp(&x[i], &y[i], sizeof x[i]) != 0)
+        return false;
+    return true;
+  };
   const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
   const std::vector<Vec3> points = {
       {1, 2, 3},    {0, 2, 3},   {-0.0f, 2, 3},   {1, -0.0f, 3},          {1, 2, 0},        {inf, 2, 3},

@@ -4,8 +4,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace engine {
+
+// Equal bit for bit: -0 and 0 differ, a NaN equals itself. What a cache of a float result
+// compares its inputs by, since equal values may still give different results.
+template <class V>
+bool SameBits(const V& a, const V& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 inline constexpr float kPi = 3.14159265358979323846f;
 inline constexpr float kDeg2Rad = kPi / 180.0f;

@@ -66,27 +66,23 @@ int64_t WallClock::ZoneOffsetSeconds(int64_t utcSeconds) {
   return offset;
 }
 
-int64_t WallClock::LocalMillis() {
-  int64_t utc = UtcMillis();
-  return utc + ZoneOffsetSeconds(FloorDiv(utc, 1000)) * 1000;
+// Local civil milliseconds of a UTC instant.
+static int64_t ToLocal(int64_t utcMillis) {
+  return utcMillis + WallClock::ZoneOffsetSeconds(FloorDiv(utcMillis, 1000)) * 1000;
 }
+
+int64_t WallClock::LocalMillis() { return ToLocal(UtcMillis()); }
 
 int64_t WallClock::LocalSeconds() {
   const ClockState& s = State();
-  int64_t utc = 0;
-  if (s.frozenUtcMillis) {
-    utc = *s.frozenUtcMillis + s.shiftMillis;
-  } else {
 #ifdef CLOCK_REALTIME_COARSE
+  if (!s.frozenUtcMillis) {
     timespec ts{};
     clock_gettime(CLOCK_REALTIME_COARSE, &ts);
-    utc = int64_t(ts.tv_sec) * 1000 + int64_t(ts.tv_nsec) / 1000000 + s.shiftMillis;
-#else
-    utc = UtcMillis();
-#endif
+    return ToLocal(int64_t(ts.tv_sec) * 1000 + int64_t(ts.tv_nsec) / 1000000 + s.shiftMillis) / 1000;
   }
-  // As LocalMillis() / 1000 would round it.
-  return (utc + ZoneOffsetSeconds(FloorDiv(utc, 1000)) * 1000) / 1000;
+#endif
+  return LocalMillis() / 1000;
 }
 
 void WallClock::SetUtcMillis(int64_t utcMillis) {

@@ -1,7 +1,6 @@
 #include "engine/nav/NavAgent.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "engine/loop/Time.h"
 #include "engine/nav/SceneNavigation.h"
@@ -66,7 +65,7 @@ void NavAgent::Update() {
   if (updateRotation && flat.SqrLength() > 1e-8f) {
     const Vec3 along = flat.Normalized();
     // Compared bit for bit: -0 and 0 are equal yet may not turn out the same rotation.
-    if (std::memcmp(&along, &lookedAlong_, sizeof along) != 0) {
+    if (!SameBits(along, lookedAlong_)) {
       lookedAlong_ = along;
       lookRotation_ = Quat::LookRotation(along);
     }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Assert.h"
@@ -75,15 +74,9 @@ Vec3 Transform::WorkOutPosition() const {
 }
 
 // Setting the very value a transform holds changes nothing below it: what they keep stands.
-// Compared bit for bit, so -0 and 0 still count as different.
-template <class V>
-static bool Same(const V& a, const V& b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
 void Transform::SetPosition(Vec3 world) {
   const Vec3 local = parent_ ? parent_->InverseTransformPoint(world) : world;
-  if (Same(local, localPosition_)) return;
+  if (SameBits(local, localPosition_)) return;
   localPosition_ = local;
   Moved();
 }
@@ -98,7 +91,8 @@ Quat Transform::WorkOutRotation() const {
 void Transform::SetRotation(Quat world) {
   const bool under = parent_ != nullptr;
   const Quat parentRotation = under ? parent_->rotation() : Quat{};
-  if (!setKnown_ || setUnder_ != under || !Same(world, setWorld_) || !Same(parentRotation, setParent_)) {
+  if (!setKnown_ || setUnder_ != under || !SameBits(world, setWorld_) ||
+      !SameBits(parentRotation, setParent_)) {
     const Quat q = world.Normalized();
     setLocal_ = under ? (parentRotation.Inverse() * q).Normalized() : q;
     setWorld_ = world;
@@ -107,7 +101,7 @@ void Transform::SetRotation(Quat world) {
     setKnown_ = true;
   }
   const Quat local = setLocal_;
-  if (Same(local, localRotation_)) return;
+  if (SameBits(local, localRotation_)) return;
   localRotation_ = local;
   Moved();
 }

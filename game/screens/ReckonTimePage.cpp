@@ -1,7 +1,6 @@
 #include "game/screens/ReckonTimePage.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/loop/Time.h"
@@ -43,14 +42,10 @@ float ScaleOf(GameObject& piece, OverWorldCanvas* kept) {
 
 // CoordinateTools::WorldToScreenPoint, with the last answer kept in `kept`. Compared bit for
 // bit: the same point under the same view gives the same screen point.
-template <class V>
-bool Same(const V& a, const V& b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
 
 Vec2 Project(const engine::Camera& cam, Vec3 world, OverWorldCanvas& kept) {
   const engine::Camera::View view = cam.view();
-  if (!kept.projected || !Same(world, kept.world) || !Same(view, kept.view)) {
+  if (!kept.projected || !engine::SameBits(world, kept.world) || !engine::SameBits(view, kept.view)) {
     const Vec3 s = engine::Camera::WorldToScreenPoint(view, world);
     kept.projected = true;
     kept.world = world;

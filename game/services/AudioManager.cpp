@@ -32,7 +32,6 @@ struct Clip {
 
 struct State {
   bool created = false;
-  bool device = false;
   std::map<std::string, Clip, std::less<>> clips;
   std::map<std::string, int, std::less<>> playeredNames;
   std::vector<AudioManager::Play> record;
@@ -51,10 +50,10 @@ State& S() {
 
 void CloseDevice() {
   State& s = S();
+  if (!s.mixer) return;
   s.mixer.reset();  // halts everything and closes the device
   for (auto& [name, clip] : s.clips) clip.chunk.reset();
-  if (s.device) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  s.device = false;
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void Forget() {
@@ -69,7 +68,7 @@ class AudioManagerHost : public engine::Component {
   // A phone app in the background must fall silent.
   void OnApplicationFocus(bool hasFocus) override {
     State& s = S();
-    if (!s.device || s.paused == !hasFocus) return;
+    if (!s.mixer || s.paused == !hasFocus) return;
     s.paused = !hasFocus;
     if (s.paused)
       s.mixer->Pause();
@@ -118,7 +117,6 @@ void OpenDevice() {
     return;
   }
   s.mixer = std::move(mixer);
-  s.device = true;
 }
 
 // Made on first use: the object, the device, then the settings applied once.
@@ -167,7 +165,7 @@ void AudioManager::UpdateState() {
   const bool sound = GameData::isSound();
   s.shotVolume = sound ? 1.0f : 0.0f;
   s.musicVolume = sound && GameData::isMusic() ? 1.0f : 0.0f;
-  if (!s.device) return;
+  if (!s.mixer) return;
   for (int c = 0; c < kChannels; ++c)
     if (c != kAmbientChannel) s.mixer->SetVolume(c, Volume(s.shotVolume));
   s.mixer->SetMusicVolume(Volume(s.musicVolume));
@@ -188,7 +186,7 @@ void AudioManager::PlayOneShot(std::string_view clipName) {
       return;
     }
     Note(clipName, AudioChannel::Shot);
-    if (s.device) {
+    if (s.mixer) {
       std::string error;
       if (!Decoded(*clip, &error))
         engine::Log::Error("audio: cannot decode \"{}\": {}", clipName, error);
@@ -219,7 +217,7 @@ void AudioManager::SetLoopMusic(std::string_view clipName) {
     }
     s.musicClip = std::string(clipName);
     Note(clipName, AudioChannel::Music);
-    if (!s.device) return;
+    if (!s.mixer) return;
     // Streamed from the clip's bytes, which the mixer keeps alive while it plays them.
     std::string error;
     if (!s.mixer->PlayMusic(clip->bytes->text(), clip->bytes, &error))
@@ -238,7 +236,7 @@ void AudioManager::OpenLoopMusic(std::string_view clipName) {
     if (!clip) return;
     s.ambientClip = std::string(clipName);
     Note(clipName, AudioChannel::Ambient);
-    if (!s.device) return;
+    if (!s.mixer) return;
     std::string error = "the mixer refused it";
     if (!Decoded(*clip, &error) || s.mixer->Play(kAmbientChannel, clip->chunk, true) < 0)
       engine::Log::Error("audio: cannot play \"{}\": {}", clipName, error);
@@ -251,7 +249,7 @@ void AudioManager::CloseLoopMusic() {
   Create();
   State& s = S();
   s.ambientClip.clear();
-  if (s.device) s.mixer->Halt(kAmbientChannel);
+  if (s.mixer) s.mixer->Halt(kAmbientChannel);
 }
 
 const std::vector<AudioManager::Play>& AudioManager::Record() { return S().record; }
@@ -271,7 +269,7 @@ const std::string& AudioManager::MusicClip() { return S().musicClip; }
 
 bool AudioManager::MusicAudible() {
   const State& s = S();
-  return !s.musicClip.empty() && s.musicVolume > 0.0f && (!s.device || s.mixer->MusicPlaying());
+  return !s.musicClip.empty() && s.musicVolume > 0.0f && (!s.mixer || s.mixer->MusicPlaying());
 }
 
 const std::string& AudioManager::AmbientClip() { return S().ambientClip; }
@@ -283,12 +281,12 @@ double AudioManager::ClipLength(std::string_view clipName) {
 
 bool AudioManager::HasDevice() {
   Create();
-  return S().device;
+  return S().mixer != nullptr;
 }
 
 bool AudioManager::IsPaused() { return S().paused; }
 
 int AudioManager::PausedChannels() {
   const State& s = S();
-  return s.device ? s.mixer->PausedChannels() : 0;
+  return s.mixer ? s.mixer->PausedChannels() : 0;
 }

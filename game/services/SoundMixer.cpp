@@ -181,12 +181,7 @@ bool SoundMixer::Open(int samples, std::string* error) {
 
 void SoundMixer::Close() {
   if (device_) {
-    {
-      Lock lock(*this);
-      for (Channel& c : channels_) c.playing = false;
-      if (music_) music_->playing = false;
-    }
-    SDL_CloseAudioDevice(device_);  // waits for a callback under way
+    SDL_CloseAudioDevice(device_);  // waits for a callback under way; none runs after
     device_ = 0;
   }
   for (Channel& c : channels_) {

@@ -47,7 +47,6 @@ class SoundMixer {
   bool Open(int samples, std::string* error);
   // Halts everything and closes the device; the mixer can be opened again.
   void Close();
-  bool IsOpen() const { return device_ != 0; }
   const Format& format() const { return format_; }
   // Sets the format without a device (tests feeding `Fill` themselves); nothing may play.
   void SetFormat(const Format& format) { format_ = format; }

@@ -325,6 +325,9 @@ class Component {
   bool destroying_ = false;
   bool dead_ = false;    // removed from the world; pending deletion
   uint8_t noPhase_ = 0;  // phases found not overridden (bit 0 fixed, 1 update, 2 late)
+  // Some sequence was ever started with this as its owner. Most components never start
+  // one, and stopping theirs need not look through the running list.
+  bool ownsSequences_ = false;
   mutable int32_t typeSlot_ = -1;
 };
 

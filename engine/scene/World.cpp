@@ -193,14 +193,17 @@ void World::Activate(GameObject& go) {
     RefreshLive(*c);
     if (!self.Get() || !go.activeInHierarchy_) return;
   }
-  std::vector<ObjectRef> kids;
-  for (Transform* t : go.transform_.children_) kids.push_back(t->gameObject().Self());
-  for (auto& k : kids) {
-    GameObject* child = k.Get();
+  // The children as they are now, on the shared stack (callbacks below may re-parent them).
+  const size_t base = kidStack_.size();
+  for (Transform* t : go.transform_.children_) kidStack_.push_back(t->gameObject().Self());
+  const size_t end = kidStack_.size();
+  for (size_t i = base; i < end; ++i) {
+    GameObject* child = kidStack_[i].Get();
     if (child && child->activeSelf_ && !child->activeInHierarchy_ &&
         child->transform_.parent_ == &go.transform_ && go.activeInHierarchy_)
       Activate(*child);
   }
+  kidStack_.resize(base);
 }
 
 void World::Deactivate(GameObject& go) {
@@ -210,14 +213,16 @@ void World::Deactivate(GameObject& go) {
     StopSequencesOf(*c);
     RefreshLive(*c);
   }
-  std::vector<ObjectRef> kids;
-  for (Transform* t : go.transform_.children_) kids.push_back(t->gameObject().Self());
-  for (auto& k : kids) {
-    GameObject* child = k.Get();
+  const size_t base = kidStack_.size();
+  for (Transform* t : go.transform_.children_) kidStack_.push_back(t->gameObject().Self());
+  const size_t end = kidStack_.size();
+  for (size_t i = base; i < end; ++i) {
+    GameObject* child = kidStack_[i].Get();
     if (child && child->activeInHierarchy_ && child->transform_.parent_ == &go.transform_ &&
         !go.activeInHierarchy_)
       Deactivate(*child);
   }
+  kidStack_.resize(base);
 }
 
 void World::QueueDestroy(GameObject* go) {
@@ -273,6 +278,9 @@ void World::DestroyNow(GameObject* root) {
   if (GameObject* r = refs.front().Get()) CollectTree(*r, tree);
   if (tree.empty()) return;
   tree.front()->transform_.Detach();
+  // Where each object sits in the list, found from the newest end (what goes is mostly made
+  // lately: bubbles, customers); the list is closed up once for the whole tree.
+  const size_t base = slotStack_.size();
   for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
     GameObject* go = *it;
     for (auto& c : go->components_) {
@@ -283,14 +291,36 @@ void World::DestroyNow(GameObject* root) {
       detail::componentTable.Remove(c->id_);
     }
     detail::objectTable.Remove(go->id_);
-    // Searched from the newest end: what goes is mostly made lately (bubbles, customers),
-    // and each object is listed once, so either end finds the same entry.
+    auto pos = std::find_if(objects_.rbegin(), objects_.rend(), [go](auto& p) { return p.get() == go; });
+    slotStack_.push_back(pos == objects_.rend() ? kNoSlot : size_t(std::next(pos).base() - objects_.begin()));
+  }
+  // The loop above finishes sequences, whose frames may (in principle) change the list:
+  // then each object is looked for again, one at a time.
+  bool intact = true;
+  size_t first = objects_.size();
+  for (size_t k = base; k < slotStack_.size(); ++k) {
+    const size_t slot = slotStack_[k];
+    if (slot == kNoSlot) continue;
+    GameObject* go = tree[tree.size() - 1 - (k - base)];
+    if (slot >= objects_.size() || objects_[slot].get() != go) intact = false;
+    first = std::min(first, slot);
+  }
+  for (size_t k = base; k < slotStack_.size(); ++k) {
+    GameObject* go = tree[tree.size() - 1 - (k - base)];
+    if (intact) {
+      if (slotStack_[k] != kNoSlot) graveyard_.push_back(std::move(objects_[slotStack_[k]]));
+      continue;
+    }
     auto pos = std::find_if(objects_.rbegin(), objects_.rend(), [go](auto& p) { return p.get() == go; });
     if (pos != objects_.rend()) {
       graveyard_.push_back(std::move(*pos));
       objects_.erase(std::next(pos).base());
     }
   }
+  slotStack_.resize(base);
+  if (intact && first < objects_.size())
+    objects_.erase(std::remove(objects_.begin() + std::ptrdiff_t(first), objects_.end(), nullptr),
+                   objects_.end());
   needsCompact_ = true;
 }
 
@@ -444,6 +474,7 @@ SequenceHandle World::StartSequence(Component& owner, Sequence seq) {
 std::shared_ptr<detail::SequenceState> World::Launch(HandleId owner, Sequence seq) {
   auto h = seq.Release();
   if (!h) return nullptr;
+  if (Component* c = detail::ResolveComponent(owner)) c->ownsSequences_ = true;
   auto s = std::make_shared<detail::SequenceState>();
   s->handle = h;
   s->owner = owner;
@@ -479,6 +510,7 @@ void World::Finish(detail::SequenceState& s) {
 }
 
 void World::StopSequencesOf(const Component& c) {
+  if (!c.ownsSequences_) return;
   for (size_t i = 0; i < sequences_.size(); ++i) {
     if (sequences_[i]->done || sequences_[i]->owner != c.id_) continue;
     auto s = sequences_[i];  // held: finishing may change the list

@@ -105,6 +105,12 @@ class World final : public FramePhases, private detail::SequenceRunner {
   // loop that is running over them never touches freed memory.
   std::vector<std::unique_ptr<GameObject>> graveyard_;
   std::vector<std::unique_ptr<Component>> deadComponents_;
+  // Children waiting their turn in Activate and Deactivate, which nest: each call pushes
+  // its own above the caller's and takes them off again, so no call allocates a list.
+  std::vector<ObjectRef> kidStack_;
+  // DestroyNow's list positions of the objects it takes out (nested calls stack the same way).
+  static constexpr size_t kNoSlot = ~size_t{0};
+  std::vector<size_t> slotStack_;
   int phaseDepth_ = 0;
   bool tearingDown_ = false;
 };

@@ -210,7 +210,7 @@ void AssetManager::InstantiateAsync(const std::string& key, std::function<void(G
 void AssetManager::InstantiateAsyncByPool(const std::string& key, std::function<void(GameObject*)> callback,
                                           GameObject* parent) {
   const ObjectRef parentRef = parent;
-  ObjectPool::GetObjectAsync(
+  ObjectPool::GetObjectAsyncWith(
       key,
       [&key, &callback, parentRef](GameObject* pooled, ObjectPool::AddPool addPool) {
         if (pooled) {

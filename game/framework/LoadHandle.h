@@ -37,6 +37,15 @@ class LoadHandle : public std::enable_shared_from_this<LoadHandle<T>> {
     auto self = this->shared_from_this();
     return [self](T o) { self->Complete(std::move(o)); };
   }
+  // What Completion's function does, for a maker that holds the handle in its own callback.
+  void Complete(T o) {
+    stored_ = Stored(o);
+    isComplete_ = true;
+    auto waiters = std::move(callback_);
+    callback_.clear();
+    for (auto& w : waiters) w(o);
+    if (isRelease) ReleaseResult();
+  }
 
   // Runs `callback` with the result at once when there is one; else queues it.
   void Wait(std::function<void(T)> callback) {
@@ -72,14 +81,6 @@ class LoadHandle : public std::enable_shared_from_this<LoadHandle<T>> {
       return stored_.IsValid();
     else
       return static_cast<bool>(stored_);
-  }
-  void Complete(T o) {
-    stored_ = Stored(o);
-    isComplete_ = true;
-    auto waiters = std::move(callback_);
-    callback_.clear();
-    for (auto& w : waiters) w(o);
-    if (isRelease) ReleaseResult();
   }
   void ReleaseResult() {
     if (!HasResult()) return;

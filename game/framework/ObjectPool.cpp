@@ -1,5 +1,7 @@
 #include "game/framework/ObjectPool.h"
 
+#include <unordered_set>
+
 #include "engine/core/Log.h"
 #include "engine/core/RunState.h"
 #include "engine/loop/Time.h"
@@ -50,20 +52,32 @@ engine::Sequence Delayed(float seconds, std::function<void()> then) {
 
 }  // namespace
 
+namespace {
+// Every key the pool has recorded, once: entries point at these instead of copying the text
+// at each hand-out and park. Forgotten only with the records that point at them.
+std::unordered_set<std::string>& Keys() {
+  static std::unordered_set<std::string> keys;
+  return keys;
+}
+}  // namespace
+
 std::unordered_map<std::string, AssetList>& ObjectPool::Lists() {
   static std::unordered_map<std::string, AssetList> lists;
   // What the pool held went with the run's world.
   static const engine::RunStateReset forget{"ObjectPool", [] {
                                               Lists().clear();
                                               InUse().clear();
+                                              Keys().clear();
                                             }};
   return lists;
 }
 
-std::unordered_map<engine::HandleId, AssetAgent>& ObjectPool::InUse() {
-  static std::unordered_map<engine::HandleId, AssetAgent> inUse;
+std::unordered_map<engine::HandleId, ObjectPool::InUseEntry>& ObjectPool::InUse() {
+  static std::unordered_map<engine::HandleId, InUseEntry> inUse;
   return inUse;
 }
+
+const std::string& ObjectPool::Key(const std::string& key) { return *Keys().insert(key).first; }
 
 GameObject* ObjectPool::PoolObject() {
   ObjectRef& ref = PoolRef();
@@ -86,9 +100,9 @@ GameObject* ObjectPool::Take(const std::string& key) {
   if (it == Lists().end()) return nullptr;
   AssetList& list = it->second;
   while (!list.cache.empty()) {
-    AssetAgent agent = list.cache.front();
+    const ObjectRef asset = list.cache.front().asset;
     list.cache.pop_front();
-    if (GameObject* go = agent.asset.Get()) {
+    if (GameObject* go = asset.Get()) {
       list.curActiveTime = ActiveTime;
       return go;
     }
@@ -96,24 +110,11 @@ GameObject* ObjectPool::Take(const std::string& key) {
   return nullptr;
 }
 
-void ObjectPool::Record(GameObject* go, const std::string& key) { InUse()[go->handleId()] = {key, go}; }
+void ObjectPool::Record(GameObject* go, const std::string& key) { InUse()[go->handleId()] = {&Key(key), go}; }
 
 void ObjectPool::HandOut(GameObject* go, GameObject* parent) {
   go->SetActive(true);
   go->transform().SetParent(parent ? &parent->transform() : nullptr, false);
-}
-
-void ObjectPool::GetObjectAsync(const std::string& key,
-                                const std::function<void(GameObject*, AddPool)>& action, GameObject* parent) {
-  if (GameObject* go = Take(key)) {
-    Record(go, key);
-    HandOut(go, parent);
-    action(go, nullptr);
-    return;
-  }
-  action(nullptr, [key](GameObject* made) {
-    if (made) Record(made, key);
-  });
 }
 
 void ObjectPool::Release(engine::Component* c, float time) {
@@ -147,8 +148,8 @@ void ObjectPool::Park(ObjectRef ref) {
   // may take or park others: look the record up only after both.
   GameObject* pool = PoolObject();
   auto found = InUse().find(go->handleId());
-  if (found == InUse().end()) return;  // already parked, or the pool was cleared
-  const std::string key = found->second.path;
+  if (found == InUse().end()) return;           // already parked, or the pool was cleared
+  const std::string& key = *found->second.key;  // the pool's copy: outlives the record
   go->SetActive(false);
   if (pool) go->transform().SetParent(&pool->transform(), false);
   InUse().erase(go->handleId());

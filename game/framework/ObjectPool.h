@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/scene/Object.h"
@@ -16,7 +17,7 @@
 namespace Ostrel {
 
 struct AssetAgent {
-  std::string path;  // the key the object belongs to
+  std::string_view path;  // the key the object belongs to (the pool keeps the text)
   engine::ObjectRef asset;
 };
 
@@ -41,7 +42,12 @@ class ObjectPool {
   using AddPool = std::function<void(engine::GameObject*)>;
   static void GetObjectAsync(const std::string& key,
                              const std::function<void(engine::GameObject*, AddPool)>& action,
-                             engine::GameObject* parent);
+                             engine::GameObject* parent) {
+    GetObjectAsyncWith(key, action, parent);
+  }
+  // The same for any callable: the asset manager's own calls need no std::function made.
+  template <class F>
+  static void GetObjectAsyncWith(const std::string& key, F&& action, engine::GameObject* parent);
 
   // Parks the object after `time` seconds (scaled) when it came from the pool, else
   // destroys it after `time` seconds. Time 0 or less parks within the call.
@@ -66,13 +72,32 @@ class ObjectPool {
   static void SweepDead();
 
  private:
+  // An object in use: its key's text is the pool's own copy (Key), made once per key.
+  struct InUseEntry {
+    const std::string* key;
+    engine::ObjectRef asset;
+  };
   static engine::GameObject* Take(const std::string& key);
   static void HandOut(engine::GameObject* go, engine::GameObject* parent);
   static void Record(engine::GameObject* go, const std::string& key);
   static void Park(engine::ObjectRef obj);
+  static const std::string& Key(const std::string& key);
   static std::unordered_map<std::string, AssetList>& Lists();
-  static std::unordered_map<engine::HandleId, AssetAgent>& InUse();
+  static std::unordered_map<engine::HandleId, InUseEntry>& InUse();
 };
+
+template <class F>
+void ObjectPool::GetObjectAsyncWith(const std::string& key, F&& action, engine::GameObject* parent) {
+  if (engine::GameObject* go = Take(key)) {
+    Record(go, key);
+    HandOut(go, parent);
+    action(go, AddPool{});
+    return;
+  }
+  action(nullptr, AddPool([key](engine::GameObject* made) {
+           if (made) Record(made, key);
+         }));
+}
 
 template <class T>
 T* ObjectPool::GetObject(const std::string& key, const std::function<T*()>& factory,
@@ -86,7 +111,7 @@ T* ObjectPool::GetObject(const std::string& key, const std::function<T*()>& fact
       result = go->GetComponent<T>();
     if (!result) {
       // Not a T: it counts as none and goes back to its shelf.
-      Lists()[key].cache.push_front({key, go});
+      Lists()[key].cache.push_front({Key(key), go});
       go = nullptr;
     }
   }

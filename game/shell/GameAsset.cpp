@@ -50,17 +50,18 @@ GameAsset::SpriteHandle GameAsset::LoadSprite(const std::string& key, GameObject
 GameAsset::ObjectHandle GameAsset::Pooled(const std::string& key, GameObject* parent, bool resetPlacement,
                                           bool resetRotation, float releaseAfter) {
   auto handle = LoadHandle<GameObject*>::Make();
-  auto done = handle->Completion();
+  // The callback holds the handle itself (as Completion's function would): one function
+  // made per call instead of two.
   AssetManager::InstantiateAsyncByPool(
       key,
-      [done, resetPlacement, resetRotation, releaseAfter](GameObject* go) {
+      [handle, resetPlacement, resetRotation, releaseAfter](GameObject* go) {
         if (go && resetPlacement) {
           go->transform().SetLocalPosition(engine::Vec3::Zero());
           go->transform().SetLocalScale(engine::Vec3::One());
           if (resetRotation) go->transform().SetLocalRotation(engine::Quat::Identity());
         }
         if (go && releaseAfter >= 0.0f) AssetManager::Release(go, releaseAfter);
-        done(go);
+        handle->Complete(go);
       },
       parent);
   return handle;

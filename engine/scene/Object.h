@@ -329,6 +329,7 @@ class Component {
   // one, and stopping theirs need not look through the running list.
   bool ownsSequences_ = false;
   mutable int32_t typeSlot_ = -1;
+  int32_t phaseSlot_[3] = {-1, -1, -1};  // its place in each per-frame list of the world, or -1
 };
 
 class GameObject {

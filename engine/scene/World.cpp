@@ -168,6 +168,8 @@ void World::RefreshLive(Component& c) {
   if (live == c.live_) return;
   c.live_ = live;
   if (live) {
+    for (int p = 0; p < 3; ++p)
+      if (c.phaseSlot_[p] >= 0) mayRun_[p][size_t(c.phaseSlot_[p])] = 1;
     if (!c.started_ && !c.startQueued_) {
       c.startQueued_ = true;
       pendingStart_.push_back(ComponentRef(&c));
@@ -372,8 +374,23 @@ void World::FlushDestroyed() {
 
 void World::CompactLists() {
   for (int p = 0; p < 3; ++p) {
-    uint8_t bit = uint8_t(1u << p);
-    std::erase_if(phases_[p], [bit](Component* c) { return c->dead_ || (c->noPhase_ & bit); });
+    const uint8_t bit = uint8_t(1u << p);
+    std::vector<Component*>& list = phases_[p];
+    std::vector<uint8_t>& may = mayRun_[p];
+    size_t kept = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+      Component* c = list[i];
+      if (c->dead_ || (c->noPhase_ & bit)) {
+        c->phaseSlot_[p] = -1;
+        continue;
+      }
+      list[kept] = c;
+      may[kept] = may[i];
+      c->phaseSlot_[p] = int32_t(kept);
+      ++kept;
+    }
+    list.resize(kept);
+    may.resize(kept);
   }
   needsCompact_ = false;
   if (phaseDepth_ == 0) {
@@ -394,7 +411,11 @@ void World::StartPending() {
     Guarded(*c, "Start", [&] { c->Start(); });
     if (c->dead_) continue;
     for (int p = 0; p < 3; ++p)
-      if (!(c->noPhase_ & (1u << p))) phases_[p].push_back(c);
+      if (!(c->noPhase_ & (1u << p))) {
+        c->phaseSlot_[p] = int32_t(phases_[p].size());
+        phases_[p].push_back(c);
+        mayRun_[p].push_back(1);
+      }
   }
   pendingStart_.clear();
 }
@@ -403,10 +424,15 @@ void World::RunPhase(Phase phase) {
   StartPending();
   ++phaseDepth_;
   std::vector<Component*>& list = phases_[phase];
+  std::vector<uint8_t>& may = mayRun_[phase];
   const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
+    if (!may[i]) continue;
     Component* c = list[i];
-    if (!c->live_) continue;
+    if (!c->live_) {
+      may[i] = 0;  // until it turns live again (RefreshLive)
+      continue;
+    }
     try {
       switch (phase) {
         case kFixed:

@@ -97,6 +97,9 @@ class World final : public FramePhases, private detail::SequenceRunner {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<ComponentRef> pendingStart_;
   std::vector<Component*> phases_[3];
+  // Beside each list entry: 0 only when the component is known not to be live, so the
+  // frame's walk passes it without reading the component. Set again whenever it turns live.
+  std::vector<uint8_t> mayRun_[3];
   bool needsCompact_ = false;
   std::vector<ObjectRef> destroyObjects_;
   std::vector<ComponentRef> destroyComponents_;

@@ -584,3 +584,62 @@ TEST_F(SceneTest, DestroyImmediateRunsCallbacksAndClearsHandlesAtOnce) {
   EXPECT_FALSE(ref);
   EXPECT_EQ(Take(), (Events{"A:Update", "B:Update", "A:OnDisable", "A:OnDestroy", "B:LateUpdate"}));
 }
+
+// The frame's walk passes over components it found not live; each must be back in its own
+// place, in the same frame, as soon as it turns live again, also after the lists closed up.
+TEST_F(SceneTest, PassedOverComponentsRunAgainInTheirPlaceOnceLive) {
+  auto* a = GameObject::Create("A")->AddComponent<Recorder>();
+  auto* gone = GameObject::Create("X");
+  gone->AddComponent<Recorder>();
+  auto* b = GameObject::Create("B")->AddComponent<Recorder>();
+  auto* c = GameObject::Create("C")->AddComponent<Recorder>();
+  Frame();
+  b->gameObject().SetActive(false);
+  c->SetEnabled(false);
+  GameObject::Destroy(gone);  // closes the lists up: everything after it moves
+  Frame();
+  Frame();
+  Take();
+  const Ref<Recorder> bRef(b), cRef(c);
+  a->onUpdate = [bRef, cRef](Recorder& self) {
+    bRef->gameObject().SetActive(true);
+    cRef->SetEnabled(true);
+    self.onUpdate = nullptr;
+  };
+  Frame();
+  EXPECT_EQ(Take(), (Events{"A:Update", "B:OnEnable", "C:OnEnable", "B:Update", "C:Update", "A:LateUpdate",
+                            "B:LateUpdate", "C:LateUpdate"}));
+  // Off and on again between frames, and off again from inside the walk.
+  b->gameObject().SetActive(false);
+  Frame();
+  b->gameObject().SetActive(true);
+  a->onUpdate = [cRef](Recorder& self) {
+    cRef->SetEnabled(false);
+    self.onUpdate = nullptr;
+  };
+  Take();
+  Frame();
+  EXPECT_EQ(Take(), (Events{"A:Update", "C:OnDisable", "B:Update", "A:LateUpdate", "B:LateUpdate"}));
+}
+
+// A tree taken out of the middle of the world's list leaves the rest in creation order,
+// with one made by an OnDestroy under the tree going too.
+TEST_F(SceneTest, DestroyedTreeLeavesTheOthersInCreationOrder) {
+  GameObject::Create("A");
+  auto* root = GameObject::Create("R");
+  auto* r1 = GameObject::Create("R1", root);
+  GameObject::Create("B");
+  GameObject::Create("R2", root);
+  auto* grandchild = GameObject::Create("R3", r1);
+  struct Spawner : Component {
+    void OnDestroy() override { GameObject::Create("late", &gameObject()); }
+  };
+  grandchild->AddComponent<Spawner>();
+  GameObject::Create("C");
+  GameObject::Destroy(root);
+  Frame();
+  std::vector<std::string> names;
+  for (GameObject* go : world.AllObjects()) names.push_back(go->name());
+  EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(world.ObjectCount(), 3u);
+}

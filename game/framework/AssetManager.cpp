@@ -25,6 +25,9 @@ namespace {
 
 struct Maps {
   std::map<std::string, std::unique_ptr<AssetLoader>> key2AssetLoader;
+  // The same loaders in the map's (key) order, for the once-a-second countdown: a walk
+  // over a list instead of the tree. Made again whenever a key is added (loaders stay).
+  std::vector<AssetLoader*> loaderOrder;
   std::map<std::string, std::unique_ptr<SceneLoader>> key2SceneLoader;
   std::map<std::string, engine::AssetPtr> key2Object;
 };
@@ -43,7 +46,8 @@ class AssetManagerRunner final : public engine::Component {
     second_ += engine::Time::deltaTime();
     while (second_ >= 1.0f) {
       second_ -= 1.0f;
-      for (auto& [key, loader] : M().key2AssetLoader) loader->OnePeerUpdateAssetLoader();
+      // A countdown adds no loader: the list stands while it is walked.
+      for (AssetLoader* loader : M().loaderOrder) loader->OnePeerUpdateAssetLoader();
     }
   }
 
@@ -158,7 +162,8 @@ void AssetLoader::Release(bool force) {
 }
 
 void AssetLoader::OnePeerUpdateAssetLoader() {
-  if (!AssetSystem::IsValid(handle) || curActiveTime <= 0.0f) return;
+  // The countdown first: most loaders are released and at zero, and it needs no look-up.
+  if (curActiveTime <= 0.0f || !AssetSystem::IsValid(handle)) return;
   curActiveTime -= 1.0f;
   if (curActiveTime > 0.0f) return;
   std::erase_if(refs, [](const ObjectRef& r) { return !r; });
@@ -179,10 +184,13 @@ GameObject* AssetManager::ManagerObject() {
 
 AssetLoader& AssetManager::GetAssetLoader(const std::string& key) {
   ManagerObject();
-  auto& slot = M().key2AssetLoader[key];
+  Maps& m = M();
+  auto& slot = m.key2AssetLoader[key];
   if (!slot) {
     slot = std::make_unique<AssetLoader>();
     slot->key = key;
+    m.loaderOrder.clear();
+    for (auto& [k, loader] : m.key2AssetLoader) m.loaderOrder.push_back(loader.get());
   }
   return *slot;
 }

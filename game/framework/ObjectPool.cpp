@@ -1,6 +1,7 @@
 #include "game/framework/ObjectPool.h"
 
 #include <unordered_set>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/RunState.h"
@@ -59,6 +60,12 @@ std::unordered_set<std::string>& Keys() {
   static std::unordered_set<std::string> keys;
   return keys;
 }
+// The lists in the map's own order, for the once-a-second countdown. Lists are only ever
+// added (or all cleared, which clears this too), so a changed count means a new order.
+std::vector<AssetList*>& ListOrder() {
+  static std::vector<AssetList*> order;
+  return order;
+}
 }  // namespace
 
 std::unordered_map<std::string, AssetList>& ObjectPool::Lists() {
@@ -66,6 +73,7 @@ std::unordered_map<std::string, AssetList>& ObjectPool::Lists() {
   // What the pool held went with the run's world.
   static const engine::RunStateReset forget{"ObjectPool", [] {
                                               Lists().clear();
+                                              ListOrder().clear();
                                               InUse().clear();
                                               Keys().clear();
                                             }};
@@ -85,6 +93,7 @@ GameObject* ObjectPool::PoolObject() {
     if (!engine::World::CurrentOrNull()) return nullptr;
     // A new world (or the first use): what the old pool held is gone with it.
     Lists().clear();
+    ListOrder().clear();
     InUse().clear();
     GameObject* go = GameObject::Create("ObjectPool");
     GameObject::DontDestroyOnLoad(go);
@@ -159,8 +168,16 @@ void ObjectPool::Park(ObjectRef ref) {
 }
 
 void ObjectPool::OnePeerSecond() {
-  for (auto& [key, list] : Lists()) {
-    if (list.cache.empty() || list.curActiveTime <= 0.0f) continue;
+  auto& lists = Lists();
+  std::vector<AssetList*>& order = ListOrder();
+  if (order.size() != lists.size()) {
+    order.clear();
+    for (auto& [key, list] : lists) order.push_back(&list);
+  }
+  // Destroying only queues: no list is added while this runs.
+  for (AssetList* entry : order) {
+    AssetList& list = *entry;
+    if (list.curActiveTime <= 0.0f || list.cache.empty()) continue;
     list.curActiveTime -= 1.0f;
     if (list.curActiveTime <= 0.0f) {
       for (AssetAgent& a : list.cache)

@@ -245,16 +245,21 @@ static void CollectTree(GameObject& go, std::vector<GameObject*>& out) {
 }
 
 void World::DestroyNow(GameObject* root) {
-  std::vector<GameObject*> tree;
-  CollectTree(*root, tree);
-  std::vector<ObjectRef> refs;
-  for (GameObject* go : tree) {
+  // The tree and handles to it live on the shared stacks (callbacks below may destroy or
+  // activate others, which stack theirs above and take them off again).
+  const size_t treeBase = treeStack_.size();
+  CollectTree(*root, treeStack_);
+  const size_t refBase = kidStack_.size();
+  for (size_t i = treeBase; i < treeStack_.size(); ++i) {
+    GameObject* go = treeStack_[i];
     go->destroying_ = true;
-    refs.push_back(go->Self());
+    kidStack_.push_back(go->Self());
   }
+  const size_t refEnd = kidStack_.size();
+  treeStack_.resize(treeBase);
   // OnDisable for everything first, then OnDestroy, parents before children.
-  for (auto& r : refs) {
-    GameObject* go = r.Get();
+  for (size_t k = refBase; k < refEnd; ++k) {
+    GameObject* go = kidStack_[k].Get();
     if (!go) continue;
     go->activeInHierarchy_ = false;
     for (size_t i = 0; i < go->components_.size(); ++i) {
@@ -263,8 +268,8 @@ void World::DestroyNow(GameObject* root) {
       RefreshLive(*c);
     }
   }
-  for (auto& r : refs) {
-    GameObject* go = r.Get();
+  for (size_t k = refBase; k < refEnd; ++k) {
+    GameObject* go = kidStack_[k].Get();
     if (!go) continue;
     for (size_t i = 0; i < go->components_.size(); ++i) {
       Component* c = go->components_[i].get();
@@ -276,15 +281,19 @@ void World::DestroyNow(GameObject* root) {
     }
   }
   // Children made under the tree by those callbacks go too.
-  tree.clear();
-  if (GameObject* r = refs.front().Get()) CollectTree(*r, tree);
-  if (tree.empty()) return;
-  tree.front()->transform_.Detach();
+  GameObject* const top = kidStack_[refBase].Get();
+  kidStack_.resize(refBase);
+  if (!top) return;
+  CollectTree(*top, treeStack_);
+  const size_t treeEnd = treeStack_.size();
+  top->transform_.Detach();
   // Where each object sits in the list, found from the newest end (what goes is mostly made
-  // lately: bubbles, customers); the list is closed up once for the whole tree.
+  // lately: bubbles, customers); the list is closed up once for the whole tree. Children go
+  // first, as the tree is walked from its end.
+  auto treeAt = [&](size_t j) { return treeStack_[treeEnd - 1 - j]; };
   const size_t base = slotStack_.size();
-  for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
-    GameObject* go = *it;
+  for (size_t j = 0; j < treeEnd - treeBase; ++j) {
+    GameObject* go = treeAt(j);
     for (auto& c : go->components_) {
       StopSequencesOf(*c);
       c->live_ = false;
@@ -303,12 +312,11 @@ void World::DestroyNow(GameObject* root) {
   for (size_t k = base; k < slotStack_.size(); ++k) {
     const size_t slot = slotStack_[k];
     if (slot == kNoSlot) continue;
-    GameObject* go = tree[tree.size() - 1 - (k - base)];
-    if (slot >= objects_.size() || objects_[slot].get() != go) intact = false;
+    if (slot >= objects_.size() || objects_[slot].get() != treeAt(k - base)) intact = false;
     first = std::min(first, slot);
   }
   for (size_t k = base; k < slotStack_.size(); ++k) {
-    GameObject* go = tree[tree.size() - 1 - (k - base)];
+    GameObject* go = treeAt(k - base);
     if (intact) {
       if (slotStack_[k] != kNoSlot) graveyard_.push_back(std::move(objects_[slotStack_[k]]));
       continue;
@@ -320,6 +328,7 @@ void World::DestroyNow(GameObject* root) {
     }
   }
   slotStack_.resize(base);
+  treeStack_.resize(treeBase);
   if (intact && first < objects_.size())
     objects_.erase(std::remove(objects_.begin() + std::ptrdiff_t(first), objects_.end(), nullptr),
                    objects_.end());

@@ -111,6 +111,7 @@ class World final : public FramePhases, private detail::SequenceRunner {
   // Children waiting their turn in Activate and Deactivate, which nest: each call pushes
   // its own above the caller's and takes them off again, so no call allocates a list.
   std::vector<ObjectRef> kidStack_;
+  std::vector<GameObject*> treeStack_;  // DestroyNow's trees, stacked the same way
   // DestroyNow's list positions of the objects it takes out (nested calls stack the same way).
   static constexpr size_t kNoSlot = ~size_t{0};
   std::vector<size_t> slotStack_;

@@ -27,7 +27,11 @@ class LoadHandle : public std::enable_shared_from_this<LoadHandle<T>> {
   static constexpr bool kIsObject = std::is_same_v<T, engine::GameObject*>;
   using Stored = std::conditional_t<kIsObject, engine::ObjectRef, T>;
 
-  static std::shared_ptr<LoadHandle> Make() { return std::shared_ptr<LoadHandle>(new LoadHandle()); }
+  // One allocation for the handle and its count (made through a type only this can name).
+  static std::shared_ptr<LoadHandle> Make() {
+    struct Made final : LoadHandle {};
+    return std::make_shared<Made>();
+  }
   // Shared, never copied: a copy would not see the completion.
   LoadHandle(const LoadHandle&) = delete;
   LoadHandle& operator=(const LoadHandle&) = delete;
@@ -71,9 +75,10 @@ class LoadHandle : public std::enable_shared_from_this<LoadHandle<T>> {
   bool IsComplete() const { return isComplete_; }
   bool isRelease = false;
 
- private:
+ protected:
   LoadHandle() = default;
 
+ private:
   bool HasResult() const {
     if constexpr (kIsObject)
       return bool(stored_);

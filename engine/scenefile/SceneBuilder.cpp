@@ -93,6 +93,21 @@ GameObject* FindInScope(const RefScope& scope, std::string_view path) {
   return nullptr;
 }
 
+// Whether `v` holds any {"node": path} for ResolveRefs to replace.
+bool HasRefs(const json& v) {
+  if (v.is_object()) {
+    if (v.size() == 1 && v.contains("node") && v["node"].is_string()) return true;
+    for (const auto& e : v) {
+      if (HasRefs(e)) return true;
+    }
+  } else if (v.is_array()) {
+    for (const auto& e : v) {
+      if (HasRefs(e)) return true;
+    }
+  }
+  return false;
+}
+
 // Replaces every {"node": path} inside `v` by the object's id.
 void ResolveRefs(json& v, const RefScope& scope, const Build& b, const std::string& where) {
   if (v.is_object()) {
@@ -211,10 +226,15 @@ void CreateComponents(Build& b) {
       b.Error(p.path, fmt::format("unknown component type \"{}\"; component skipped", p.desc->type));
       continue;
     }
-    json fields = p.desc->fields;
-    ResolveRefs(fields, *p.scope, b, p.path);
     Fields::SetPlace(fmt::format("{}: node \"{}\"", b.file, p.path));
-    ComponentRegistry::Create(*go, p.desc->type, fields);
+    // Fields without node references are read as the document has them, uncopied.
+    if (HasRefs(p.desc->fields)) {
+      json fields = p.desc->fields;
+      ResolveRefs(fields, *p.scope, b, p.path);
+      ComponentRegistry::Create(*go, p.desc->type, fields);
+    } else {
+      ComponentRegistry::Create(*go, p.desc->type, p.desc->fields);
+    }
   }
   Fields::SetPlace({});
 }

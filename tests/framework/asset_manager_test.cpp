@@ -64,6 +64,31 @@ TEST_F(AssetManagerTest, UnusedAssetIsReleasedTenSecondsAfterTheLastRequest) {
   EXPECT_FALSE(AssetSystem::IsValid(loader.handle));
 }
 
+// Keys first asked for while the countdown is already running get their own countdown.
+TEST_F(AssetManagerTest, KeysLoadedLaterAreReleasedOnTheirOwnClock) {
+  Write("GameAssets/Config/early.json", "E");
+  Write("GameAssets/Config/late.json", "L");
+  Write("GameAssets/Config/middle.json", "M");
+  AssetManager::LoadAssetAsync<TextAsset>(
+      "Assets/GameAssets/Config/middle.json", [](auto) {}, nullptr);
+  Seconds(4);
+  AssetManager::LoadAssetAsync<TextAsset>(
+      "Assets/GameAssets/Config/late.json", [](auto) {}, nullptr);
+  AssetManager::LoadAssetAsync<TextAsset>(
+      "Assets/GameAssets/Config/early.json", [](auto) {}, nullptr);
+  Seconds(0.5);
+  auto valid = [](const char* key) {
+    return AssetSystem::IsValid(
+        AssetManager::GetAssetLoader(std::string("Assets/GameAssets/Config/") + key).handle);
+  };
+  EXPECT_TRUE(valid("middle.json") && valid("late.json") && valid("early.json"));
+  Seconds(6.5);
+  EXPECT_FALSE(valid("middle.json"));
+  EXPECT_TRUE(valid("late.json") && valid("early.json"));
+  Seconds(4);
+  EXPECT_FALSE(valid("late.json") || valid("early.json"));
+}
+
 TEST_F(AssetManagerTest, AtlasStaysWhileItsImageObjectLivesAndGoesAtTheNextCheck) {
   Write("GameAssets/Atlas/GameFlowAtlas.spriteatlas",
         R"({"kind":"atlas","version":1,"sprites":[{"name":"coin","emoji":"🪙"}]})");

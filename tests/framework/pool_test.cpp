@@ -85,6 +85,27 @@ TEST_F(PoolTest, IdleKeysLoseTheirObjectsAndActivityRestartsTheCountdown) {
   EXPECT_EQ(ObjectPool::ParkedCount("fx"), 0);
 }
 
+// The countdown walks a list of the keys made when it first ran: keys that come later
+// count down as well, each on its own clock.
+TEST_F(PoolTest, KeysParkedAfterTheCountdownStartedCountDownToo) {
+  std::function<GameObject*()> factory = [] { return Make("piece"); };
+  const ObjectRef first = ObjectPool::GetObject<GameObject>("first", factory, nullptr);
+  ObjectPool::Release(first.Get(), 0);
+  Seconds(3.25);
+  const ObjectRef second = ObjectPool::GetObject<GameObject>("second", factory, nullptr);
+  const ObjectRef third = ObjectPool::GetObject<GameObject>("third", factory, nullptr);
+  ObjectPool::Release(second.Get(), 0);
+  ObjectPool::Release(third.Get(), 0);
+  Seconds(7.5);
+  EXPECT_FALSE(first);
+  EXPECT_TRUE(second);
+  EXPECT_TRUE(third);
+  Seconds(3);
+  EXPECT_FALSE(second);
+  EXPECT_FALSE(third);
+  EXPECT_EQ(ObjectPool::ParkedCount("second") + ObjectPool::ParkedCount("third"), 0);
+}
+
 TEST_F(PoolTest, SweepDropsObjectsDestroyedWhileInUse) {
   std::function<GameObject*()> factory = [] { return Make("npc"); };
   GameObject* a = ObjectPool::GetObject<GameObject>("npc", factory, nullptr);

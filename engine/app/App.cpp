@@ -251,10 +251,14 @@ SDL_Rect App::view() const {
 }
 
 RenderContext App::renderContext() const {
-  RenderContext ctx;
-  ctx.renderer = renderer_;
   int w = 0, h = 0;
   OutputSize(w, h);
+  KeptContext& kept = keptContext_;
+  if (kept.known && kept.renderer == renderer_ && kept.width == w && kept.height == h &&
+      kept.safeArea == options_.safeArea)
+    return kept.ctx;
+  RenderContext ctx;
+  ctx.renderer = renderer_;
   const SDL_Rect v = FitView(w, h);
   ctx.width = v.w;
   ctx.height = v.h;
@@ -265,6 +269,7 @@ RenderContext App::renderContext() const {
     ctx.safeTop = std::clamp(options_.safeArea->first - v.y, 0, v.h / 4);
     ctx.safeBottom = std::clamp(options_.safeArea->second - below, 0, v.h / 4);
   }
+  kept = {true, renderer_, w, h, options_.safeArea, ctx};
   return ctx;
 }
 

@@ -28,7 +28,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/app/FramePacer.h"
@@ -197,6 +199,16 @@ class App final : public RenderHost {
   int appliedVSync_ = 1;  // the window's renderer starts with vsync on
   uint64_t clockBase_ = 0;
   FramePacer pacer_;
+  // The last renderContext and what it was worked out from: the user interface asks for it
+  // many times a frame, and it only changes with the output size or the safe area.
+  struct KeptContext {
+    bool known = false;
+    SDL_Renderer* renderer = nullptr;
+    int width = 0, height = 0;
+    std::optional<std::pair<int, int>> safeArea;
+    RenderContext ctx;
+  };
+  mutable KeptContext keptContext_;
   std::vector<SDL_Event> injected_;
   bool background_ = false, quitSent_ = false;
   FolderLock dataLock_;

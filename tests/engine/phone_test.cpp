@@ -303,6 +303,23 @@ TEST_F(PhoneApp, LetterboxALandscapeWindowDrawsThePortraitGameBetweenBarsAndTake
   EXPECT_EQ(Input::mousePosition(), (Vec3{800 - 462, 600, 0}));
 }
 
+// The context is kept between calls: a new safe area shows at once, and clearing it too.
+TEST_F(PhoneApp, RenderContextFollowsEverySafeAreaChange) {
+  Start(Backend::Headless, 540, 960, std::make_pair(90, 40));
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(app->renderContext().safeTop, 90);
+    EXPECT_EQ(app->renderContext().safeBottom, 40);
+  }
+  app->SetSafeArea(std::make_pair(200, 300));  // a quarter of the view at most
+  EXPECT_EQ(app->renderContext().safeTop, 200);
+  EXPECT_EQ(app->renderContext().safeBottom, 240);
+  app->SetSafeArea(std::nullopt);
+  EXPECT_EQ(app->renderContext().safeTop, 0);
+  EXPECT_EQ(app->renderContext().safeBottom, 0);
+  EXPECT_EQ(app->renderContext().width, 540);
+  EXPECT_EQ(app->renderContext().height, 960);
+}
+
 TEST_F(PhoneApp, SafeAreaKeepsSafeCanvasesClearOfTheCutOut) {
   Start(Backend::Headless, 540, 960, std::make_pair(90, 40));
   EXPECT_EQ(app->renderContext().safeTop, 90);

@@ -26,6 +26,9 @@ void ReportPhoneInsets(int top, int bottom) {
 }
 
 std::optional<std::pair<int, int>> TakePhoneInsets() {
+  // Asked every frame and almost never set: a plain read first, the exchange only for a
+  // report (one that lands between the two is taken whole by the exchange).
+  if (!(Pending().load(std::memory_order_relaxed) & kFresh)) return std::nullopt;
   const uint64_t v = Pending().exchange(0);
   if (!(v & kFresh)) return std::nullopt;
   return std::make_pair(int((v >> 32) & 0x7fffffff), int(v & 0xffffffff));

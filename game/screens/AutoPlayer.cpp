@@ -1,8 +1,15 @@
 #include "game/screens/AutoPlayer.h"
 
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "engine/core/Math.h"
+#include "engine/core/RunState.h"
 #include "engine/loop/Time.h"
 #include "game/config/CommodityConfig.h"
 #include "game/config/ConfigEnums.h"
+#include "game/config/ConfigManager.h"
 #include "game/config/StarConfig.h"
 #include "game/config/UpgradeConfig.h"
 #include "game/data/GameData.h"
@@ -94,39 +101,155 @@ bool AutoPlayer::UnlockCheapest() {
 }
 
 bool AutoPlayer::BuyCheapestUpgrade() {
-  const UpgradeConfig* best = nullptr;
-  const BigDecimal gold = GameData::gold();
-  for (const UpgradeConfig* row : PlayerActions::UnboughtUpgrades())
-    if (row->Cost <= gold && (!best || row->Cost < best->Cost)) best = row;
+  const UpgradeConfig* best = CheapestUpgrade();
   if (!best || !PlayerActions::BuyUpgrade(*best)) return false;
   PlayRecorder::Purchase("upgrade", best->Cost, {{"upgrade", best->Id}});
   return true;
 }
 
 bool AutoPlayer::LevelUpBest() {
-  BuildManager* manager = BuildManager::I();
-  if (!manager) return false;
-  BuildMono* best = nullptr;
-  double bestRatio = -1.0;
-  for (const engine::Ref<BuildMono>& ref : manager->buildMonos) {
-    BuildMono* b = ref.Get();
-    if (!b || !b->IsCanUp()) continue;
-    const double cost = b->GetCurUpPrice().toDouble();
-    const CommodityConfig& config = *b->commodityConfig;
-    // The next level's price counts the star it may reach.
-    const bool reachesStar = b->nextStarConfig && b->lv + 1 >= b->nextStarConfig->Level;
-    const float nextIncome =
-        reachesStar ? static_cast<float>(b->nextStarConfig->CommodityIncome) : b->starCommodityIncome;
-    const auto price = [&](int lv, float income) {
-      return GameCommon::GetBuildPrice(lv, config, false, ModelType::Customer, false, income).toDouble();
-    };
-    const double gain = price(b->lv + 1, nextIncome) - price(b->lv, b->starCommodityIncome);
-    const double ratio = cost > 0.0 ? gain / cost : 1e300;
-    if (!best || ratio > bestRatio) best = b, bestRatio = ratio;
-  }
+  BuildMono* best = BestLevelUp();
   if (!best) return false;
   const BigDecimal price = best->GetCurUpPrice();
   if (!PlayerActions::LevelUpStation(*best).done) return false;
   PlayRecorder::Purchase("levelUp", price, {{"station", best->buildIndex}, {"toLevel", best->lv}});
   return true;
+}
+
+namespace {
+
+// A round asks for the unbought upgrades and every station's prices again and again while
+// they seldom change: what was worked out is kept with what it was worked out from. The
+// tables' rows stay as loaded until ConfigManager::Generation changes.
+
+// The restaurant's unbought upgrades.
+struct Shelf {
+  bool valid = false;
+  uint64_t tables = 0;
+  int32_t level = 0;
+  std::vector<int32_t> bought;
+  std::vector<const UpgradeConfig*> rows;  // in table order
+  // Every cost a number, so costs are fully ordered: the first of the lowest cost is the
+  // pick whenever the gold affords it, and nothing is affordable otherwise.
+  bool ordered = false;
+  const UpgradeConfig* cheapest = nullptr;
+};
+
+// A station's level-up as the last round worked it out. The gain is read from four bonus
+// values of the merged attribute set (those GetBuildPrice multiplies by), so a bought
+// upgrade or a worn item that changes them changes the key.
+struct Worth {
+  engine::HandleId station;
+  uint64_t tables = 0;
+  const CommodityConfig* config = nullptr;
+  int lv = 0;
+  BigDecimal upPrice;          // GetCurUpPrice at lv
+  std::optional<double> cost;  // its double, read once the station is affordable
+  bool gainKnown = false;
+  float income = 0.0f, nextIncome = 0.0f;
+  std::array<float, 4> bonus{};
+  double gain = 0.0;
+};
+
+struct Kept {
+  Shelf shelf;
+  std::vector<Worth> worth;  // by position in BuildManager::buildMonos
+};
+Kept& K() {
+  static Kept k;
+  return k;
+}
+void Forget() { K() = Kept{}; }
+const engine::RunStateReset kForget{"AutoPlayer", &Forget};
+
+const Shelf& CurrentShelf() {
+  Shelf& s = K().shelf;
+  const std::vector<int32_t>& bought = GameData::upGradeDatas();
+  const int32_t level = GameData::level();
+  if (s.valid && s.tables == ConfigManager::Generation() && s.level == level && s.bought == bought) return s;
+  s.valid = false;
+  s.rows = PlayerActions::UnboughtUpgrades();
+  s.ordered =
+      std::all_of(s.rows.begin(), s.rows.end(), [](const UpgradeConfig* r) { return r->Cost.IsValid(); });
+  s.cheapest = nullptr;
+  for (const UpgradeConfig* row : s.rows)
+    if (!s.cheapest || row->Cost < s.cheapest->Cost) s.cheapest = row;
+  s.tables = ConfigManager::Generation();
+  s.level = level;
+  s.bought = bought;
+  s.valid = true;
+  return s;
+}
+
+std::array<float, 4> Bonus(const AttributeData& m, int id) {
+  using AT = AttributeType;
+  const ModelType t = ModelType::Customer;
+  return {m.GetValue(AT::ProPrice, id, t), m.GetValue(AT::AllProPrice, id, t),
+          m.GetValue(AT::AllPriceMag, id, t), m.GetValue(AT::AllAdvRevenueMag, id, t)};
+}
+
+}  // namespace
+
+const UpgradeConfig* AutoPlayer::CheapestUpgrade() {
+  const Shelf& s = CurrentShelf();
+  const BigDecimal gold = GameData::gold();
+  if (s.ordered) return s.cheapest && s.cheapest->Cost <= gold ? s.cheapest : nullptr;
+  const UpgradeConfig* best = nullptr;
+  for (const UpgradeConfig* row : s.rows)
+    if (row->Cost <= gold && (!best || row->Cost < best->Cost)) best = row;
+  return best;
+}
+
+bool AutoPlayer::AllUpgradesBought() { return CurrentShelf().rows.empty(); }
+
+BuildMono* AutoPlayer::BestLevelUp() {
+  BuildManager* manager = BuildManager::I();
+  if (!manager) return nullptr;
+  std::vector<Worth>& kept = K().worth;
+  if (kept.size() < manager->buildMonos.size()) kept.resize(manager->buildMonos.size());
+  const uint64_t tables = ConfigManager::Generation();
+  std::optional<BigDecimal> gold;
+  const AttributeData* merged = nullptr;  // asked for once a station is affordable
+  BuildMono* best = nullptr;
+  double bestRatio = -1.0;
+  for (size_t i = 0; i < manager->buildMonos.size(); ++i) {
+    BuildMono* b = manager->buildMonos[i].Get();
+    // BuildMono::IsCanUp, with the price kept.
+    if (!b || !b->isUnlock || b->lv >= b->maxLv || !b->commodityConfig) continue;
+    const CommodityConfig& config = *b->commodityConfig;
+    Worth& w = kept[i];
+    if (w.station != b->handleId() || w.tables != tables || w.config != &config || w.lv != b->lv) {
+      w = Worth{};
+      w.upPrice = b->GetCurUpPrice();
+      w.station = b->handleId();
+      w.tables = tables;
+      w.config = &config;
+      w.lv = b->lv;
+    }
+    if (!gold) gold = GameData::gold();
+    if (!(*gold >= w.upPrice)) continue;
+    if (!w.cost) w.cost = w.upPrice.toDouble();
+    const double cost = *w.cost;
+    // The next level's price counts the star it may reach.
+    const bool reachesStar = b->nextStarConfig && b->lv + 1 >= b->nextStarConfig->Level;
+    const float nextIncome =
+        reachesStar ? static_cast<float>(b->nextStarConfig->CommodityIncome) : b->starCommodityIncome;
+    if (!merged) merged = &GameCommon::GetMergeAttr();
+    const std::array<float, 4> bonus = Bonus(*merged, config.Id);
+    if (!w.gainKnown || !engine::SameBits(w.income, b->starCommodityIncome) ||
+        !engine::SameBits(w.nextIncome, nextIncome) || !engine::SameBits(w.bonus, bonus)) {
+      const auto price = [&](int lv, float income) {
+        return GameCommon::GetBuildPrice(lv, config, false, ModelType::Customer, false, income).toDouble();
+      };
+      w.gainKnown = false;
+      w.gain = price(b->lv + 1, nextIncome) - price(b->lv, b->starCommodityIncome);
+      w.income = b->starCommodityIncome;
+      w.nextIncome = nextIncome;
+      w.bonus = bonus;
+      w.gainKnown = true;
+    }
+    const double ratio = cost > 0.0 ? w.gain / cost : 1e300;
+    if (!best || ratio > bestRatio) best = b, bestRatio = ratio;
+  }
+  return best;
 }

@@ -20,6 +20,9 @@
 // timeline (PlayRecorder::Purchase).
 #include "engine/scene/Object.h"
 
+class BuildMono;
+class UpgradeConfig;
+
 class AutoPlayer : public engine::Component {
  public:
   void Update() override;
@@ -35,6 +38,14 @@ class AutoPlayer : public engine::Component {
   static bool LevelUpBest();
   // The renovation page's move to the next restaurant, when its conditions hold.
   static bool MoveOn();
+
+  // What steps 3 and 4 would pick now, without buying: the cheapest upgrade the gold
+  // affords (the first of equal ones in table order) and the station whose level-up gains
+  // most per gold (the first of equal ones). Null when there is none.
+  static const UpgradeConfig* CheapestUpgrade();
+  static BuildMono* BestLevelUp();
+  // True when the restaurant has no upgrade left to buy.
+  static bool AllUpgradesBought();
   // The pages that wait for the player: the new restaurant's start button, the offline
   // reward's claim. True when one was pressed.
   static bool AnswerPages();

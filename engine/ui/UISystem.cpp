@@ -553,16 +553,36 @@ float UISystem::ScaleOf(const GameObject& go) {
   return c ? c->ScaleFor(ScreenSize()) : 1.0f;
 }
 
+float UISystem::ScaleOf(const Canvas* root, Vec2 screen) { return root ? root->ScaleFor(screen) : 1.0f; }
+
+Canvas* UISystem::RootCanvas(const GameObject& go) { return ui::RootCanvas(go); }
+
 Rect UISystem::ScreenRect(const GameObject& go) {
   Canvas* c = RootCanvas(go);
   if (!c) return {};
-  Vec2 screen = ScreenSize();
+  return ScreenRect(go, c, ScreenSize());
+}
+
+Rect UISystem::ScreenRect(const GameObject& go, const Canvas* c, Vec2 screen) {
+  if (!c) return {};
   for (const Transform* t = &go.transform(); t; t = t->parent()) {
     if (&t->gameObject() == &c->gameObject()) return {0, 0, screen.x, screen.y};
     if (auto* rt = t->gameObject().GetComponent<RectTransform>())
       return ToScreen(rt->rect(), c->ScaleFor(screen), screen.y);
   }
   return {0, 0, screen.x, screen.y};
+}
+
+Canvas* KeptCanvas::Of(const GameObject& go) {
+  Canvas* canvas = canvas_.Get();
+  if (!known_ || object_ != go.handleId() || hierarchy_ != HierarchyVersion() || (!canvas && canvas_.id())) {
+    canvas = ui::RootCanvas(go);
+    known_ = true;
+    object_ = go.handleId();
+    hierarchy_ = HierarchyVersion();
+    canvas_ = canvas;
+  }
+  return canvas;
 }
 
 Vec2 UISystem::CanvasToScreen(const Canvas& canvas, Vec2 p) {

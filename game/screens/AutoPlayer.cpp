@@ -149,6 +149,15 @@ struct Worth {
   float income = 0.0f, nextIncome = 0.0f;
   std::array<float, 4> bonus{};
   double gain = 0.0;
+  // The next level's price as last worked out: after the level-up it is the price the new
+  // level sells at, when the income and the bonuses are still those it was worked out with.
+  struct Price {
+    bool known = false;
+    int lv = 0;
+    float income = 0.0f;
+    std::array<float, 4> bonus{};
+    double value = 0.0;
+  } next;
 };
 
 struct Kept {
@@ -219,7 +228,10 @@ BuildMono* AutoPlayer::BestLevelUp() {
     const CommodityConfig& config = *b->commodityConfig;
     Worth& w = kept[i];
     if (w.station != b->handleId() || w.tables != tables || w.config != &config || w.lv != b->lv) {
+      const bool sameStation = w.station == b->handleId() && w.tables == tables && w.config == &config;
+      const Worth::Price next = sameStation ? w.next : Worth::Price{};
       w = Worth{};
+      w.next = next;
       w.upPrice = b->GetCurUpPrice();
       w.station = b->handleId();
       w.tables = tables;
@@ -239,10 +251,16 @@ BuildMono* AutoPlayer::BestLevelUp() {
     if (!w.gainKnown || !engine::SameBits(w.income, b->starCommodityIncome) ||
         !engine::SameBits(w.nextIncome, nextIncome) || !engine::SameBits(w.bonus, bonus)) {
       const auto price = [&](int lv, float income) {
+        const Worth::Price& k = w.next;
+        if (k.known && k.lv == lv && engine::SameBits(k.income, income) && engine::SameBits(k.bonus, bonus))
+          return k.value;
         return GameCommon::GetBuildPrice(lv, config, false, ModelType::Customer, false, income).toDouble();
       };
       w.gainKnown = false;
-      w.gain = price(b->lv + 1, nextIncome) - price(b->lv, b->starCommodityIncome);
+      const double upper = price(b->lv + 1, nextIncome);
+      const double lower = price(b->lv, b->starCommodityIncome);
+      w.gain = upper - lower;
+      w.next = {true, b->lv + 1, nextIncome, bonus, upper};
       w.income = b->starCommodityIncome;
       w.nextIncome = nextIncome;
       w.bonus = bonus;

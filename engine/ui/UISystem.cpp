@@ -573,16 +573,12 @@ Rect UISystem::ScreenRect(const GameObject& go, const Canvas* c, Vec2 screen) {
   return {0, 0, screen.x, screen.y};
 }
 
-Canvas* KeptCanvas::Of(const GameObject& go) {
-  Canvas* canvas = canvas_.Get();
-  if (!known_ || object_ != go.handleId() || hierarchy_ != HierarchyVersion() || (!canvas && canvas_.id())) {
-    canvas = ui::RootCanvas(go);
-    known_ = true;
-    object_ = go.handleId();
-    hierarchy_ = HierarchyVersion();
-    canvas_ = canvas;
-  }
-  return canvas;
+Canvas* KeptCanvas::Find(const GameObject& go) {
+  canvas_ = ui::RootCanvas(go);
+  known_ = true;
+  object_ = go.handleId();
+  hierarchy_ = HierarchyVersion();
+  return canvas_;
 }
 
 Vec2 UISystem::CanvasToScreen(const Canvas& canvas, Vec2 p) {

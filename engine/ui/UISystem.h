@@ -109,13 +109,19 @@ class UISystem {
 // (engine::HierarchyVersion: a parent, child or component added or gone).
 class KeptCanvas {
  public:
-  Canvas* Of(const GameObject& go);
+  Canvas* Of(const GameObject& go) {
+    if (known_ && object_ == go.handleId() && hierarchy_ == HierarchyVersion()) return canvas_;
+    return Find(go);
+  }
 
  private:
+  Canvas* Find(const GameObject& go);
   bool known_ = false;
   HandleId object_;
   uint64_t hierarchy_ = 0;
-  Ref<Canvas> canvas_;  // none: no canvas above the object
+  // None: no canvas above the object. A component going changes the hierarchy's version
+  // before its memory goes, so the pointer is sound while the version is the same.
+  Canvas* canvas_ = nullptr;
 };
 
 // What the world's input asks before it acts on the pointer.

@@ -211,63 +211,87 @@ const UpgradeConfig* AutoPlayer::CheapestUpgrade() {
 
 bool AutoPlayer::AllUpgradesBought() { return CurrentShelf().rows.empty(); }
 
+namespace {
+
+// What one round reads once, when a station first needs it.
+struct Round {
+  uint64_t tables = ConfigManager::Generation();
+  std::optional<BigDecimal> gold;
+  const AttributeData* merged = nullptr;
+};
+
+// Station `i` of the manager's list: the gain per gold step 4 ranks it by, none while it
+// cannot level up (BuildMono::IsCanUp, with the price kept).
+std::optional<double> KeptRatio(std::vector<Worth>& kept, size_t i, BuildMono& b, Round& round) {
+  if (!b.isUnlock || b.lv >= b.maxLv || !b.commodityConfig) return std::nullopt;
+  const CommodityConfig& config = *b.commodityConfig;
+  if (kept.size() <= i) kept.resize(i + 1);
+  Worth& w = kept[i];
+  if (w.station != b.handleId() || w.tables != round.tables || w.config != &config || w.lv != b.lv) {
+    const bool sameStation = w.station == b.handleId() && w.tables == round.tables && w.config == &config;
+    const Worth::Price next = sameStation ? w.next : Worth::Price{};
+    w = Worth{};
+    w.next = next;
+    w.upPrice = b.GetCurUpPrice();
+    w.station = b.handleId();
+    w.tables = round.tables;
+    w.config = &config;
+    w.lv = b.lv;
+  }
+  if (!round.gold) round.gold = GameData::gold();
+  if (!(*round.gold >= w.upPrice)) return std::nullopt;
+  if (!w.cost) w.cost = w.upPrice.toDouble();
+  const double cost = *w.cost;
+  // The next level's price counts the star it may reach.
+  const bool reachesStar = b.nextStarConfig && b.lv + 1 >= b.nextStarConfig->Level;
+  const float nextIncome =
+      reachesStar ? static_cast<float>(b.nextStarConfig->CommodityIncome) : b.starCommodityIncome;
+  if (!round.merged) round.merged = &GameCommon::GetMergeAttr();
+  const std::array<float, 4> bonus = Bonus(*round.merged, config.Id);
+  if (!w.gainKnown || !engine::SameBits(w.income, b.starCommodityIncome) ||
+      !engine::SameBits(w.nextIncome, nextIncome) || !engine::SameBits(w.bonus, bonus)) {
+    const auto price = [&](int lv, float income) {
+      const Worth::Price& k = w.next;
+      if (k.known && k.lv == lv && engine::SameBits(k.income, income) && engine::SameBits(k.bonus, bonus))
+        return k.value;
+      return GameCommon::GetBuildPrice(lv, config, false, ModelType::Customer, false, income).toDouble();
+    };
+    w.gainKnown = false;
+    const double upper = price(b.lv + 1, nextIncome);
+    const double lower = price(b.lv, b.starCommodityIncome);
+    w.gain = upper - lower;
+    w.next = {true, b.lv + 1, nextIncome, bonus, upper};
+    w.income = b.starCommodityIncome;
+    w.nextIncome = nextIncome;
+    w.bonus = bonus;
+    w.gainKnown = true;
+  }
+  return cost > 0.0 ? w.gain / cost : 1e300;
+}
+
+}  // namespace
+
 BuildMono* AutoPlayer::BestLevelUp() {
   BuildManager* manager = BuildManager::I();
   if (!manager) return nullptr;
-  std::vector<Worth>& kept = K().worth;
-  if (kept.size() < manager->buildMonos.size()) kept.resize(manager->buildMonos.size());
-  const uint64_t tables = ConfigManager::Generation();
-  std::optional<BigDecimal> gold;
-  const AttributeData* merged = nullptr;  // asked for once a station is affordable
+  Round round;
   BuildMono* best = nullptr;
   double bestRatio = -1.0;
   for (size_t i = 0; i < manager->buildMonos.size(); ++i) {
     BuildMono* b = manager->buildMonos[i].Get();
-    // BuildMono::IsCanUp, with the price kept.
-    if (!b || !b->isUnlock || b->lv >= b->maxLv || !b->commodityConfig) continue;
-    const CommodityConfig& config = *b->commodityConfig;
-    Worth& w = kept[i];
-    if (w.station != b->handleId() || w.tables != tables || w.config != &config || w.lv != b->lv) {
-      const bool sameStation = w.station == b->handleId() && w.tables == tables && w.config == &config;
-      const Worth::Price next = sameStation ? w.next : Worth::Price{};
-      w = Worth{};
-      w.next = next;
-      w.upPrice = b->GetCurUpPrice();
-      w.station = b->handleId();
-      w.tables = tables;
-      w.config = &config;
-      w.lv = b->lv;
-    }
-    if (!gold) gold = GameData::gold();
-    if (!(*gold >= w.upPrice)) continue;
-    if (!w.cost) w.cost = w.upPrice.toDouble();
-    const double cost = *w.cost;
-    // The next level's price counts the star it may reach.
-    const bool reachesStar = b->nextStarConfig && b->lv + 1 >= b->nextStarConfig->Level;
-    const float nextIncome =
-        reachesStar ? static_cast<float>(b->nextStarConfig->CommodityIncome) : b->starCommodityIncome;
-    if (!merged) merged = &GameCommon::GetMergeAttr();
-    const std::array<float, 4> bonus = Bonus(*merged, config.Id);
-    if (!w.gainKnown || !engine::SameBits(w.income, b->starCommodityIncome) ||
-        !engine::SameBits(w.nextIncome, nextIncome) || !engine::SameBits(w.bonus, bonus)) {
-      const auto price = [&](int lv, float income) {
-        const Worth::Price& k = w.next;
-        if (k.known && k.lv == lv && engine::SameBits(k.income, income) && engine::SameBits(k.bonus, bonus))
-          return k.value;
-        return GameCommon::GetBuildPrice(lv, config, false, ModelType::Customer, false, income).toDouble();
-      };
-      w.gainKnown = false;
-      const double upper = price(b->lv + 1, nextIncome);
-      const double lower = price(b->lv, b->starCommodityIncome);
-      w.gain = upper - lower;
-      w.next = {true, b->lv + 1, nextIncome, bonus, upper};
-      w.income = b->starCommodityIncome;
-      w.nextIncome = nextIncome;
-      w.bonus = bonus;
-      w.gainKnown = true;
-    }
-    const double ratio = cost > 0.0 ? w.gain / cost : 1e300;
-    if (!best || ratio > bestRatio) best = b, bestRatio = ratio;
+    if (!b) continue;
+    const std::optional<double> ratio = KeptRatio(K().worth, i, *b, round);
+    if (!ratio) continue;
+    if (!best || *ratio > bestRatio) best = b, bestRatio = *ratio;
   }
   return best;
+}
+
+std::optional<double> AutoPlayer::LevelUpWorth(const BuildMono& station) {
+  BuildManager* manager = BuildManager::I();
+  if (!manager) return std::nullopt;
+  Round round;
+  for (size_t i = 0; i < manager->buildMonos.size(); ++i)
+    if (BuildMono* b = manager->buildMonos[i].Get(); b == &station) return KeptRatio(K().worth, i, *b, round);
+  return std::nullopt;
 }

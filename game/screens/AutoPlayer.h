@@ -18,6 +18,8 @@
 // It leaves alone what costs diamonds or adverts or is a choice of taste: skills, boosts,
 // investors, equipment, the shop, treasures, sign-in. Each purchase goes to the run's
 // timeline (PlayRecorder::Purchase).
+#include <optional>
+
 #include "engine/scene/Object.h"
 
 class BuildMono;
@@ -44,6 +46,9 @@ class AutoPlayer : public engine::Component {
   // most per gold (the first of equal ones). Null when there is none.
   static const UpgradeConfig* CheapestUpgrade();
   static BuildMono* BestLevelUp();
+  // The gain per gold step 4 ranks a station of the restaurant by; none while it cannot
+  // level up.
+  static std::optional<double> LevelUpWorth(const BuildMono& station);
   // True when the restaurant has no upgrade left to buy.
   static bool AllUpgradesBought();
   // The pages that wait for the player: the new restaurant's start button, the offline

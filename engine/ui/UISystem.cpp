@@ -715,8 +715,9 @@ bool UISystem::IsPointerOverUI() {
 
 bool UISystem::IsPressed(const GameObject& go) {
   const PointerState& ps = S().pointer;
+  if (!ps.held || ps.dragging) return false;
   Selectable* s = ps.pressed.Get();
-  return ps.held && !ps.dragging && s && &s->gameObject() == &go;
+  return s && &s->gameObject() == &go;
 }
 
 bool UISystem::ClickPath(std::string_view path) {

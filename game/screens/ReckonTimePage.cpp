@@ -66,8 +66,13 @@ void Place(GameObject& piece, Vec3 world, OverWorldCanvas* canvas) {
   const float k = ScaleOf(piece, canvas);
   if (k <= 0) return;
   // The clamp and the division again only when something they read has changed.
-  const OverWorldCanvas::Placement from{screen, rt->sizeDelta,           rt->pivot,
-                                        k,      engine::Screen::width(), engine::Screen::height()};
+  OverWorldCanvas::Placement from;
+  from.screen = screen;
+  from.sizeDelta = rt->sizeDelta;
+  from.pivot = rt->pivot;
+  from.scale = k;
+  from.width = engine::Screen::width();
+  from.height = engine::Screen::height();
   if (canvas && canvas->placed && engine::SameBits(from.screen, canvas->from.screen) &&
       engine::SameBits(from.sizeDelta, canvas->from.sizeDelta) &&
       engine::SameBits(from.pivot, canvas->from.pivot) && engine::SameBits(from.scale, canvas->from.scale) &&

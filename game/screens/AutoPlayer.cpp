@@ -18,6 +18,7 @@
 #include "game/screens/OfflinePage.h"
 #include "game/screens/PlayRecorder.h"
 #include "game/screens/RenovatePage.h"
+#include "game/screens/UpgradeShelf.h"
 #include "game/sim/BuildManager.h"
 #include "game/sim/BuildMono.h"
 #include "game/sim/GameCommon.h"
@@ -101,7 +102,7 @@ bool AutoPlayer::UnlockCheapest() {
 }
 
 bool AutoPlayer::BuyCheapestUpgrade() {
-  const UpgradeConfig* best = CheapestUpgrade();
+  const UpgradeConfig* best = UpgradeShelf::CheapestAffordable();
   if (!best || !PlayerActions::BuyUpgrade(*best)) return false;
   PlayRecorder::Purchase("upgrade", best->Cost, {{"upgrade", best->Id}});
   return true;
@@ -118,22 +119,9 @@ bool AutoPlayer::LevelUpBest() {
 
 namespace {
 
-// A round asks for the unbought upgrades and every station's prices again and again while
-// they seldom change: what was worked out is kept with what it was worked out from. The
-// tables' rows stay as loaded until ConfigManager::Generation changes.
-
-// The restaurant's unbought upgrades.
-struct Shelf {
-  bool valid = false;
-  uint64_t tables = 0;
-  int32_t level = 0;
-  std::vector<int32_t> bought;
-  std::vector<const UpgradeConfig*> rows;  // in table order
-  // Every cost a number, so costs are fully ordered: the first of the lowest cost is the
-  // pick whenever the gold affords it, and nothing is affordable otherwise.
-  bool ordered = false;
-  const UpgradeConfig* cheapest = nullptr;
-};
+// A round asks for every station's prices again and again while they seldom change: what
+// was worked out is kept with what it was worked out from. The tables' rows stay as loaded
+// until ConfigManager::Generation changes.
 
 // A station's level-up as the last round worked it out. The gain is read from four bonus
 // values of the merged attribute set (those GetBuildPrice multiplies by), so a bought
@@ -161,7 +149,6 @@ struct Worth {
 };
 
 struct Kept {
-  Shelf shelf;
   std::vector<Worth> worth;  // by position in BuildManager::buildMonos
 };
 Kept& K() {
@@ -171,25 +158,6 @@ Kept& K() {
 void Forget() { K() = Kept{}; }
 const engine::RunStateReset kForget{"AutoPlayer", &Forget};
 
-const Shelf& CurrentShelf() {
-  Shelf& s = K().shelf;
-  const std::vector<int32_t>& bought = GameData::upGradeDatas();
-  const int32_t level = GameData::level();
-  if (s.valid && s.tables == ConfigManager::Generation() && s.level == level && s.bought == bought) return s;
-  s.valid = false;
-  s.rows = PlayerActions::UnboughtUpgrades();
-  s.ordered =
-      std::all_of(s.rows.begin(), s.rows.end(), [](const UpgradeConfig* r) { return r->Cost.IsValid(); });
-  s.cheapest = nullptr;
-  for (const UpgradeConfig* row : s.rows)
-    if (!s.cheapest || row->Cost < s.cheapest->Cost) s.cheapest = row;
-  s.tables = ConfigManager::Generation();
-  s.level = level;
-  s.bought = bought;
-  s.valid = true;
-  return s;
-}
-
 std::array<float, 4> Bonus(const AttributeData& m, int id) {
   using AT = AttributeType;
   const ModelType t = ModelType::Customer;
@@ -198,18 +166,6 @@ std::array<float, 4> Bonus(const AttributeData& m, int id) {
 }
 
 }  // namespace
-
-const UpgradeConfig* AutoPlayer::CheapestUpgrade() {
-  const Shelf& s = CurrentShelf();
-  const BigDecimal gold = GameData::gold();
-  if (s.ordered) return s.cheapest && s.cheapest->Cost <= gold ? s.cheapest : nullptr;
-  const UpgradeConfig* best = nullptr;
-  for (const UpgradeConfig* row : s.rows)
-    if (row->Cost <= gold && (!best || row->Cost < best->Cost)) best = row;
-  return best;
-}
-
-bool AutoPlayer::AllUpgradesBought() { return CurrentShelf().rows.empty(); }
 
 namespace {
 

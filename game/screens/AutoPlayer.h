@@ -23,7 +23,6 @@
 #include "engine/scene/Object.h"
 
 class BuildMono;
-class UpgradeConfig;
 
 class AutoPlayer : public engine::Component {
  public:
@@ -41,16 +40,13 @@ class AutoPlayer : public engine::Component {
   // The renovation page's move to the next restaurant, when its conditions hold.
   static bool MoveOn();
 
-  // What steps 3 and 4 would pick now, without buying: the cheapest upgrade the gold
-  // affords (the first of equal ones in table order) and the station whose level-up gains
-  // most per gold (the first of equal ones). Null when there is none.
-  static const UpgradeConfig* CheapestUpgrade();
+  // What step 4 would pick now, without buying: the station whose level-up gains most per
+  // gold (the first of equal ones); null when there is none. Step 3 picks
+  // UpgradeShelf::CheapestAffordable.
   static BuildMono* BestLevelUp();
   // The gain per gold step 4 ranks a station of the restaurant by; none while it cannot
   // level up.
   static std::optional<double> LevelUpWorth(const BuildMono& station);
-  // True when the restaurant has no upgrade left to buy.
-  static bool AllUpgradesBought();
   // The pages that wait for the player: the new restaurant's start button, the offline
   // reward's claim. True when one was pressed.
   static bool AnswerPages();

@@ -12,6 +12,7 @@
 #include "game/config/EquipmentConfig.h"
 #include "game/config/StarConfig.h"
 #include "game/config/UpgradeConfig.h"
+#include "game/screens/UpgradeShelf.h"
 #include "game/sim/GameCommon.h"
 #include "game/sim/PlayerActions.h"
 #include "screens/StartedGame.h"
@@ -56,9 +57,9 @@ BuildMono* FullBestLevelUp() {
 class AutoPlayerChoices : public StartedGame {
  protected:
   void ExpectSameChoices(const std::string& after) {
-    EXPECT_EQ(AutoPlayer::CheapestUpgrade(), FullCheapestUpgrade()) << after;
+    EXPECT_EQ(UpgradeShelf::CheapestAffordable(), FullCheapestUpgrade()) << after;
     EXPECT_EQ(AutoPlayer::BestLevelUp(), FullBestLevelUp()) << after;
-    EXPECT_EQ(AutoPlayer::AllUpgradesBought(), PlayerActions::UnboughtUpgrades().empty()) << after;
+    EXPECT_EQ(UpgradeShelf::AllBought(), PlayerActions::UnboughtUpgrades().empty()) << after;
     for (const engine::Ref<BuildMono>& ref : BuildManager::I()->buildMonos)
       if (BuildMono* b = ref.Get()) {
         const std::optional<double> kept = AutoPlayer::LevelUpWorth(*b), full = FullWorth(*b);
@@ -90,7 +91,7 @@ TEST_F(AutoPlayerChoices, KeptChoicesEqualTheFullWorkingOutWhateverChanges) {
     SetGold("1000000000000");
     ExpectSameChoices("upgrade " + std::to_string(row->Id));
   }
-  EXPECT_TRUE(AutoPlayer::AllUpgradesBought());
+  EXPECT_TRUE(UpgradeShelf::AllBought());
 
   // Each item worn in turn (some raise the selling price).
   for (const auto& row : ConfigManager::allEquipmentConfig()) {
@@ -118,8 +119,27 @@ TEST_F(AutoPlayerChoices, KeptChoicesEqualTheFullWorkingOutWhateverChanges) {
   PlayerActions::MoveToLevel(2);
   ASSERT_EQ(GameData::level(), 2);
   SetGold("1000000000000");
-  EXPECT_FALSE(AutoPlayer::AllUpgradesBought());
+  EXPECT_FALSE(UpgradeShelf::AllBought());
   ExpectSameChoices("restaurant 2");
+}
+
+// A cost that is not a number compares equal to every value, so no cheapest row can stand
+// for the rest: the kept list is looked through as the full working-out does. The tables
+// never load such a cost; a row changed in memory is seen once the bought list changes.
+TEST_F(AutoPlayerChoices, WithACostThatIsNotANumberTheShelfPicksAsTheFullScan) {
+  const_cast<UpgradeConfig*>(ConfigManager::GetUpgradeConfig(3))->Cost = BigDecimal("seventy");
+  SetGold("1000000");
+  ASSERT_TRUE(PlayerActions::BuyUpgrade(*ConfigManager::GetUpgradeConfig(1)));
+  for (const char* gold : {"0", "10", "70", "200", "1000000"}) {
+    SetGold(gold);
+    EXPECT_EQ(UpgradeShelf::CheapestAffordable(), FullCheapestUpgrade()) << "gold " << gold;
+  }
+  while (const UpgradeConfig* row = FullCheapestUpgrade()) {
+    ASSERT_TRUE(PlayerActions::BuyUpgrade(*row));
+    SetGold("150");
+    EXPECT_EQ(UpgradeShelf::CheapestAffordable(), FullCheapestUpgrade()) << "upgrade " << row->Id;
+    SetGold("1000000");
+  }
 }
 
 }  // namespace

@@ -40,7 +40,8 @@ const Shelf& Current() {
   if (s.valid && s.tables == ConfigManager::Generation() && s.level == level && s.bought == bought) return s;
   s.valid = false;
   s.rows = PlayerActions::UnboughtUpgrades();
-  s.ordered = std::all_of(s.rows.begin(), s.rows.end(), [](const UpgradeConfig* r) { return r->Cost.IsValid(); });
+  s.ordered =
+      std::all_of(s.rows.begin(), s.rows.end(), [](const UpgradeConfig* r) { return r->Cost.IsValid(); });
   s.cheapest = nullptr;
   for (const UpgradeConfig* row : s.rows)
     if (!s.cheapest || row->Cost < s.cheapest->Cost) s.cheapest = row;

@@ -553,16 +553,32 @@ float UISystem::ScaleOf(const GameObject& go) {
   return c ? c->ScaleFor(ScreenSize()) : 1.0f;
 }
 
+float UISystem::ScaleOf(const Canvas* root, Vec2 screen) { return root ? root->ScaleFor(screen) : 1.0f; }
+
+Canvas* UISystem::RootCanvas(const GameObject& go) { return ui::RootCanvas(go); }
+
 Rect UISystem::ScreenRect(const GameObject& go) {
   Canvas* c = RootCanvas(go);
   if (!c) return {};
-  Vec2 screen = ScreenSize();
+  return ScreenRect(go, c, ScreenSize());
+}
+
+Rect UISystem::ScreenRect(const GameObject& go, const Canvas* c, Vec2 screen) {
+  if (!c) return {};
   for (const Transform* t = &go.transform(); t; t = t->parent()) {
     if (&t->gameObject() == &c->gameObject()) return {0, 0, screen.x, screen.y};
     if (auto* rt = t->gameObject().GetComponent<RectTransform>())
       return ToScreen(rt->rect(), c->ScaleFor(screen), screen.y);
   }
   return {0, 0, screen.x, screen.y};
+}
+
+Canvas* KeptCanvas::Find(const GameObject& go) {
+  canvas_ = ui::RootCanvas(go);
+  known_ = true;
+  object_ = go.handleId();
+  hierarchy_ = HierarchyVersion();
+  return canvas_;
 }
 
 Vec2 UISystem::CanvasToScreen(const Canvas& canvas, Vec2 p) {
@@ -699,8 +715,9 @@ bool UISystem::IsPointerOverUI() {
 
 bool UISystem::IsPressed(const GameObject& go) {
   const PointerState& ps = S().pointer;
+  if (!ps.held || ps.dragging) return false;
   Selectable* s = ps.pressed.Get();
-  return ps.held && !ps.dragging && s && &s->gameObject() == &go;
+  return s && &s->gameObject() == &go;
 }
 
 bool UISystem::ClickPath(std::string_view path) {

@@ -56,6 +56,12 @@ class UISystem {
   // pixels (y down). Zero rectangle when the node is under no canvas.
   static float ScaleOf(const GameObject& go);
   static Rect ScreenRect(const GameObject& go);
+  // The same with the root canvas above `go` (RootCanvas; null: none) and the screen size
+  // already at hand, for callers that place several things in one go.
+  static float ScaleOf(const Canvas* root, Vec2 screen);
+  static Rect ScreenRect(const GameObject& go, const Canvas* root, Vec2 screen);
+  // The top-most canvas above `go` (its own included); null when there is none.
+  static Canvas* RootCanvas(const GameObject& go);
   static Vec2 CanvasToScreen(const Canvas& canvas, Vec2 p);
   static Vec2 ScreenToCanvas(const Canvas& canvas, Vec2 p);
 
@@ -96,6 +102,26 @@ class UISystem {
 
   // Move past this many window pixels turns a press into a drag.
   static constexpr float kDragThreshold = 10.0f;
+};
+
+// The root canvas of an object asked for every frame, kept from call to call: finding it
+// walks every component up the parent chain, and it changes only with the hierarchy
+// (engine::HierarchyVersion: a parent, child or component added or gone).
+class KeptCanvas {
+ public:
+  Canvas* Of(const GameObject& go) {
+    if (known_ && object_ == go.handleId() && hierarchy_ == HierarchyVersion()) return canvas_;
+    return Find(go);
+  }
+
+ private:
+  Canvas* Find(const GameObject& go);
+  bool known_ = false;
+  HandleId object_;
+  uint64_t hierarchy_ = 0;
+  // None: no canvas above the object. A component going changes the hierarchy's version
+  // before its memory goes, so the pointer is sound while the version is the same.
+  Canvas* canvas_ = nullptr;
 };
 
 // What the world's input asks before it acts on the pointer.

@@ -114,7 +114,10 @@ ObjectRef Node(const char* type, const std::string& key, const nlohmann::json& v
 
 template <class T>
 T* Resolve(Ref<T>& ref, const ObjectRef& node) {
-  if (!ref && node) ref = Ref<T>(node->GetComponent<T>());
+  if (T* t = ref.Get()) return t;
+  GameObject* go = node.Get();
+  if (!go) return nullptr;
+  ref = Ref<T>(go->GetComponent<T>());
   return ref.Get();
 }
 

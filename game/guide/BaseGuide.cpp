@@ -7,7 +7,6 @@
 #include "engine/ui/UISystem.h"
 #include "engine/ui/Widgets.h"
 #include "game/guide/GuideManagerMono.h"
-#include "game/guide/GuidePages.h"
 #include "game/util/CoordinateTools.h"
 
 namespace eui = engine::ui;
@@ -68,11 +67,17 @@ void BaseGuide::Follow() {
         eui::UISystem::Layout();
         p.lastNode = node->Self();
       }
-      const engine::Rect r = guidepages::ScreenRect(*node);
-      const float k = eui::UISystem::ScaleOf(*node);
+      // guidepages::ScreenRect, ScaleOf and ToCanvas, with one screen size and the canvases
+      // kept.
+      const engine::Vec2 screen = eui::UISystem::ScreenSize();
+      const eui::Canvas* nodeCanvas = p.nodeCanvas.Of(*node);
+      const engine::Rect r = eui::UISystem::ScreenRect(*node, nodeCanvas, screen);
+      const float k = eui::UISystem::ScaleOf(nodeCanvas, screen);
       // The tip stays on its target however small the target is drawn.
       const float lift = std::min(p.up * k, r.height * 0.4f);
-      SetTip(*arrow, guidepages::ToCanvas({r.center().x, r.center().y - lift}, *arrow));
+      const engine::Vec2 tip{r.center().x, r.center().y - lift};
+      const float ka = eui::UISystem::ScaleOf(p.arrowCanvas.Of(*arrow), screen);
+      SetTip(*arrow, ka > 0.0f ? engine::Vec2{tip.x / ka, (screen.y - tip.y) / ka} : engine::Vec2{});
     } else if (p.where) {
       const std::optional<engine::Vec3> w = p.where();
       const engine::Camera* cam = engine::Camera::main();
@@ -81,7 +86,7 @@ void BaseGuide::Follow() {
         continue;
       }
       const engine::Vec2 s = CoordinateTools::WorldToScreenPoint(cam, *w);
-      const float k = eui::UISystem::ScaleOf(*arrow);
+      const float k = eui::UISystem::ScaleOf(p.arrowCanvas.Of(*arrow), eui::UISystem::ScreenSize());
       if (k > 0.0f) SetTip(*arrow, {s.x / k, s.y / k});
     }
   }

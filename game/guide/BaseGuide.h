@@ -12,6 +12,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/scene/Object.h"
+#include "engine/ui/UISystem.h"
 
 class GuideManagerMono;
 
@@ -55,6 +56,7 @@ class BaseGuide {
     float up = 0.0f;
     std::function<std::optional<engine::Vec3>()> where;
     engine::ObjectRef lastNode;  // the node laid out for, so a new one is laid out once
+    engine::ui::KeptCanvas nodeCanvas, arrowCanvas;
   };
   std::vector<Pointing> pointing_;
 };

@@ -18,7 +18,11 @@
 // It leaves alone what costs diamonds or adverts or is a choice of taste: skills, boosts,
 // investors, equipment, the shop, treasures, sign-in. Each purchase goes to the run's
 // timeline (PlayRecorder::Purchase).
+#include <optional>
+
 #include "engine/scene/Object.h"
+
+class BuildMono;
 
 class AutoPlayer : public engine::Component {
  public:
@@ -35,6 +39,14 @@ class AutoPlayer : public engine::Component {
   static bool LevelUpBest();
   // The renovation page's move to the next restaurant, when its conditions hold.
   static bool MoveOn();
+
+  // What step 4 would pick now, without buying: the station whose level-up gains most per
+  // gold (the first of equal ones); null when there is none. Step 3 picks
+  // UpgradeShelf::CheapestAffordable.
+  static BuildMono* BestLevelUp();
+  // The gain per gold step 4 ranks a station of the restaurant by; none while it cannot
+  // level up.
+  static std::optional<double> LevelUpWorth(const BuildMono& station);
   // The pages that wait for the player: the new restaurant's start button, the offline
   // reward's claim. True when one was pressed.
   static bool AnswerPages();

@@ -25,6 +25,7 @@
 #include "game/framework/EventSystem.h"
 #include "game/framework/GameEventCode.h"
 #include "game/framework/RedManager.h"
+#include "game/screens/UpgradeShelf.h"
 #include "game/services/AdsTools.h"
 #include "game/services/GuideManager.h"
 #include "game/services/Vibrator.h"
@@ -185,14 +186,10 @@ void MainPage::RedAction_btnBuild() {
 void MainPage::RedAction_btnLevelUp() {
   engine::GameObject* tip = Under(btnLevelUp, "tip");
   SetShown(tip, false);
-  const BigDecimal gold = GameData::gold();
-  for (const UpgradeConfig* up : PlayerActions::UnboughtUpgrades()) {
-    if (up->Cost > gold) continue;
-    SetShown(tip, true);
-    SetShown(btnLevelUp.Get(), true);
-    GuideManager::OpenGuide<Guide1>();
-    return;
-  }
+  if (!UpgradeShelf::CheapestAffordable()) return;
+  SetShown(tip, true);
+  SetShown(btnLevelUp.Get(), true);
+  GuideManager::OpenGuide<Guide1>();
 }
 
 void MainPage::RedAction_btnEquip() { SetShown(btnEquipTips.Get(), GameData::GetEquipButtonTips()); }

@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "game/config/ConfigManager.h"
 #include "game/config/GameConst.h"
@@ -24,7 +25,19 @@ using Ostrel::GameEventCode;
 
 void OfflinePage::Register() { engine::RegisterComponentType<OfflinePage>(PageName); }
 
+namespace {
+int livePages = 0;
+// Every page has gone with the run's world by then; one that outlived it only makes the
+// count differ from zero, which costs a look through the lists, never a wrong answer.
+const engine::RunStateReset kForgetLive{"OfflinePage", [] { livePages = 0; }};
+}  // namespace
+
+OfflinePage::Live::Live() { ++livePages; }
+OfflinePage::Live::Live(const Live&) { ++livePages; }
+OfflinePage::Live::~Live() { --livePages; }
+
 bool OfflinePage::IsOpen() {
+  if (livePages == 0) return false;
   for (const auto* list : {&UIManager::constPages, &UIManager::activePages, &UIManager::tipPages})
     for (const engine::Ref<BasePage>& p : *list)
       if (engine::ComponentCast<OfflinePage>(p.Get())) return true;

@@ -43,6 +43,16 @@ class OfflinePage : public NormalPage {
   static BigDecimal PayoutFor(int64_t seconds);
 
  private:
+  // Counts the pages that exist (copies too): with none, IsOpen (asked every fixed tick)
+  // has no list to look through.
+  struct Live {
+    Live();
+    Live(const Live&);
+    Live& operator=(const Live&) { return *this; }
+    ~Live();
+  };
+  Live live_;
+
   // The last-online moment the shown payout was counted from.
   int64_t countedFrom = 0;
   bool claimed = false;

@@ -9,10 +9,10 @@
 #include "game/config/ConfigManager.h"
 #include "game/config/LevelConfig.h"
 #include "game/data/GameData.h"
+#include "game/screens/UpgradeShelf.h"
 #include "game/sim/BuildManager.h"
 #include "game/sim/BuildMono.h"
 #include "game/sim/LevelManager.h"
-#include "game/sim/PlayerActions.h"
 #include "game/sim/SimCounters.h"
 
 std::vector<PlayRecorder::Restaurant> PlayRecorder::restaurants;
@@ -132,7 +132,7 @@ void PlayRecorder::Check(double minute) {
       top = top && b->IsMaxLevel();
     }
   reached(cur.stationsUnlocked, unlocked, "stationsUnlocked");
-  reached(cur.upgradesBought, PlayerActions::UnboughtUpgrades().empty(), "upgradesBought");
+  reached(cur.upgradesBought, UpgradeShelf::AllBought(), "upgradesBought");
   reached(cur.stationsTop, top, "stationsTop");
   const LevelConfig* config = LevelManager::I()->levelConfig;
   reached(cur.costReached, GameData::gold() >= config->Cost, "costReached");

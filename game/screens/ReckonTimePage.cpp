@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/loop/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/UISystem.h"
 #include "game/framework/AssetManager.h"
@@ -23,21 +24,10 @@ namespace eui = engine::ui;
 
 namespace {
 
-// UISystem::ScaleOf, with the piece's canvas (the topmost one above it) kept.
+// UISystem::ScaleOf, with the piece's canvas kept.
 float ScaleOf(GameObject& piece, OverWorldCanvas* kept) {
   if (!kept) return eui::UISystem::ScaleOf(piece);
-  eui::Canvas* canvas = kept->canvas.Get();
-  if (!kept->known || kept->piece != piece.handleId() || kept->hierarchy != engine::HierarchyVersion() ||
-      (!canvas && kept->canvas.id())) {
-    canvas = nullptr;
-    for (const engine::Transform* t = &piece.transform(); t; t = t->parent())
-      if (auto* c = t->gameObject().GetComponent<eui::Canvas>()) canvas = c;
-    kept->known = true;
-    kept->piece = piece.handleId();
-    kept->hierarchy = engine::HierarchyVersion();
-    kept->canvas = canvas;
-  }
-  return canvas ? canvas->ScaleFor(eui::UISystem::ScreenSize()) : 1.0f;
+  return eui::UISystem::ScaleOf(kept->canvas.Of(piece), eui::UISystem::ScreenSize());
 }
 
 // CoordinateTools::WorldToScreenPoint, with the last answer kept in `kept`. Compared bit for
@@ -59,17 +49,47 @@ void Place(GameObject& piece, Vec3 world, OverWorldCanvas* canvas) {
   const CameraManager* rig = CameraManager::I();
   const engine::Camera* cam = rig ? rig->cam.Get() : nullptr;
   if (!cam) cam = engine::Camera::main();
-  auto* rt = piece.GetComponent<eui::RectTransform>();
+  eui::RectTransform* rt = nullptr;
+  if (!canvas) {
+    rt = piece.GetComponent<eui::RectTransform>();
+  } else if (canvas->rectOf == piece.handleId() && canvas->rectHierarchy == engine::HierarchyVersion()) {
+    rt = canvas->rect;
+  } else {
+    rt = piece.GetComponent<eui::RectTransform>();
+    canvas->rectOf = piece.handleId();
+    canvas->rectHierarchy = engine::HierarchyVersion();
+    canvas->rect = rt;
+  }
   if (!cam || !rt) return;
   const Vec2 screen =
       canvas ? Project(*cam, world, *canvas) : CoordinateTools::WorldToScreenPoint(cam, world);
   const float k = ScaleOf(piece, canvas);
   if (k <= 0) return;
+  // The clamp and the division again only when something they read has changed.
+  OverWorldCanvas::Placement from;
+  from.screen = screen;
+  from.sizeDelta = rt->sizeDelta;
+  from.pivot = rt->pivot;
+  from.scale = k;
+  from.width = engine::Screen::width();
+  from.height = engine::Screen::height();
+  if (canvas && canvas->placed && engine::SameBits(from.screen, canvas->from.screen) &&
+      engine::SameBits(from.sizeDelta, canvas->from.sizeDelta) &&
+      engine::SameBits(from.pivot, canvas->from.pivot) && engine::SameBits(from.scale, canvas->from.scale) &&
+      from.width == canvas->from.width && from.height == canvas->from.height) {
+    rt->anchoredPosition = canvas->anchored;
+    return;
+  }
   const Vec2 size{rt->sizeDelta.x * k, rt->sizeDelta.y * k};
   const Vec3 kept =
       CoordinateTools::Clamp({screen.x, screen.y, 0}, {-size.x * rt->pivot.x, -size.y * rt->pivot.y},
                              {size.x * (1 - rt->pivot.x), size.y * (1 - rt->pivot.y)});
   rt->anchoredPosition = {kept.x / k, kept.y / k};
+  if (canvas) {
+    canvas->placed = true;
+    canvas->from = from;
+    canvas->anchored = rt->anchoredPosition;
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Object.h"
+#include "engine/ui/UISystem.h"
 #include "engine/ui/Widgets.h"
 #include "game/framework/EventSystem.h"
 
@@ -23,20 +24,28 @@ class QueuePoint;
 // at its bottom-left corner) is moved so its pivot stands over `world` as the level camera
 // sees it, then pulled back fully onto the screen. Nothing happens without a camera.
 void PlaceOverWorld(engine::GameObject& piece, engine::Vec3 world);
-// The canvas a piece stands on, kept from frame to frame by a piece that is placed every
-// frame: finding it walks every component up the parent chain, and it only changes with the
-// hierarchy (engine::HierarchyVersion).
+// What a piece placed every frame keeps from frame to frame: its canvas, the last point
+// projected with the camera's view then and where it fell on the screen (a target that
+// stands still under a still camera falls on the very same point again), and the last
+// placement with everything it was worked out from.
 struct OverWorldCanvas {
-  bool known = false;
-  engine::HandleId piece;
-  uint64_t hierarchy = 0;
-  engine::Ref<engine::ui::Canvas> canvas;  // none: no canvas above the piece
-  // The last point projected, the camera's view then and where it fell on the screen: a
-  // target that stands still under a still camera falls on the very same point again.
+  engine::ui::KeptCanvas canvas;
+  // The piece's RectTransform as GetComponent found it: the answer stands while the
+  // hierarchy does (a component added or going changes its version).
+  engine::HandleId rectOf;
+  uint64_t rectHierarchy = 0;
+  engine::ui::RectTransform* rect = nullptr;
   bool projected = false;
   engine::Vec3 world;
   engine::Camera::View view;
   engine::Vec2 screen;
+  bool placed = false;
+  struct Placement {
+    engine::Vec2 screen, sizeDelta, pivot;
+    float scale = 0.0f;
+    int width = 0, height = 0;  // engine::Screen's, which the clamp reads
+  } from;
+  engine::Vec2 anchored;
 };
 // The same placement, with the piece's canvas kept in `kept`.
 void PlaceOverWorld(engine::GameObject& piece, engine::Vec3 world, OverWorldCanvas& kept);

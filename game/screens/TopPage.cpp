@@ -5,8 +5,11 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "engine/core/RunState.h"
 #include "engine/loop/Time.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -181,23 +184,48 @@ void TopPage::UpdateCounter(engine::ObjectRef target, BigDecimal& remembered, co
   StartSequence(CountUp(target, from, to, LettersOnly(newText), gold));
 }
 
-std::string TopPage::CountText(float value, const std::string& suffix) {
-  bool blank = true;
+namespace {
+
+bool Blank(const std::string& suffix) {
   for (char c : suffix)
-    if (!std::isspace(static_cast<unsigned char>(c))) blank = false;
-  if (blank) return fmt::format("{}{}", static_cast<long long>(std::trunc(value)), suffix);
-  // The default rounding mode is to nearest, ties to even.
-  const double rounded = std::nearbyint(double(value) * 100.0) / 100.0;
-  return fmt::format("{}{}", rounded, suffix);
+    if (!std::isspace(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+long long Whole(float value) { return static_cast<long long>(std::trunc(value)); }
+// The default rounding mode is to nearest, ties to even.
+double Rounded(float value) { return std::nearbyint(double(value) * 100.0) / 100.0; }
+
+}  // namespace
+
+std::string TopPage::CountText(float value, const std::string& suffix) {
+  if (Blank(suffix)) return fmt::format("{}{}", Whole(value), suffix);
+  return fmt::format("{}{}", Rounded(value), suffix);
+}
+
+TopPage::CountTexts::CountTexts(std::string suffix) : suffix_(std::move(suffix)), blank_(Blank(suffix_)) {}
+
+const std::string& TopPage::CountTexts::For(float value) {
+  if (blank_) {
+    const long long whole = Whole(value);
+    if (!known_ || whole != whole_) text_ = fmt::format("{}{}", whole, suffix_);
+    whole_ = whole;
+  } else {
+    const double rounded = Rounded(value);
+    if (!known_ || !engine::SameBits(rounded, rounded_)) text_ = fmt::format("{}{}", rounded, suffix_);
+    rounded_ = rounded;
+  }
+  known_ = true;
+  return text_;
 }
 
 engine::Sequence TopPage::CountUp(engine::ObjectRef target, float from, float to, std::string suffix,
                                   bool gold) {
   float t = 0.0f;
+  CountTexts texts(std::move(suffix));
   while (true) {
     t += engine::Time::deltaTime();
     const float k = std::min(t / CountUpTime, 1.0f);
-    if (engine::GameObject* go = target.Get()) SetTextContent(go, CountText(from + (to - from) * k, suffix));
+    if (engine::GameObject* go = target.Get()) SetTextContent(go, texts.For(from + (to - from) * k));
     if (k >= 1.0f) break;
     co_await engine::NextFrame{};
   }

@@ -40,6 +40,22 @@ class TopPage : public NormalPage {
   // What the counter shows at one step of a count-up: truncated to a whole number
   // without a suffix, else rounded to 2 decimals (half to even), then the suffix.
   static std::string CountText(float value, const std::string& suffix);
+  // CountText for the steps of one count-up under one suffix: the text is made again only
+  // when the shown number changes (a rise of a few hundredths shows one text for many
+  // frames).
+  class CountTexts {
+   public:
+    explicit CountTexts(std::string suffix);
+    const std::string& For(float value);
+
+   private:
+    std::string suffix_;
+    bool blank_;
+    bool known_ = false;
+    long long whole_ = 0;
+    double rounded_ = 0.0;
+    std::string text_;
+  };
 
   static void Register();
 

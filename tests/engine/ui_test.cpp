@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "engine/app/App.h"
@@ -253,6 +254,36 @@ TEST_F(UiTest, AButtonTintFollowsGroupsAddedAndRemoved) {
   app_.StepFrames(2);
   EXPECT_EQ(g->tint.a, b->normalColor.a);
   EXPECT_TRUE(b->IsInteractable());
+}
+
+// A kept root canvas answers what a fresh search answers after every change of the tree.
+TEST_F(UiTest, AKeptRootCanvasFollowsEveryChangeOfTheTreeAboveIt) {
+  GameObject* outer = MakeCanvas("Outer");
+  GameObject* other = MakeCanvas("Other");
+  GameObject* panel = Node("Panel", outer, {0, 0}, {400, 400});
+  GameObject* leaf = Node("Leaf", panel, {0, 0}, {10, 10});
+  GameObject* loose = GameObject::Create("Loose");
+  KeptCanvas kept;
+  Canvas* added = nullptr;
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"first ask", [] {}},
+      {"asked again", [] {}},
+      {"canvas added in between", [&] { added = panel->AddComponent<Canvas>(); }},
+      {"moved under another canvas", [&] { panel->transform().SetParent(&other->transform(), false); }},
+      {"top canvas destroyed", [&] { GameObject::Destroy(other->GetComponent<Canvas>()); }},
+      {"after the frame", [&] { app_.StepFrames(1); }},
+      {"inner canvas destroyed",
+       [&] {
+         GameObject::Destroy(added);
+         app_.StepFrames(1);
+       }},
+      {"another object asked", [&] { leaf = loose; }},
+      {"loose object under a canvas", [&] { loose->transform().SetParent(&outer->transform(), false); }},
+  };
+  for (const auto& [step, change] : changes) {
+    change();
+    EXPECT_EQ(kept.Of(*leaf), UISystem::RootCanvas(*leaf)) << step;
+  }
 }
 
 // An image's atlas is read once for the run, however many images come and go.

@@ -152,6 +152,26 @@ TEST_F(OfflineNoStationTest, WithoutAnUnlockedStationThePayoutIsNothing) {
 
 // ---- claim double ----
 
+TEST_F(OfflinePageTest, IsOpenAnswersFromThePageListsWhileOtherCopiesComeAndGo) {
+  OfflinePage* p = Page();
+  EXPECT_TRUE(OfflinePage::IsOpen());
+  // A copy outside every list does not count as open, before or after the page closes.
+  engine::GameObject* copy = engine::GameObject::Instantiate(p->gameObject());
+  ASSERT_NE(copy->GetComponent<OfflinePage>(), nullptr);
+  EXPECT_TRUE(OfflinePage::IsOpen());
+  ASSERT_TRUE(PressNode(*NodeOf(*p, "closeBtn")));
+  app->StepFrames(2);
+  EXPECT_EQ(FindPage<OfflinePage>(), nullptr);
+  EXPECT_FALSE(OfflinePage::IsOpen());
+  engine::GameObject::Destroy(copy);
+  app->StepFrames(2);
+  EXPECT_FALSE(OfflinePage::IsOpen());
+  // Opened again, it counts again.
+  UIManager::OpenPageAsync<OfflinePage>();
+  EXPECT_TRUE(app->StepUntil([] { return FindPage<OfflinePage>() != nullptr; }, 60));
+  EXPECT_TRUE(OfflinePage::IsOpen());
+}
+
 TEST_F(OfflinePageTest, ClaimDoublePaysTwiceTheShownAmountOnlyAfterACompletedAdvert) {
   OfflinePage* p = Page();
   const BigDecimal shown = p->rewardGold, other = OtherGold();

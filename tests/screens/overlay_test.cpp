@@ -153,6 +153,21 @@ TEST_F(OverlayTest, APiecePlacedEveryFrameStandsWhereAFreshPlacementPutsIt) {
        [&] {
          world = {400, 0, 400};
        }},
+      {"piece resized",
+       [&] {
+         for (GameObject* go : {kept, fresh}) go->GetComponent<eui::RectTransform>()->sizeDelta = {300, 40};
+       }},
+      {"pivot moved",
+       [&] {
+         for (GameObject* go : {kept, fresh}) go->GetComponent<eui::RectTransform>()->pivot = {1, 1};
+       }},
+      {"canvas rescaled",
+       [&] {
+         auto* c = canvas->GetComponent<eui::Canvas>();
+         c->referenceResolution = {540, 960};
+         c->matchWidthOrHeight = 0.25f;
+       }},
+      {"clamping screen only resized", [&] { engine::Screen::SetSize(500, 900); }},
   };
   for (const auto& [step, change] : changes) {
     change();

@@ -222,4 +222,18 @@ TEST(TopPageCount, StepTexts) {
   for (const Case& c : cases) EXPECT_EQ(TopPage::CountText(c.value, c.suffix), c.text) << c.value;
 }
 
+// A count-up keeps its last text while the shown number stays; every step must read as the
+// text made afresh.
+TEST(TopPageCount, KeptStepTextsReadAsFreshOnes) {
+  const std::vector<float> rise = {1.0f, 1.001f, 1.004f, 1.006f, 1.006f,  1.0149f, 1.015f, 1.5f,   1.99f,
+                                   2.0f, 10.7f,  10.2f,  0.004f, -0.004f, -0.0f,   0.0f,   999.0f, 999.999f};
+  for (const char* suffix : {"", " ", "K", "M"}) {
+    TopPage::CountTexts kept(suffix);
+    for (float v : rise) EXPECT_EQ(kept.For(v), TopPage::CountText(v, suffix)) << v << suffix;
+  }
+  TopPage::CountTexts kept("K");
+  for (float v : {1.0f, std::nanf(""), std::nanf(""), 1.0f})
+    EXPECT_EQ(kept.For(v), TopPage::CountText(v, "K")) << v;
+}
+
 }  // namespace

@@ -117,13 +117,15 @@ BigDecimal GameCommon::GetBuildPrice(int lv, const CommodityConfig& commodityCon
   // A float that is not finite is logged by each conversion, so such chains are not kept.
   bool keep = true;
   for (float x : f) keep = keep && std::isfinite(x);
-  uint64_t h = std::hash<std::string_view>{}(sell.ToString()) ^ (isShowUI ? 0x9e3779b9u : 0u);
+  // Round floats have no low bits set, so each step folds the high half down again.
+  uint64_t h = std::hash<std::string_view>{}(sell.ToString()) ^ (isShowUI ? 1u : 0u);
   for (float x : f) {
     uint32_t bits;
     std::memcpy(&bits, &x, sizeof bits);
-    h = (h ^ bits) * 0x100000001b3ull;
+    h = (h ^ bits) * 0x9e3779b97f4a7c15ull;
+    h ^= h >> 32;
   }
-  PriceChain& slot = Prices()[(h >> 7) % kPriceSlots];
+  PriceChain& slot = Prices()[h % kPriceSlots];
   if (keep && slot.used && slot.showUI == isShowUI && engine::SameBits(slot.factors, f) &&
       slot.sell.ToString() == sell.ToString())
     return slot.price;

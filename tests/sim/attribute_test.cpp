@@ -118,9 +118,10 @@ TEST_F(AttributeTest, KeptPricesEqualTheFullChainAfterEveryChange) {
     p = p * BigDecimal(perfect ? GameConst::Perfect() : 1.0f);
     return p * BigDecimal(m.GetValue(AT::AllAdvRevenueMag, c.Id, ModelType::Customer));
   };
+  // More chains than the memo has places, so entries also meet in the same place.
   const auto check = [&](const char* step) {
     for (int id : {2, 3})
-      for (int lv : {1, 12, 13})
+      for (int lv = 1; lv <= 80; ++lv)
         for (bool shown : {true, false})
           for (bool perfect : {false, true})
             for (float income : {1.0f, 3.0f}) {

@@ -129,15 +129,6 @@ class StateMachine {
   using TransitionMap = std::unordered_map<State*, std::vector<Transition<T>>>;
 
  private:
-  TransitionMap forceTransitions_;
-  TransitionMap autoTransitions_;
-
- public:
-  // Transitions are added only through the two Add functions, which keep `known_` right.
-  const TransitionMap& state2ForceTransitions{forceTransitions_};
-  const TransitionMap& state2Transitions{autoTransitions_};
-
- private:
   // The transition lists of one state, looked up once rather than in every update. The
   // mapped vectors stay where they are while other keys are added; an Add forgets them.
   struct Known {
@@ -147,6 +138,18 @@ class StateMachine {
     const std::vector<Transition<T>>* autos = nullptr;
   };
 
+  // What every update reads comes first.
+  State* currentState = nullptr;
+  Known known_;
+  TransitionMap forceTransitions_;
+  TransitionMap autoTransitions_;
+
+ public:
+  // Transitions are added only through the two Add functions, which keep `known_` right.
+  const TransitionMap& state2ForceTransitions{forceTransitions_};
+  const TransitionMap& state2Transitions{autoTransitions_};
+
+ private:
   const Known& ListsOf(State* state) {
     if (!known_.valid || known_.state != state) {
       auto f = forceTransitions_.find(state);
@@ -206,8 +209,6 @@ class StateMachine {
     return Ostrel::MathTools::GetRandomIndex(weighted);
   }
 
-  State* currentState = nullptr;
-  Known known_;
   std::unordered_set<const State*> reportedDeadEnds;
 };
 

@@ -67,6 +67,9 @@ class StateMachine {
   using State = FSMState<T>;
 
   StateMachine() = default;
+  // The read-only views below refer to this machine's own maps.
+  StateMachine(const StateMachine&) = delete;
+  StateMachine& operator=(const StateMachine&) = delete;
 
   // Exit the old state and enter `state`, unless it is already current.
   void SetCurState(State* state) {
@@ -78,7 +81,8 @@ class StateMachine {
 
   void AddAutoTransition(State* fromState, State* toState, std::function<bool()> condition = {},
                          float weight = 0.0f) {
-    state2Transitions[fromState].push_back(Transition<T>{fromState, toState, std::move(condition), weight});
+    autoTransitions_[fromState].push_back(Transition<T>{fromState, toState, std::move(condition), weight});
+    known_ = Known{};
   }
 
   // [Limits: condition must be present; a force transition without one is refused and
@@ -89,8 +93,8 @@ class StateMachine {
                          Name(toState));
       return;
     }
-    state2ForceTransitions[fromState].push_back(
-        Transition<T>{fromState, toState, std::move(condition), 0.0f});
+    forceTransitions_[fromState].push_back(Transition<T>{fromState, toState, std::move(condition), 0.0f});
+    known_ = Known{};
   }
 
   // One step; the owner calls it once per frame.
@@ -98,8 +102,8 @@ class StateMachine {
     if (currentState == nullptr) return;
 
     // A force transition may re-enter the current state itself.
-    if (auto it = state2ForceTransitions.find(currentState); it != state2ForceTransitions.end()) {
-      for (const Transition<T>& t : it->second) {
+    if (const std::vector<Transition<T>>* force = ListsOf(currentState).force) {
+      for (const Transition<T>& t : *force) {
         if (t.Condition()) {
           SwitchTo(t.ToState);
           break;
@@ -122,10 +126,42 @@ class StateMachine {
     return fmt::format("当前状态:{}\n{}", TypeName(typeid(*currentState)), currentState->ToString());
   }
 
-  std::unordered_map<State*, std::vector<Transition<T>>> state2ForceTransitions;
-  std::unordered_map<State*, std::vector<Transition<T>>> state2Transitions;
+  using TransitionMap = std::unordered_map<State*, std::vector<Transition<T>>>;
 
  private:
+  // The transition lists of one state, looked up once rather than in every update. The
+  // mapped vectors stay where they are while other keys are added; an Add forgets them.
+  struct Known {
+    bool valid = false;
+    const State* state = nullptr;
+    const std::vector<Transition<T>>* force = nullptr;
+    const std::vector<Transition<T>>* autos = nullptr;
+  };
+
+  // What every update reads comes first.
+  State* currentState = nullptr;
+  Known known_;
+  TransitionMap forceTransitions_;
+  TransitionMap autoTransitions_;
+
+ public:
+  // Transitions are added only through the two Add functions, which keep `known_` right.
+  const TransitionMap& state2ForceTransitions{forceTransitions_};
+  const TransitionMap& state2Transitions{autoTransitions_};
+
+ private:
+  const Known& ListsOf(State* state) {
+    if (!known_.valid || known_.state != state) {
+      auto f = forceTransitions_.find(state);
+      auto a = autoTransitions_.find(state);
+      known_.valid = true;
+      known_.state = state;
+      known_.force = f == forceTransitions_.end() ? nullptr : &f->second;
+      known_.autos = a == autoTransitions_.end() ? nullptr : &a->second;
+    }
+    return known_;
+  }
+
   static std::string Name(const State* s) { return s ? TypeName(typeid(*s)) : std::string("none"); }
 
   void SwitchTo(State* state) {
@@ -136,15 +172,15 @@ class StateMachine {
 
   // The next state for a finished one; none means stay and try again on a later update.
   State* ChooseNext(State* finished) {
-    auto it = state2Transitions.find(finished);
-    if (it == state2Transitions.end() || it->second.empty()) {
+    const std::vector<Transition<T>>* autos = ListsOf(finished).autos;
+    if (autos == nullptr || autos->empty()) {
       // Every state that can finish needs an auto transition; staying is the safe answer.
       // Reported once per state, not on every frame it keeps finishing.
       if (reportedDeadEnds.insert(finished).second)
         engine::Log::Error("StateMachine: state {} finished without an auto transition", Name(finished));
       return nullptr;
     }
-    const std::vector<Transition<T>>& list = it->second;
+    const std::vector<Transition<T>>& list = *autos;
     switch (finished->autoTransitionType()) {
       case AutoTransitionType::First:
         return list.front().ToState;
@@ -173,7 +209,6 @@ class StateMachine {
     return Ostrel::MathTools::GetRandomIndex(weighted);
   }
 
-  State* currentState = nullptr;
   std::unordered_set<const State*> reportedDeadEnds;
 };
 

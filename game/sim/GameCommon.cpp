@@ -1,7 +1,12 @@
 #include "game/sim/GameCommon.h"
 
 #include <array>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string_view>
 
+#include "engine/core/Math.h"
 #include "engine/core/Random.h"
 #include "engine/core/RunState.h"
 #include "game/config/ConfigManager.h"
@@ -26,7 +31,29 @@ Merged& Kept() {
   static Merged m;
   return m;
 }
-void Forget() { Kept() = Merged{}; }
+
+// A unit's price is a chain of exact products of the sell price and a few floats; stations
+// and the autoplayer ask for the same few chains again and again. Each entry holds the
+// chain's inputs as they were read (the sell price's text, the floats' bits) and its
+// product, so a hit is exactly the product the chain gives.
+struct PriceChain {
+  bool used = false;
+  bool showUI = false;
+  std::array<float, 6> factors{};  // unused factors stay 0
+  BigDecimal sell;
+  BigDecimal price;
+};
+constexpr size_t kPriceSlots = 64;
+
+std::array<PriceChain, kPriceSlots>& Prices() {
+  static std::array<PriceChain, kPriceSlots> p;
+  return p;
+}
+
+void Forget() {
+  Kept() = Merged{};
+  Prices() = {};
+}
 const engine::RunStateReset kForget{"GameCommon", &Forget};
 
 // The rows of the items worn in HEAD, BODY and HAND, as GetAttributeDataByEquip reads them.
@@ -74,12 +101,50 @@ const AttributeData& GameCommon::GetMergeAttr() {
 BigDecimal GameCommon::GetBuildPrice(int lv, const CommodityConfig& commodityConfig, bool isShowUI,
                                      ModelType modelType, bool isPrefect, float starCommodityIncome) {
   const AttributeData& m = GetMergeAttr();
-  BigDecimal price = ShownPrice(m, lv, commodityConfig, modelType, starCommodityIncome);
-  if (isShowUI) return price;
   const int id = commodityConfig.Id;
-  price = price * Big(m.GetValue(AT::AllPriceMag, id, modelType) + 1.0f);
-  price = price * Big(isPrefect ? GameConst::Perfect() : 1.0f);
-  price = price * Big(m.GetValue(AT::AllAdvRevenueMag, id, modelType));
+  // Read in the order the chain below reads them (a missing effect row throws first where
+  // it did before).
+  BigDecimal sell = commodityConfig.GetSellPrice(lv);
+  std::array<float, 6> f{};
+  f[0] = starCommodityIncome;
+  f[1] = m.GetValue(AT::ProPrice, id, modelType);
+  f[2] = m.GetValue(AT::AllProPrice, id, modelType);
+  if (!isShowUI) {
+    f[3] = m.GetValue(AT::AllPriceMag, id, modelType) + 1.0f;
+    f[4] = isPrefect ? GameConst::Perfect() : 1.0f;
+    f[5] = m.GetValue(AT::AllAdvRevenueMag, id, modelType);
+  }
+  // A float that is not finite is logged by each conversion, so such chains are not kept.
+  bool keep = true;
+  for (float x : f) keep = keep && std::isfinite(x);
+  // Round floats have no low bits set, so each step folds the high half down again.
+  uint64_t h = std::hash<std::string_view>{}(sell.ToString()) ^ (isShowUI ? 1u : 0u);
+  for (float x : f) {
+    uint32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    h = (h ^ bits) * 0x9e3779b97f4a7c15ull;
+    h ^= h >> 32;
+  }
+  PriceChain& slot = Prices()[h % kPriceSlots];
+  if (keep && slot.used && slot.showUI == isShowUI && engine::SameBits(slot.factors, f) &&
+      slot.sell.ToString() == sell.ToString())
+    return slot.price;
+
+  BigDecimal price = sell * Big(f[0]);
+  price = price * Big(f[1]);
+  price = price * Big(f[2]);
+  if (!isShowUI) {
+    price = price * Big(f[3]);
+    price = price * Big(f[4]);
+    price = price * Big(f[5]);
+  }
+  if (keep) {
+    slot.used = true;
+    slot.showUI = isShowUI;
+    slot.factors = f;
+    slot.sell = std::move(sell);
+    slot.price = price;
+  }
   return price;
 }
 

@@ -139,8 +139,9 @@ void NPCManager::WaiterMonoMoveSpeedChange() {
 }
 
 void NPCManager::LateUpdate() {
-  // A staff member's step may hire or remove others: walk a copy.
-  const std::vector<engine::Ref<WaiterMono>> staff = receptionMonos;
-  for (const auto& r : staff)
+  // A staff member's step may hire or remove others: walk a copy (kept, so no frame
+  // allocates one).
+  stepping_.assign(receptionMonos.begin(), receptionMonos.end());
+  for (const auto& r : stepping_)
     if (WaiterMono* w = r.Get()) w->OnLateUpdate();
 }

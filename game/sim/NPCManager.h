@@ -36,4 +36,6 @@ class NPCManager : public Ostrel::MonoSingleton<NPCManager> {
 
  private:
   int StaffType() const;
+
+  std::vector<engine::Ref<WaiterMono>> stepping_;  // the staff of this frame's step
 };

@@ -167,6 +167,41 @@ TEST(StateMachine, MisregisteredStatesStayPutAndSayWhy) {
   EXPECT_TRUE(cap.Contains(engine::LogLevel::Error, "各项权重之和等于0"));
 }
 
+// The machine keeps the current state's lists between updates; transitions added later,
+// for it or for enough other states to regrow the maps, still count at the next update.
+TEST(StateMachine, TransitionsAddedWhileAStateRunsTakeEffect) {
+  Agent a;
+  Probe work(&a, "work", 0), done(&a, "done", 0), after(&a, "after", 0);
+  std::vector<std::unique_ptr<Probe>> others;
+  StateMachine<Agent> m;
+  m.SetCurState(&work);
+  m.Update();
+  bool stop = false;
+  m.AddForceTransition(&work, &done, [&] { return stop; });
+  m.Update();
+  EXPECT_EQ(m.GetcurrentState(), &work);
+  for (int i = 0; i < 64; ++i) {
+    others.push_back(std::make_unique<Probe>(&a, "o", 0));
+    m.AddAutoTransition(others.back().get(), &work);
+    m.AddForceTransition(others.back().get(), &work, [] { return false; });
+  }
+  m.Update();
+  EXPECT_EQ(m.GetcurrentState(), &work);
+  stop = true;
+  m.Update();
+  ASSERT_EQ(m.GetcurrentState(), &done);
+  // A finished state that had no way out gets one: the next finish takes it.
+  Probe quick(&a, "quick");
+  m.AddForceTransition(&done, &quick, [] { return true; });
+  engine::LogCapture cap;
+  m.Update();
+  EXPECT_EQ(m.GetcurrentState(), &quick);
+  EXPECT_TRUE(cap.Contains("finished without an auto transition"));
+  m.AddAutoTransition(&quick, &after);
+  m.Update();
+  EXPECT_EQ(m.GetcurrentState(), &after);
+}
+
 TEST(StateMachine, TextNamesTheCurrentStateAndShowsItsOwnText) {
   Agent a;
   Probe s(&a, "s");

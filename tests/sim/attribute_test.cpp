@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
+#include "engine/core/Log.h"
 #include "game/config/ConfigManager.h"
 #include "game/config/GameConst.h"
 #include "game/data/GameData.h"
@@ -94,6 +98,61 @@ TEST_F(AttributeTest, SalePriceIsTheExactLeftToRightProduct) {
   EXPECT_EQ(GameCommon::GetBuildPrice(12, c, false, ModelType::None, true, 3.0f), sale);
   EXPECT_EQ(GameCommon::GetBuildPrice(BigDecimal("7"), true),
             BigDecimal("7") * BigDecimal(GameConst::AdDouble()));
+}
+
+// Prices are kept by the inputs of their chain; every change of one of them (items worn,
+// upgrades bought, level, star income, perfect, shown or sold, station) must give the
+// chain's own product, text for text, on the first call and on the repeat.
+TEST_F(AttributeTest, KeptPricesEqualTheFullChainAfterEveryChange) {
+  Start(
+      {{"equip", kEquip},
+       {"upgrade",
+        R"([{"Id":1,"Level":1,"Cost":"1","Effect":"2,1.3"},{"Id":2,"Level":1,"Cost":"1","Effect":"25,1.7"}])"}});
+  const auto chain = [](int lv, const CommodityConfig& c, bool shown, bool perfect, float income) {
+    const AttributeData& m = GameCommon::GetMergeAttr();
+    BigDecimal p = c.GetSellPrice(lv) * BigDecimal(income);
+    p = p * BigDecimal(m.GetValue(AT::ProPrice, c.Id, ModelType::Customer));
+    p = p * BigDecimal(m.GetValue(AT::AllProPrice, c.Id, ModelType::Customer));
+    if (shown) return p;
+    p = p * BigDecimal(m.GetValue(AT::AllPriceMag, c.Id, ModelType::Customer) + 1.0f);
+    p = p * BigDecimal(perfect ? GameConst::Perfect() : 1.0f);
+    return p * BigDecimal(m.GetValue(AT::AllAdvRevenueMag, c.Id, ModelType::Customer));
+  };
+  // More chains than the memo has places, so entries also meet in the same place.
+  const auto check = [&](const char* step) {
+    for (int id : {2, 3})
+      for (int lv = 1; lv <= 80; ++lv)
+        for (bool shown : {true, false})
+          for (bool perfect : {false, true})
+            for (float income : {1.0f, 3.0f}) {
+              const CommodityConfig& c = Commodity(id);
+              const std::string want = chain(lv, c, shown, perfect, income).ToString();
+              for (int repeat = 0; repeat < 2; ++repeat)
+                ASSERT_EQ(
+                    GameCommon::GetBuildPrice(lv, c, shown, ModelType::Customer, perfect, income).ToString(),
+                    want)
+                    << step << " station " << id << " lv " << lv << " shown " << shown << " perfect "
+                    << perfect << " income " << income;
+            }
+  };
+  check("nothing");
+  Wear(3);
+  check("item 3 worn");
+  Wear(1);
+  check("item 1 worn");
+  GameData::AddGradeData(1);
+  check("upgrade 1");
+  GameData::AddGradeData(2);
+  check("upgrade 2");
+  GameData::RemoveEquipment(EquipmentType::HEAD);
+  check("item 1 taken off");
+
+  // A chain with a float that is not finite is not kept: its warning comes on every call.
+  engine::LogCapture cap;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_EQ(GameCommon::GetBuildPrice(1, Commodity(2), true, ModelType::None, false, nan).ToString(),
+            GameCommon::GetBuildPrice(1, Commodity(2), true, ModelType::None, false, nan).ToString());
+  EXPECT_EQ(cap.Count(engine::LogLevel::Warning), 2u);
 }
 
 // The merged set is kept between calls: a new load of the tables with the same upgrades

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "game/config/ConfigManager.h"
@@ -261,6 +264,41 @@ TEST_F(PlayerActionsTest, MovingTheSaveGoesThroughTheLevelCalls) {
   PlayerActions::MoveToLevel(static_cast<int32_t>(ConfigManager::levelConfigs.size()) + 1);
   EXPECT_EQ(GameData::level(), 2);
   EXPECT_TRUE(log.Contains("没有配置"));
+}
+
+// The list of a restaurant's rows is kept between calls: it follows the bought list, a move
+// to another restaurant and every new load of the tables.
+class UnboughtUpgradesTest : public simtest::SimTest {
+ protected:
+  static std::vector<int> Ids() {
+    std::vector<int> ids;
+    for (const UpgradeConfig* r : PlayerActions::UnboughtUpgrades()) ids.push_back(r->Id);
+    return ids;
+  }
+};
+
+TEST_F(UnboughtUpgradesTest, FollowsPurchasesLevelsAndEachLoadOfTheTables) {
+  const auto table = [](const char* rows) { return std::map<std::string, std::string>{{"upgrade", rows}}; };
+  Start(
+      table(R"([{"Id":1,"Level":1,"Cost":"1","Effect":"2,1.3"},{"Id":2,"Level":2,"Cost":"1","Effect":"2,1.3"},
+                  {"Id":3,"Level":1,"Cost":"1","Effect":"2,1.3"}])"));
+  EXPECT_EQ(Ids(), (std::vector<int>{1, 3}));
+  GameData::AddGradeData(3);
+  EXPECT_EQ(Ids(), (std::vector<int>{1}));
+  PlayerActions::MoveToLevel(2);
+  ASSERT_EQ(GameData::level(), 2);
+  EXPECT_EQ(Ids(), (std::vector<int>{2}));
+  PlayerActions::MoveToLevel(1);  // a move starts the restaurant's purchases anew
+  EXPECT_EQ(Ids(), (std::vector<int>{1, 3}));
+  GameData::AddGradeData(3);
+  EXPECT_EQ(Ids(), (std::vector<int>{1}));
+  // A new load with other rows, the save and its restaurant kept.
+  std::map<std::string, std::string> tables = simtest::ShippedTables();
+  tables["upgrade"] =
+      R"([{"Id":3,"Level":1,"Cost":"1","Effect":"2,1.3"},{"Id":5,"Level":1,"Cost":"1","Effect":"2,1.3"}])";
+  ConfigManager::Init(tables);
+  ASSERT_EQ(GameData::level(), 1);
+  EXPECT_EQ(Ids(), (std::vector<int>{5}));
 }
 
 }  // namespace

@@ -43,8 +43,7 @@ void CommodityConfig::OnLoad() {
   if (_upLevels.empty() || _upArgs.empty() || _upLevels.size() != _upArgs.size() || _sellLevels.empty() ||
       _sellArgs.empty() || _sellLevels.size() != _sellArgs.size())
     engine::Log::Error("错误的建筑配置:{}", Id);
-  keptUp_ = {};
-  keptSell_ = {};
+  for (KeptPrice* k : {&keptUp_[0], &keptUp_[1], &keptSell_[0], &keptSell_[1]}) *k = {};
   _upFactors.clear();
   for (float f : _upArgs) _upFactors.push_back(MakeFactor(f));
   _sellFactors.clear();
@@ -59,12 +58,15 @@ BigDecimal CommodityConfig::GetSellPrice(int level) const {
   return KeptPriceByLevel(keptSell_, DefaultSellPrice, _sellLevels, _sellFactors, level);
 }
 
-BigDecimal CommodityConfig::KeptPriceByLevel(KeptPrice& kept, int defaultPrice,
+BigDecimal CommodityConfig::KeptPriceByLevel(KeptPrices& prices, int defaultPrice,
                                              const std::vector<int>& levels,
                                              const std::vector<Factor>& factors, int level) const {
-  if (kept.valid && kept.level == level && kept.topLevel == topLevel_ && kept.defaultPrice == defaultPrice &&
-      kept.levels == levels)
-    return kept.price;
+  for (KeptPrice& kept : prices)
+    if (kept.valid && kept.level == level && kept.topLevel == topLevel_ &&
+        kept.defaultPrice == defaultPrice && kept.levels == levels)
+      return kept.price;
+  std::swap(prices[0], prices[1]);
+  KeptPrice& kept = prices[0];
   kept.valid = false;
   kept.price = PriceByLevel(defaultPrice, levels, factors, level, topLevel_);
   kept.level = level;

@@ -92,21 +92,23 @@ class CommodityConfig : public BaseConfig {
   static BigDecimal PriceByLevel(int defaultPrice, const std::vector<int>& levels,
                                  const std::vector<Factor>& factors, int level, int topLevel);
 
-  // The last price asked for, with every input it was worked out from: stations ask for
-  // the price of their level every frame they are looked at, and it is a big power.
+  // The last two prices asked for, each with every input it was worked out from: stations
+  // ask for the price of their level every frame they are looked at, and for the next
+  // level's beside it, and each is a big power.
   struct KeptPrice {
     bool valid = false;
     int level = 0, topLevel = 0, defaultPrice = 0;
     std::vector<int> levels;
     BigDecimal price;
   };
-  BigDecimal KeptPriceByLevel(KeptPrice& kept, int defaultPrice, const std::vector<int>& levels,
+  using KeptPrices = KeptPrice[2];  // the latest first
+  BigDecimal KeptPriceByLevel(KeptPrices& kept, int defaultPrice, const std::vector<int>& levels,
                               const std::vector<Factor>& factors, int level) const;
 
   int topLevel_ = kLevelCap;
   std::vector<Factor> _upFactors;
   std::vector<Factor> _sellFactors;
-  mutable KeptPrice keptUp_, keptSell_;  // forgotten by OnLoad, which makes new factors
+  mutable KeptPrices keptUp_, keptSell_;  // forgotten by OnLoad, which makes new factors
   mutable bool _poolsBuilt = false;
   mutable std::optional<std::vector<std::pair<ItemData, int>>> randomPools;
 };

@@ -68,6 +68,23 @@ TEST(CommodityPrice, LongRunMatchesStepByStepProduct) {
   }
 }
 
+// The last two prices asked for are kept: asking for levels in any order, and after the
+// inputs change, answers what a row asked only once answers.
+TEST(CommodityPrice, KeptPricesAnswerAsAFreshRow) {
+  CommodityConfig row = Commodity(37, "10,40|1.13,1.07");
+  const auto fresh = [](int defaultPrice, int level, bool sell) {
+    CommodityConfig once = Commodity(defaultPrice, "10,40|1.13,1.07");
+    return (sell ? once.GetSellPrice(level) : once.GetUpgradePrice(level)).ToString();
+  };
+  for (int level : {12, 11, 12, 11, 40, 12, 41, 41, 40, 2}) {
+    EXPECT_EQ(row.GetSellPrice(level).ToString(), fresh(37, level, true)) << level;
+    EXPECT_EQ(row.GetUpgradePrice(level + 1).ToString(), fresh(37, level + 1, false)) << level;
+  }
+  row.DefaultSellPrice = 50;
+  EXPECT_EQ(row.GetSellPrice(2).ToString(), fresh(50, 2, true));
+  EXPECT_EQ(row.GetSellPrice(41).ToString(), fresh(50, 41, true));
+}
+
 // A station level from a damaged save (2^31 - 1) must not raise a factor to that power:
 // the price stops at the top level the tables give, or at the cap for a row made by hand.
 TEST(CommodityPrice, LevelsBeyondTheTopPriceAsTheTop) {

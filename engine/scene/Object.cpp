@@ -57,19 +57,39 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
 
 void Transform::Moved() {
   positionKnown_ = rotationKnown_ = false;
-  if (!keptBelow_) return;
-  keptBelow_ = false;
+  Turned();
+}
+
+void Transform::Turned() {
+  rotationKnown_ = false;
+  if (!positionBelow_ && !rotationBelow_) return;
+  positionBelow_ = rotationBelow_ = false;
   for (Transform* c : children_) c->Moved();
 }
 
-void Transform::NoteKept() const {
-  for (const Transform* p = parent_; p && !p->keptBelow_; p = p->parent_) p->keptBelow_ = true;
+void Transform::Shifted() {
+  positionKnown_ = false;
+  Scaled();
+}
+
+void Transform::Scaled() {
+  if (!positionBelow_) return;
+  positionBelow_ = false;
+  for (Transform* c : children_) c->Shifted();
+}
+
+void Transform::NotePositionKept() const {
+  for (const Transform* p = parent_; p && !p->positionBelow_; p = p->parent_) p->positionBelow_ = true;
+}
+
+void Transform::NoteRotationKept() const {
+  for (const Transform* p = parent_; p && !p->rotationBelow_; p = p->parent_) p->rotationBelow_ = true;
 }
 
 Vec3 Transform::WorkOutPosition() const {
   worldPosition_ = parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
   positionKnown_ = true;
-  NoteKept();
+  NotePositionKept();
   return worldPosition_;
 }
 
@@ -78,13 +98,13 @@ void Transform::SetPosition(Vec3 world) {
   const Vec3 local = parent_ ? parent_->InverseTransformPoint(world) : world;
   if (SameBits(local, localPosition_)) return;
   localPosition_ = local;
-  Moved();
+  Shifted();
 }
 
 Quat Transform::WorkOutRotation() const {
   worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
   rotationKnown_ = true;
-  NoteKept();
+  NoteRotationKept();
   return worldRotation_;
 }
 
@@ -103,7 +123,7 @@ void Transform::SetRotation(Quat world) {
   const Quat local = setLocal_;
   if (SameBits(local, localRotation_)) return;
   localRotation_ = local;
-  Moved();
+  Turned();
 }
 
 Vec3 Transform::lossyScale() const {

@@ -372,6 +372,84 @@ TEST_F(SceneTest, KeptWorldValuesFollowEveryChangeAbove) {
   EXPECT_GT((c->transform().forward() - before).Length(), 0.5f);
 }
 
+// A move or a new scale leaves the world rotations kept below as they are, while a turn
+// forgets everything below: whichever values were asked for before (rotations only,
+// positions only, or both), every level must answer bit for bit as a fresh computation.
+TEST_F(SceneTest, KeptRotationsOutliveMovesAndNotTurns) {
+  auto* a = GameObject::Create("A");
+  auto* b = GameObject::Create("B", a);
+  auto* c = GameObject::Create("C", b);
+  auto* other = GameObject::Create("Other");
+  other->transform().SetLocalEulerAngles({0, 45, 0});
+  b->transform().SetLocalPosition({0.5f, 0, -1});
+  b->transform().SetLocalEulerAngles({0, 30, 0});
+  c->transform().SetLocalPosition({0, 0, 1});
+  c->transform().SetLocalEulerAngles({10, 0, 0});
+  std::function<Quat(const Transform*)> freshRotation = [&](const Transform* t) {
+    return t->parent() ? freshRotation(t->parent()) * t->localRotation() : t->localRotation();
+  };
+  auto freshPosition = [](const Transform* t) {
+    Vec3 p = t->localPosition();
+    for (t = t->parent(); t; t = t->parent())
+      p = t->localRotation() * Vec3::Scale(t->localScale(), p) + t->localPosition();
+    return p;
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"root moved",
+       [&] {
+         a->transform().SetLocalPosition({3, 0, 1});
+       }},
+      {"middle placed in the world",
+       [&] {
+         b->transform().SetPosition({1, 2, 3});
+       }},
+      {"root scaled",
+       [&] {
+         a->transform().SetLocalScale({2, 1, 0.5f});
+       }},
+      {"middle turned",
+       [&] {
+         b->transform().SetLocalEulerAngles({0, -60, 0});
+       }},
+      {"root moved again",
+       [&] {
+         a->transform().Translate({0, 0, -2});
+       }},
+      {"root set in world space", [&] { a->transform().SetRotation(Quat::Euler(0, 90, 5)); }},
+      {"leaf turned",
+       [&] {
+         c->transform().Rotate({0, 15, 0});
+       }},
+      {"leaf moved",
+       [&] {
+         c->transform().SetPosition({-1, 0, 4});
+       }},
+      {"middle under another parent", [&] { b->transform().SetParent(&other->transform(), false); }},
+      {"that parent turned",
+       [&] {
+         other->transform().SetLocalEulerAngles({0, 100, 0});
+       }},
+      {"that parent moved",
+       [&] {
+         other->transform().SetLocalPosition({0, 1, 0});
+       }},
+  };
+  for (int asked = 0; asked < 3; ++asked) {
+    for (const auto& [step, change] : changes) {
+      for (const GameObject* go : {a, b, c}) {
+        if (asked != 1) (void)go->transform().rotation();
+        if (asked != 0) (void)go->transform().position();
+      }
+      change();
+      for (const GameObject* go : {c, b, a}) {
+        const Transform& t = go->transform();
+        EXPECT_TRUE(SameBits(t.rotation(), freshRotation(&t))) << step << ": " << go->name() << " " << asked;
+        EXPECT_TRUE(SameBits(t.position(), freshPosition(&t))) << step << ": " << go->name() << " " << asked;
+      }
+    }
+  }
+}
+
 // SetRotation keeps its last world input and parent rotation with the local rotation they
 // gave. Setting the same world rotation again after each change of what the local one
 // depends on must give, bit for bit, what the full computation gives from the locals.

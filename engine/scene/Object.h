@@ -142,16 +142,19 @@ class Transform {
   Quat localRotation() const { return localRotation_; }
   void SetLocalRotation(Quat q) {
     localRotation_ = q.Normalized();
+    NotePlain();
     Turned();
   }
   Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
   void SetLocalEulerAngles(Vec3 deg) {
     localRotation_ = Quat::Euler(deg);
+    NotePlain();
     Turned();
   }
   Vec3 localScale() const { return localScale_; }
   void SetLocalScale(Vec3 s) {
     localScale_ = s;
+    NotePlain();
     Scaled();
   }
 
@@ -218,6 +221,8 @@ class Transform {
   void Turned();
   // A new local scale: only the positions below change.
   void Scaled();
+  // After every write of the local rotation or scale.
+  void NotePlain() { plain_ = SameBits(localRotation_, Quat{}) && SameBits(localScale_, Vec3::One()); }
   // Marks the parents up the chain as having a kept position / rotation below them.
   void NotePositionKept() const;
   void NoteRotationKept() const;
@@ -231,6 +236,9 @@ class Transform {
   Vec3 localPosition_{};
   Quat localRotation_{};
   Vec3 localScale_{1, 1, 1};
+  // Not turned (the identity with +0 parts) and not scaled, bit for bit: points pass through
+  // with only the offset added. The managers agents hang under are such transforms.
+  bool plain_ = true;
   // World position and rotation as last computed, reused until this transform or one
   // above it changes: agents ask for them many times a frame. Each is the very value the
   // full computation gives, so results do not depend on the cache.

@@ -563,6 +563,85 @@ TEST_F(SceneTest, PointsThroughAChainMatchTheFullArithmetic) {
   }
 }
 
+// Through an unturned, unscaled transform only a zero's sign could change. Every mix of signed
+// zeros, tiny, huge and ordinary values, at offsets of +0, -0 and more, must come out as the
+// full arithmetic gives it, forward and inverse; and the transform must be taken for plain
+// only while it is, whichever way its rotation or scale was last written.
+TEST_F(SceneTest, PointsThroughUnturnedTransformsKeepEveryZeroSign) {
+  auto* parent = GameObject::Create("Parent");
+  auto* node = GameObject::Create("Node", parent);
+  parent->transform().SetLocalScale({2, 2, 2});
+  const float tiny = 1e-40f, big = 3e38f, inf = std::numeric_limits<float>::infinity();
+  const float values[] = {0.0f, -0.0f, 1.0f, -1.0f, tiny, -big, inf};
+  auto full = [](const Transform* t, Vec3 p) {
+    for (; t; t = t->parent()) p = t->localRotation() * Vec3::Scale(t->localScale(), p) + t->localPosition();
+    return p;
+  };
+  std::function<Vec3(const Transform*, Vec3)> fullInverse = [&](const Transform* t, Vec3 w) {
+    if (!t) return w;
+    const Vec3 r = t->localRotation().Inverse() * (fullInverse(t->parent(), w) - t->localPosition());
+    const Vec3 s = t->localScale();
+    return Vec3{r.x * (s.x == 1.0f ? 1.0f : 1.0f / s.x), r.y * (s.y == 1.0f ? 1.0f : 1.0f / s.y),
+                r.z * (s.z == 1.0f ? 1.0f : 1.0f / s.z)};
+  };
+  // Any NaN counts as any other: fused multiply-adds pick the operand's NaN differently.
+  auto same = [](Vec3 a, Vec3 b) {
+    const float x[3] = {a.x, a.y, a.z}, y[3] = {b.x, b.y, b.z};
+    for (int i = 0; i < 3; ++i)
+      if (!(std::isnan(x[i]) && std::isnan(y[i])) && !SameBits(x[i], y[i])) return false;
+    return true;
+  };
+  auto checkAll = [&](const char* step) {
+    const Transform* t = &node->transform();
+    for (float x : values)
+      for (float y : values)
+        for (float z : values) {
+          const Vec3 p{x, y, z};
+          ASSERT_TRUE(same(t->TransformPoint(p), full(t, p))) << step << " " << x << "," << y << "," << z;
+          ASSERT_TRUE(same(t->InverseTransformPoint(p), fullInverse(t, p)))
+              << step << " " << x << "," << y << "," << z;
+        }
+  };
+  Transform& t = node->transform();
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"fresh", [] {}},
+      {"offset -0",
+       [&] {
+         t.SetLocalPosition({-0.0f, 0, -0.0f});
+       }},
+      {"offset all -0",
+       [&] {
+         t.SetLocalPosition({-0.0f, -0.0f, -0.0f});
+       }},
+      {"offset far",
+       [&] {
+         t.SetLocalPosition({2.5f, -0.0f, -big});
+       }},
+      {"turned",
+       [&] {
+         t.SetLocalEulerAngles({0, 90, 0});
+       }},
+      {"turned back", [&] { t.SetLocalRotation(Quat{}); }},
+      {"turned by -0 parts",
+       [&] {
+         t.SetLocalRotation({-0.0f, 0, -0.0f, 1});
+       }},
+      {"set in world space", [&] { t.SetRotation(Quat::Euler(0, 30, 0)); }},
+      {"set back in world space", [&] { t.SetRotation(Quat{}); }},
+      {"scaled",
+       [&] {
+         t.SetLocalScale({1, 0.5f, 1});
+       }},
+      {"unscaled", [&] { t.SetLocalScale(Vec3::One()); }},
+      {"taken out keeping its scale", [&] { t.SetParent(nullptr, true); }},
+      {"rescaled by hand", [&] { t.SetLocalScale(Vec3::One()); }},
+  };
+  for (const auto& [step, change] : changes) {
+    change();
+    checkAll(step);
+  }
+}
+
 // Component lookups are remembered per type: asking again, for a base type, for a type
 // the object lacks, and after the components change must answer as the first time.
 TEST_F(SceneTest, RepeatedLookupsByBaseAndMissingTypesStayRight) {

@@ -135,11 +135,11 @@ bool IsReadableFile(const std::filesystem::path& file) {
   return true;
 }
 
-bool WriteAll(int fd, std::string_view text) {
+bool WriteAll(int fd, std::string_view text, std::optional<off_t> at) {
   const char* p = text.data();
   size_t left = text.size();
   while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
+    const ssize_t n = at ? ::pwrite(fd, p, left, *at + off_t(p - text.data())) : ::write(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;

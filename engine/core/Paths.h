@@ -2,6 +2,8 @@
 // Where things live: the assets folder (build default DINER_ASSETS_DIR, --assets overrides)
 // and the persistent data folder (SDL's per-user preference path, --data-dir overrides),
 // plus whole-file text reading and writing.
+#include <sys/types.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -45,8 +47,9 @@ std::optional<std::string> ReadTextFile(const std::filesystem::path& file);
 // Whether ReadTextFile can open the file (a folder is none), asked the same way.
 bool IsReadableFile(const std::filesystem::path& file);
 // Writes every byte of `text` to an open descriptor, again after an interruption. False,
-// with errno set, when the descriptor refuses.
-bool WriteAll(int fd, std::string_view text);
+// with errno set, when the descriptor refuses. With `at` the bytes go from that offset on
+// and the descriptor's own position stays where it was.
+bool WriteAll(int fd, std::string_view text, std::optional<off_t> at = std::nullopt);
 // Writes through a temporary file in the same folder renamed over the target, so a crash
 // leaves either the old or the new text. False (and logged) on failure.
 bool WriteTextFile(const std::filesystem::path& file, std::string_view text);

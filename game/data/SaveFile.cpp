@@ -62,23 +62,25 @@ bool SameFile(const struct stat& a, const struct stat* b) {
 
 // Opens `name` (in the folder `dir`) for writing as a regular file of its own. Whatever
 // else stands under that name (a link, a pipe, a second name of the save or the backup) is
-// unlinked first, never written through. -1 on failure, with errno set; `size` is what
-// the opened file holds (0 for a fresh one).
+// unlinked first, never written through. -1 on failure, with errno set; `st` describes
+// the opened file (size 0 for a fresh one).
 int OpenOwnFile(int dir, const char* name, const struct stat* mustNotBe, const struct stat* norBe,
-                off_t& size) {
+                struct stat& st) {
   int fd = ::openat(dir, name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-  struct stat st {};
   const bool own = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && !SameFile(st, mustNotBe) &&
                    !SameFile(st, norBe);
-  if (own) {
-    size = st.st_size;
-    return fd;
-  }
+  if (own) return fd;
   if (fd >= 0) ::close(fd);
   // Unlinking drops only the name: a link's target and the save's own file stay as they are.
   ::unlinkat(dir, name, 0);
-  size = 0;
-  return ::openat(dir, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  fd = ::openat(dir, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd >= 0 && ::fstat(fd, &st) != 0) {
+    const int why = errno;
+    ::close(fd);
+    errno = why;
+    return -1;
+  }
+  return fd;
 }
 
 // Swaps what two names point to, in one step; false with errno set (EINVAL, ENOSYS where
@@ -191,10 +193,16 @@ bool SaveFile::Write(std::string_view text, bool sync) {
   }
   // A save that is not a regular file (a link made during the run) is moved aside like a
   // damaged one: writing through it would put the save wherever it points.
-  const Names at = In();
+  Names at = In();
   struct stat st {};
   bool haveMain = false;
-  if (::fstatat(at.dir, at.main, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+  int found = ::fstatat(at.dir, at.main, &st, AT_SYMLINK_NOFOLLOW);
+  // No save in the folder held open: it may have been deleted (and made again) meanwhile.
+  if (found != 0 && errno == ENOENT && LetGoOfDeletedFolder()) {
+    at = In();
+    found = ::fstatat(at.dir, at.main, &st, AT_SYMLINK_NOFOLLOW);
+  }
+  if (found == 0) {
     haveMain = S_ISREG(st.st_mode);
     if (!haveMain && !MoveAside(main_)) return false;
   } else if (errno != ENOENT && !MoveAside(main_)) {
@@ -231,22 +239,30 @@ bool SaveFile::Write(std::string_view text, bool sync) {
 
 bool SaveFile::WriteTemp(const Names& at, std::string_view text, bool sync, const struct stat* notMain,
                          const struct stat* notBackup) {
-  off_t had = 0;
-  const int fd = OpenOwnFile(at.dir, at.temp, notMain, notBackup, had);
+  struct stat st {};
+  int fd = -1;
+  if (::fstatat(at.dir, at.temp, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+      !SameFile(st, notMain) && !SameFile(st, notBackup))
+    fd = TakeHeld(st);
+  if (fd < 0) fd = OpenOwnFile(at.dir, at.temp, notMain, notBackup, st);
   if (fd < 0) {
     engine::Log::Error("Save failed: cannot create {0} ({1})", temp_.string(), ErrnoText());
     return false;
   }
   // Cut only what an older, longer record leaves past the end.
-  bool ok =
-      engine::WriteAll(fd, text) && (had <= off_t(text.size()) || ::ftruncate(fd, off_t(text.size())) == 0);
+  const off_t had = st.st_size;
+  bool ok = engine::WriteAll(fd, text, 0) &&
+            (had <= off_t(text.size()) || ::ftruncate(fd, off_t(text.size())) == 0);
   if (ok && sync) ok = ::fsync(fd) == 0;
-  if (::close(fd) != 0) ok = false;
   if (!ok) {
+    const int why = errno;
+    LetGo(fd);
+    errno = why;
     engine::Log::Error("Save failed: cannot write {0} ({1})", temp_.string(), ErrnoText());
     ::unlinkat(at.dir, at.temp, 0);
     return false;
   }
+  Hold(fd, st);
   return true;
 }
 
@@ -287,6 +303,7 @@ bool SaveFile::WriteRotating(const Names& at, std::string_view text, bool sync, 
                          backup_.filename().string(), ErrnoText());
   if (sync) {
     // A save made to last (focus loss, quit) leaves only the save and its backup.
+    if (haveBackup) LetGo(TakeHeld(backupStat));
     ::unlinkat(at.dir, at.temp, 0);
     SyncFolder(folder_);
   }
@@ -294,17 +311,45 @@ bool SaveFile::WriteRotating(const Names& at, std::string_view text, bool sync, 
 }
 
 SaveFile::~SaveFile() {
+  for (Held& h : held_)
+    if (h.fd >= 0) ::close(h.fd);
   if (folderFd_ >= 0) ::close(folderFd_);
+}
+
+int SaveFile::TakeHeld(const struct stat& st) {
+  for (const Held& h : held_)
+    if (h.fd >= 0 && h.dev == st.st_dev && h.ino == st.st_ino) return h.fd;
+  return -1;
+}
+
+void SaveFile::Hold(int fd, const struct stat& st) {
+  for (const Held& h : held_)
+    if (h.fd == fd) return;
+  Held& slot = held_[nextHeld_];
+  nextHeld_ = (nextHeld_ + 1) % int(std::size(held_));
+  if (slot.fd >= 0) ::close(slot.fd);
+  slot = {st.st_dev, st.st_ino, fd};
+}
+
+void SaveFile::LetGo(int fd) {
+  if (fd < 0) return;
+  for (Held& h : held_)
+    if (h.fd == fd) h = {};
+  ::close(fd);
+}
+
+bool SaveFile::LetGoOfDeletedFolder() {
+  struct stat st {};
+  if (folderFd_ < 0 || (::fstat(folderFd_, &st) == 0 && st.st_nlink > 0)) return false;
+  ::close(folderFd_);
+  folderFd_ = -1;
+  return true;
 }
 
 SaveFile::Names SaveFile::In() {
   // The folder held open spares each call a walk down the whole path. One deleted while
-  // the game runs is let go, so that saves go to the folder the path now names.
-  struct stat st {};
-  if (folderFd_ >= 0 && (::fstat(folderFd_, &st) != 0 || st.st_nlink == 0)) {
-    ::close(folderFd_);
-    folderFd_ = -1;
-  }
+  // the game runs is let go (LetGoOfDeletedFolder), so that saves go to the folder the
+  // path now names.
   if (folderFd_ < 0) folderFd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folderFd_ < 0) return {AT_FDCWD, main_.c_str(), backup_.c_str(), temp_.c_str()};
   return {folderFd_, mainName_.c_str(), backupName_.c_str(), tempName_.c_str()};

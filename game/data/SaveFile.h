@@ -57,12 +57,28 @@ class SaveFile {
     const char *main, *backup, *temp;
   };
   Names In();
+  // True when the folder held open has been deleted meanwhile; it is closed then.
+  bool LetGoOfDeletedFolder();
   // Writes `text` into the temporary file (a fresh one unless the file there is its own);
   // false, and logged, when that failed.
   bool WriteTemp(const Names& at, std::string_view text, bool sync, const struct stat* notMain,
                  const struct stat* notBackup);
   // The write once a save exists, by trading names (see the .cpp).
   bool WriteRotating(const Names& at, std::string_view text, bool sync, const struct stat& mainStat);
+
+  // The files last written as the spare stay open: the three files take turns, so the
+  // next spare is almost always one of them, and a held one is written without opening
+  // it again. Each is used only while the temporary name still leads to it.
+  struct Held {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    int fd = -1;
+  };
+  int TakeHeld(const struct stat& st);
+  void Hold(int fd, const struct stat& st);
+  void LetGo(int fd);
+  Held held_[3];
+  int nextHeld_ = 0;
 
   std::filesystem::path folder_, main_, backup_, temp_;
   std::string mainName_, backupName_, tempName_;

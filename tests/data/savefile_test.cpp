@@ -170,6 +170,34 @@ TEST_F(SaveFileTest, TheSpareFileIsNeverTheSaveOrTheBackup) {
   EXPECT_EQ(PlayerDataFromJson(ReadFile(BackupPath()))->diamond, 4);
 }
 
+// The files written as the spare stay open between writes. One put in the spare's place,
+// or the spare's name removed, must not be written through the descriptor still held: the
+// write would go to a file with no name and an old file would be traded into the save.
+TEST_F(SaveFileTest, ASpareReplacedBetweenWritesIsNotWrittenThroughItsOldDescriptor) {
+  namespace fs = std::filesystem;
+  const fs::path temp = dir / "PlayerData.data.tmp";
+  for (bool removedOnly : {false, true}) {
+    SCOPED_TRACE(removedOnly ? "spare removed" : "spare replaced");
+    GameData::Reset();
+    for (const auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
+    GameData::Init();
+    // Every one of the three files has been the spare.
+    for (int32_t k = 1; k <= 6; ++k) {
+      GameData::SetDiamond(k);
+      GameData::EndOfFrame();
+    }
+    ASSERT_TRUE(fs::exists(temp));
+    fs::remove(temp);
+    if (!removedOnly) WriteFile(temp, ToJson(Record(99)));
+    for (int32_t k = 7; k <= 8; ++k) {
+      GameData::SetDiamond(k);
+      GameData::EndOfFrame();
+      EXPECT_EQ(PlayerDataFromJson(ReadFile(SavePath()))->diamond, k);
+      EXPECT_EQ(PlayerDataFromJson(ReadFile(BackupPath()))->diamond, k - 1);
+    }
+  }
+}
+
 // The folder is held open between writes; one deleted and made again while the game runs
 // gets the next save, not the deleted one.
 TEST_F(SaveFileTest, AFolderMadeAgainGetsTheNextSave) {

@@ -436,6 +436,12 @@ TEST_F(SceneTest, KeptRotationsOutliveMovesAndNotTurns) {
   };
   for (int asked = 0; asked < 3; ++asked) {
     for (const auto& [step, change] : changes) {
+      // Forget what the checks kept, then keep only what this round asks for.
+      for (GameObject* top : {a, other}) {
+        Transform& t = top->transform();
+        if (asked == 0) t.SetLocalPosition(t.localPosition());
+        if (asked == 1) t.SetLocalRotation(t.localRotation());
+      }
       for (const GameObject* go : {a, b, c}) {
         if (asked != 1) (void)go->transform().rotation();
         if (asked != 0) (void)go->transform().position();
@@ -622,12 +628,13 @@ TEST_F(SceneTest, PointsThroughUnturnedTransformsKeepEveryZeroSign) {
          t.SetLocalEulerAngles({0, 90, 0});
        }},
       {"turned back", [&] { t.SetLocalRotation(Quat{}); }},
+      {"set in world space", [&] { t.SetRotation(Quat::Euler(0, 30, 0)); }},
+      {"set back in world space", [&] { t.SetRotation(Quat{}); }},
       {"turned by -0 parts",
        [&] {
          t.SetLocalRotation({-0.0f, 0, -0.0f, 1});
        }},
-      {"set in world space", [&] { t.SetRotation(Quat::Euler(0, 30, 0)); }},
-      {"set back in world space", [&] { t.SetRotation(Quat{}); }},
+      {"plain again", [&] { t.SetLocalRotation(Quat{}); }},
       {"scaled",
        [&] {
          t.SetLocalScale({1, 0.5f, 1});

@@ -1,10 +1,13 @@
 #include "engine/assets/SceneLoads.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <unordered_map>
 
+#include "engine/assets/AssetKey.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 #include "engine/core/RunState.h"
 #include "engine/loop/Time.h"
 #include "engine/nav/SceneNavigation.h"
@@ -43,6 +46,7 @@ struct State {
   std::unordered_map<uint64_t, std::unique_ptr<SceneEntry>> entries;
   std::vector<Task> tasks;
   int64_t nextOrder = 0;
+  int bakedNavigation = 0;
 };
 
 State& S() {
@@ -58,6 +62,39 @@ void Forget(SceneEntry* e) {
   const uint64_t v = e->id.Value();
   s.table.Remove(e->id);
   s.entries.erase(v);
+}
+
+// "Assets/.../Level1.scene" -> "Assets/.../Level1.nav"
+std::string BakedKey(std::string_view sceneKey) {
+  const size_t slash = sceneKey.rfind('/');
+  const size_t dot = sceneKey.rfind('.');
+  const size_t end = dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash)
+                         ? dot
+                         : sceneKey.size();
+  return std::string(sceneKey.substr(0, end)) + ".nav";
+}
+
+// A level's mesh is baked ahead beside its scene (scripts/bake-nav): loading the bake
+// gives the very mesh a build would, without the build. Only a bake of exactly this input
+// is taken; otherwise the mesh is built here.
+std::shared_ptr<nav::NavMesh> LevelNavigation(const std::string& sceneKey, const nav::NavInput& input) {
+  const std::string key = BakedKey(sceneKey);
+  if (const char* folder = std::getenv("DINER_BAKE_NAV"); folder && *folder) {
+    const std::string bake = nav::NavMesh::Bake(input, sceneKey);
+    const std::filesystem::path file = std::filesystem::path(folder) / std::filesystem::path(key).filename();
+    if (!bake.empty() && WriteTextFile(file, bake))
+      Log::Info("navigation of {} baked into {}", sceneKey, file.string());
+  }
+  if (const auto file = ResolveAssetKey(key, AssetSystem::Root())) {
+    if (const auto bytes = ReadTextFile(*file)) {
+      if (auto nav = nav::NavMesh::FromBaked(*bytes, input, sceneKey)) {
+        ++S().bakedNavigation;
+        return nav;
+      }
+      Log::Warning("navigation of {}: {} is not a bake of this scene; building it", sceneKey, key);
+    }
+  }
+  return nav::NavMesh::Build(input, sceneKey);
 }
 
 void Build(SceneEntry& e) {
@@ -81,7 +118,7 @@ void Build(SceneEntry& e) {
     if (e.mode == LoadSceneMode::Additive && w->IsLoaded(previous)) w->SetActiveScene(previous);
     auto input = SceneBuilder::NavigationInput(e.built, doc.navigation);
     if (!input.floorTriangles.empty()) {
-      e.nav = nav::NavMesh::Build(input, e.key);
+      e.nav = LevelNavigation(e.key, input);
       if (e.nav) nav::SceneNavigation::Add(e.scene, e.nav);
     }
   }
@@ -187,8 +224,11 @@ void SceneLoads::Update() {
   for (auto& t : ready) t.run();
 }
 
+int SceneLoads::BakedNavigationLoads() { return S().bakedNavigation; }
+
 void SceneLoads::Reset() {
   State& s = S();
+  s.bakedNavigation = 0;
   for (auto& [id, e] : s.entries) s.table.Remove(e->id);
   s.entries.clear();
   s.tasks.clear();

@@ -2,8 +2,9 @@
 // Level scenes loaded by key from scene files, additively beside the persistent scene (or
 // alone, replacing the other level scenes). A load completes on a later frame: the file is
 // read, a world scene is made and filled, and its navigation mesh is built from the nodes
-// marked floor and obstacle. Unloading destroys the scene's objects at the end of the
-// frame and completes on the frame after.
+// marked floor and obstacle (or loaded from "<scene>.nav" beside the scene file when that
+// was baked from exactly the same floor and obstacles; scripts/bake-nav makes them). Unloading destroys the
+// scene's objects at the end of the frame and completes on the frame after.
 //
 // Main thread only; needs a current World. Loads belong to the world that was current
 // when they were built: a test that makes a new World calls AssetSystem::Reset (which
@@ -49,6 +50,8 @@ class SceneLoads {
   // Progresses loads, activations and unloads; called once per frame by the asset system.
   static void Update();
   static void Reset();
+  // How many level meshes came from a bake beside their scene since the last Reset.
+  static int BakedNavigationLoads();
 };
 
 }  // namespace engine

@@ -6,9 +6,11 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "engine/core/Log.h"
 
@@ -39,6 +41,84 @@ struct RecastBuild {
 
 bool Finite(const Point3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
+// Detour's mesh bytes, allocated with dtAlloc; freed unless handed on.
+struct MeshData {
+  unsigned char* bytes = nullptr;
+  int size = 0;
+  MeshData() = default;
+  MeshData(const MeshData&) = delete;
+  MeshData& operator=(const MeshData&) = delete;
+  ~MeshData() { dtFree(bytes); }
+  unsigned char* Release() { return std::exchange(bytes, nullptr); }
+};
+
+bool BuildData(const NavInput& input, const std::string& label, MeshData& out);
+
+// A bake: the magic, the input's and the mesh's byte counts, a checksum of the mesh bytes
+// (Detour trusts what it is given), then the bytes. Floats are kept as their bits, in the
+// machine's order (little-endian on every target).
+static_assert(std::endian::native == std::endian::little);
+constexpr std::string_view kBakeMagic = "DINERNAV1";
+
+void PutWord(std::string& out, uint32_t w) { out.append(reinterpret_cast<const char*>(&w), sizeof w); }
+
+uint32_t Checksum(std::string_view bytes) {
+  uint32_t h = 2166136261u;  // FNV-1a
+  for (unsigned char c : bytes) h = (h ^ c) * 16777619u;
+  return h;
+}
+void PutFloat(std::string& out, float f) { PutWord(out, std::bit_cast<uint32_t>(f)); }
+
+std::string InputBytes(const NavInput& in) {
+  std::string out;
+  out.reserve(32 + in.floorTriangles.size() * 12 + in.obstacles.size() * 56);
+  for (float f :
+       {in.settings.agentRadius, in.settings.agentHeight, in.settings.maxClimb, in.settings.cellSize})
+    PutFloat(out, f);
+  PutWord(out, uint32_t(in.floorTriangles.size()));
+  for (const Point3& p : in.floorTriangles)
+    for (float f : {p.x, p.y, p.z}) PutFloat(out, f);
+  PutWord(out, uint32_t(in.obstacles.size()));
+  for (const NavObstacle& o : in.obstacles) {
+    for (const Point3& p : o.corners)
+      for (float f : {p.x, p.y, p.z}) PutFloat(out, f);
+    PutFloat(out, o.minY);
+    PutFloat(out, o.maxY);
+  }
+  return out;
+}
+
+// Reads words off the front of `bytes`; false once they run out.
+struct WordReader {
+  std::string_view bytes;
+  bool Word(uint32_t& w) {
+    if (bytes.size() < sizeof w) return false;
+    std::memcpy(&w, bytes.data(), sizeof w);
+    bytes.remove_prefix(sizeof w);
+    return true;
+  }
+  bool Float(float& f) {
+    uint32_t w = 0;
+    if (!Word(w)) return false;
+    f = std::bit_cast<float>(w);
+    return true;
+  }
+  bool Point(Point3& p) { return Float(p.x) && Float(p.y) && Float(p.z); }
+};
+
+// The input and mesh parts of a bake; false when `baked` is not one.
+bool SplitBake(std::string_view baked, std::string_view& input, std::string_view& mesh) {
+  if (!baked.starts_with(kBakeMagic)) return false;
+  WordReader r{baked.substr(kBakeMagic.size())};
+  uint32_t inputSize = 0, meshSize = 0, sum = 0;
+  if (!r.Word(inputSize) || !r.Word(meshSize) || !r.Word(sum) ||
+      r.bytes.size() != size_t(inputSize) + meshSize)
+    return false;
+  input = r.bytes.substr(0, inputSize);
+  mesh = r.bytes.substr(inputSize);
+  return meshSize > 0 && Checksum(mesh) == sum;
+}
+
 }  // namespace
 
 NavMesh::NavMesh() = default;
@@ -49,16 +129,73 @@ NavMesh::~NavMesh() {
 }
 
 std::shared_ptr<NavMesh> NavMesh::Build(const NavInput& input, const std::string& label) {
+  MeshData data;
+  if (!BuildData(input, label, data)) return nullptr;
+  const int size = data.size;
+  return FromData(data.Release(), size, label);
+}
+
+std::string NavMesh::Bake(const NavInput& input, const std::string& label) {
+  MeshData data;
+  if (!BuildData(input, label, data)) return {};
+  const std::string in = InputBytes(input);
+  std::string out(kBakeMagic);
+  const std::string_view mesh(reinterpret_cast<const char*>(data.bytes), size_t(data.size));
+  PutWord(out, uint32_t(in.size()));
+  PutWord(out, uint32_t(mesh.size()));
+  PutWord(out, Checksum(mesh));
+  out += in;
+  out += mesh;
+  return out;
+}
+
+std::shared_ptr<NavMesh> NavMesh::FromBaked(std::string_view baked, const NavInput& input,
+                                            const std::string& label) {
+  std::string_view in, mesh;
+  if (!SplitBake(baked, in, mesh) || in != InputBytes(input)) return nullptr;
+  auto* data = static_cast<unsigned char*>(dtAlloc(int(mesh.size()), DT_ALLOC_PERM));
+  if (!data) return nullptr;
+  std::memcpy(data, mesh.data(), mesh.size());
+  return FromData(data, int(mesh.size()), label);
+}
+
+std::optional<NavInput> NavMesh::BakedInput(std::string_view baked) {
+  std::string_view in, mesh;
+  if (!SplitBake(baked, in, mesh)) return std::nullopt;
+  WordReader r{in};
+  NavInput out;
+  NavSettings& s = out.settings;
+  uint32_t n = 0;
+  if (!r.Float(s.agentRadius) || !r.Float(s.agentHeight) || !r.Float(s.maxClimb) || !r.Float(s.cellSize) ||
+      !r.Word(n) || n > r.bytes.size() / 12)
+    return std::nullopt;
+  out.floorTriangles.resize(n);
+  for (Point3& p : out.floorTriangles)
+    if (!r.Point(p)) return std::nullopt;
+  if (!r.Word(n) || n > r.bytes.size() / 56) return std::nullopt;
+  out.obstacles.resize(n);
+  for (NavObstacle& o : out.obstacles) {
+    for (Point3& p : o.corners)
+      if (!r.Point(p)) return std::nullopt;
+    if (!r.Float(o.minY) || !r.Float(o.maxY)) return std::nullopt;
+  }
+  if (!r.bytes.empty()) return std::nullopt;
+  return out;
+}
+
+namespace {
+
+bool BuildData(const NavInput& input, const std::string& label, MeshData& out) {
   const NavSettings& s = input.settings;
   const size_t triCount = input.floorTriangles.size() / 3;
   if (triCount == 0) {
     Log::Warning("navigation of {}: no walkable floor", label);
-    return nullptr;
+    return false;
   }
   if (!(s.cellSize > 0.0f) || !(s.agentHeight > 0.0f) || !(s.agentRadius >= 0.0f) || !(s.maxClimb >= 0.0f) ||
       !std::isfinite(s.cellSize + s.agentHeight + s.agentRadius + s.maxClimb)) {
     Log::Error("navigation of {}: bad settings", label);
-    return nullptr;
+    return false;
   }
 
   std::vector<float> verts;
@@ -69,7 +206,7 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavInput& input, const std::string
     const Point3& p = input.floorTriangles[i];
     if (!Finite(p)) {
       Log::Error("navigation of {}: floor vertex is not a finite number", label);
-      return nullptr;
+      return false;
     }
     const float v[3] = {p.x, p.y, p.z};
     for (int a = 0; a < 3; ++a) {
@@ -101,7 +238,7 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavInput& input, const std::string
   // Detour keeps vertices as 16-bit cell coordinates.
   if (cfg.width <= 0 || cfg.height <= 0 || cfg.width > 8000 || cfg.height > 8000) {
     Log::Error("navigation of {}: floor of {}x{} cells is out of range", label, cfg.width, cfg.height);
-    return nullptr;
+    return false;
   }
 
   RecastBuild b;
@@ -118,7 +255,7 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavInput& input, const std::string
       !rcRasterizeTriangles(&b.ctx, verts.data(), static_cast<int>(verts.size() / 3), tris.data(),
                             areas.data(), nt, *b.hf, cfg.walkableClimb)) {
     Log::Error("navigation of {}: rasterising the floor failed", label);
-    return nullptr;
+    return false;
   }
   rcFilterLowHangingWalkableObstacles(&b.ctx, cfg.walkableClimb, *b.hf);
   rcFilterLedgeSpans(&b.ctx, cfg.walkableHeight, cfg.walkableClimb, *b.hf);
@@ -127,7 +264,7 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavInput& input, const std::string
   b.chf = rcAllocCompactHeightfield();
   if (!b.chf || !rcBuildCompactHeightfield(&b.ctx, cfg.walkableHeight, cfg.walkableClimb, *b.hf, *b.chf)) {
     Log::Error("navigation of {}: building the compact heightfield failed", label);
-    return nullptr;
+    return false;
   }
   // Obstacles are cut out before erosion so agents also keep their radius from them.
   for (const NavObstacle& o : input.obstacles) {
@@ -150,27 +287,27 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavInput& input, const std::string
   if (!rcErodeWalkableArea(&b.ctx, cfg.walkableRadius, *b.chf) ||
       !rcBuildRegionsMonotone(&b.ctx, *b.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
     Log::Error("navigation of {}: building regions failed", label);
-    return nullptr;
+    return false;
   }
   b.cset = rcAllocContourSet();
   if (!b.cset || !rcBuildContours(&b.ctx, *b.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *b.cset)) {
     Log::Error("navigation of {}: building contours failed", label);
-    return nullptr;
+    return false;
   }
   b.pmesh = rcAllocPolyMesh();
   if (!b.pmesh || !rcBuildPolyMesh(&b.ctx, *b.cset, cfg.maxVertsPerPoly, *b.pmesh)) {
     Log::Error("navigation of {}: building polygons failed", label);
-    return nullptr;
+    return false;
   }
   b.dmesh = rcAllocPolyMeshDetail();
   if (!b.dmesh || !rcBuildPolyMeshDetail(&b.ctx, *b.pmesh, *b.chf, cfg.detailSampleDist,
                                          cfg.detailSampleMaxError, *b.dmesh)) {
     Log::Error("navigation of {}: building the detail mesh failed", label);
-    return nullptr;
+    return false;
   }
   if (b.pmesh->npolys == 0) {
     Log::Warning("navigation of {}: no walkable area is left after obstacles and clearance", label);
-    return nullptr;
+    return false;
   }
   for (int i = 0; i < b.pmesh->npolys; ++i)
     b.pmesh->flags[i] = b.pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
@@ -197,12 +334,16 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavInput& input, const std::string
   params.ch = cfg.ch;
   params.buildBvTree = true;
 
-  unsigned char* data = nullptr;
-  int dataSize = 0;
-  if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
+  if (!dtCreateNavMeshData(&params, &out.bytes, &out.size)) {
     Log::Error("navigation of {}: Detour refused the mesh data", label);
-    return nullptr;
+    return false;
   }
+  return true;
+}
+
+}  // namespace
+
+std::shared_ptr<NavMesh> NavMesh::FromData(unsigned char* data, int dataSize, const std::string& label) {
   std::shared_ptr<NavMesh> nav(new NavMesh());
   nav->mesh_ = dtAllocNavMesh();
   if (!nav->mesh_ || dtStatusFailed(nav->mesh_->init(data, dataSize, DT_TILE_FREE_DATA))) {

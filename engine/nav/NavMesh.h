@@ -4,8 +4,10 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -48,6 +50,17 @@ class NavMesh {
   // walkable floor or Recast/Detour refuse it.
   static std::shared_ptr<NavMesh> Build(const NavInput& input, const std::string& label);
 
+  // A level's mesh baked ahead: the bytes Detour is given by a build, kept with the exact
+  // input they were built from. Empty when the build fails.
+  static std::string Bake(const NavInput& input, const std::string& label);
+  // The mesh of baked bytes, only when they were baked from exactly `input` (every bit):
+  // the very mesh Build would make. None, without a message, for any other input or for
+  // bytes that are not a bake.
+  static std::shared_ptr<NavMesh> FromBaked(std::string_view baked, const NavInput& input,
+                                            const std::string& label);
+  // The input a bake was made from.
+  static std::optional<NavInput> BakedInput(std::string_view baked);
+
   // The corner points of the shortest path from `start` to `end`, both first moved to the
   // nearest point of the mesh (searched within `searchExtent` around them). Empty when
   // either point is off the mesh or `end` cannot be reached from `start`. Agents walk the
@@ -65,6 +78,7 @@ class NavMesh {
 
  private:
   NavMesh();
+  static std::shared_ptr<NavMesh> FromData(unsigned char* data, int size, const std::string& label);
   bool Search(Point3 start, Point3 end, std::vector<Point3>& corners) const;
 
   // The bits of start, end and the search extent.

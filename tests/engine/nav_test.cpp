@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -149,4 +150,50 @@ TEST(NavMesh, AKeptTripAnswersAsAFreshSearch) {
   }
   nav->searchExtent = {2, 4, 2};
   EXPECT_TRUE(nav->FindPath(off, inside).empty());
+}
+
+// A bake loads as the very mesh the build makes, and only for the input it was baked from.
+TEST(NavMesh, ABakeLoadsAsTheBuiltMeshForItsOwnInputOnly) {
+  NavInput in;
+  AddQuad(in, 0, 0, 10, 10);
+  AddQuad(in, 10, 4, 14, 6, 0.1f);
+  in.obstacles.push_back(Box(0, 4.5f, 8, 5.5f));
+  const std::string bake = NavMesh::Bake(in, "bake");
+  ASSERT_FALSE(bake.empty());
+  auto built = NavMesh::Build(in, "built");
+  auto loaded = NavMesh::FromBaked(bake, in, "loaded");
+  ASSERT_TRUE(built && loaded);
+  EXPECT_EQ(loaded->PolygonCount(), built->PolygonCount());
+  const auto bits = [](const std::vector<Point3>& c) {
+    std::vector<uint32_t> out;
+    for (const Point3& p : c)
+      for (float f : {p.x, p.y, p.z}) out.push_back(std::bit_cast<uint32_t>(f));
+    return out;
+  };
+  for (float z0 : {0.5f, 3.0f, 7.25f})
+    for (Point3 end : {Point3{1, 0, 9}, Point3{13, 0.1f, 5}, Point3{7.5f, 0, 6.1f}}) {
+      const Point3 start{0.5f, 0, z0};
+      EXPECT_EQ(bits(loaded->FindPath(start, end)), bits(built->FindPath(start, end))) << z0;
+    }
+  ASSERT_TRUE(NavMesh::BakedInput(bake));
+  EXPECT_EQ(NavMesh::Bake(*NavMesh::BakedInput(bake), "again"), bake) << "the input read back is the input";
+
+  // Any other input, however close, is refused: the caller builds instead.
+  NavInput moved = in;
+  moved.floorTriangles[4].x = std::nextafter(moved.floorTriangles[4].x, 100.0f);
+  NavInput fewer = in;
+  fewer.obstacles.clear();
+  NavInput wider = in;
+  wider.settings.agentRadius = 0.35f;
+  for (const NavInput* other : {&moved, &fewer, &wider})
+    EXPECT_FALSE(NavMesh::FromBaked(bake, *other, "other"));
+
+  // Damaged bytes are no bake.
+  std::string flipped = bake;
+  flipped[flipped.size() - 7] ^= 0x10;
+  for (const std::string& bad :
+       {bake.substr(0, bake.size() - 1), flipped, std::string("DINERNAV1"), std::string()}) {
+    EXPECT_FALSE(NavMesh::FromBaked(bad, in, "bad"));
+    EXPECT_FALSE(NavMesh::BakedInput(bad));
+  }
 }

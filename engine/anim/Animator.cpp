@@ -33,11 +33,16 @@ static bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
-const AnimStateData* Animator::State(std::string_view name) const {
-  for (const auto& s : data.states)
+// The first state of that name. Inline: every animator asks each frame, and the lists are a
+// state or two long, so a call costs as much as the search.
+static inline const AnimStateData* FindState(const std::vector<AnimStateData>& states,
+                                             std::string_view name) {
+  for (const auto& s : states)
     if (SameName(s.name, name)) return &s;
   return nullptr;
 }
+
+const AnimStateData* Animator::State(std::string_view name) const { return FindState(data.states, name); }
 
 bool Animator::HasState(std::string_view state) const { return State(state) != nullptr; }
 
@@ -73,7 +78,7 @@ float Animator::normalizedTime() const {
 }
 
 void Animator::Update() {
-  const auto* s = State(current_);
+  const auto* s = FindState(data.states, current_);
   if (!s) return;
   time_ += Time::deltaTime() * speed;
   if (!s->loop && !ended_ && time_ >= s->length) {

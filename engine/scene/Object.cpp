@@ -41,8 +41,17 @@ GameObject* ObjectRef::operator->() const {
 
 // ---- Transform ----
 
+static bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Turning a finite vector by the identity with +0 parts, either way, only adds exact zeros
+// to it: every coordinate stays as it is, except that a zero comes out +0 (the signs of the
+// zero products never line up to leave a -0). Adding +0 does just that. An infinity or NaN
+// would turn into NaN: those take the full arithmetic.
+static Vec3 PlusZero(Vec3 v) { return {v.x + 0.0f, v.y + 0.0f, v.z + 0.0f}; }
+
 Vec3 Transform::TransformPoint(Vec3 local) const {
-  Vec3 p = localRotation_ * Vec3::Scale(localScale_, local) + localPosition_;
+  const Vec3 p = plain_ && Finite(local) ? PlusZero(local) + localPosition_
+                                         : localRotation_ * Vec3::Scale(localScale_, local) + localPosition_;
   return parent_ ? parent_->TransformPoint(p) : p;
 }
 
@@ -50,26 +59,48 @@ Vec3 Transform::TransformPoint(Vec3 local) const {
 static float SafeInv(float v) { return v == 1.0f ? 1.0f : std::fabs(v) < 1e-12f ? 0.0f : 1.0f / v; }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
-  Vec3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
-  Vec3 r = localRotation_.Inverse() * (p - localPosition_);
+  const Vec3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
+  const Vec3 d = p - localPosition_;
+  if (plain_ && Finite(d)) return PlusZero(d);
+  const Vec3 r = localRotation_.Inverse() * d;
   return {r.x * SafeInv(localScale_.x), r.y * SafeInv(localScale_.y), r.z * SafeInv(localScale_.z)};
 }
 
 void Transform::Moved() {
   positionKnown_ = rotationKnown_ = false;
-  if (!keptBelow_) return;
-  keptBelow_ = false;
+  Turned();
+}
+
+void Transform::Turned() {
+  rotationKnown_ = false;
+  if (!positionBelow_ && !rotationBelow_) return;
+  positionBelow_ = rotationBelow_ = false;
   for (Transform* c : children_) c->Moved();
 }
 
-void Transform::NoteKept() const {
-  for (const Transform* p = parent_; p && !p->keptBelow_; p = p->parent_) p->keptBelow_ = true;
+void Transform::Shifted() {
+  positionKnown_ = false;
+  Scaled();
+}
+
+void Transform::Scaled() {
+  if (!positionBelow_) return;
+  positionBelow_ = false;
+  for (Transform* c : children_) c->Shifted();
+}
+
+void Transform::NotePositionKept() const {
+  for (const Transform* p = parent_; p && !p->positionBelow_; p = p->parent_) p->positionBelow_ = true;
+}
+
+void Transform::NoteRotationKept() const {
+  for (const Transform* p = parent_; p && !p->rotationBelow_; p = p->parent_) p->rotationBelow_ = true;
 }
 
 Vec3 Transform::WorkOutPosition() const {
   worldPosition_ = parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
   positionKnown_ = true;
-  NoteKept();
+  NotePositionKept();
   return worldPosition_;
 }
 
@@ -78,13 +109,13 @@ void Transform::SetPosition(Vec3 world) {
   const Vec3 local = parent_ ? parent_->InverseTransformPoint(world) : world;
   if (SameBits(local, localPosition_)) return;
   localPosition_ = local;
-  Moved();
+  Shifted();
 }
 
 Quat Transform::WorkOutRotation() const {
   worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
   rotationKnown_ = true;
-  NoteKept();
+  NoteRotationKept();
   return worldRotation_;
 }
 
@@ -103,7 +134,8 @@ void Transform::SetRotation(Quat world) {
   const Quat local = setLocal_;
   if (SameBits(local, localRotation_)) return;
   localRotation_ = local;
-  Moved();
+  NotePlain();
+  Turned();
 }
 
 Vec3 Transform::lossyScale() const {
@@ -211,6 +243,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     SetRotation(rot);
     Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::One();
     localScale_ = {scale.x * SafeInv(ps.x), scale.y * SafeInv(ps.y), scale.z * SafeInv(ps.z)};
+    NotePlain();
   }
   Moved();
   bool hier = owner_->activeSelf_ && (!parent_ || parent_->owner_->activeInHierarchy_);

@@ -137,22 +137,25 @@ class Transform {
   Vec3 localPosition() const { return localPosition_; }
   void SetLocalPosition(Vec3 p) {
     localPosition_ = p;
-    Moved();
+    Shifted();
   }
   Quat localRotation() const { return localRotation_; }
   void SetLocalRotation(Quat q) {
     localRotation_ = q.Normalized();
-    Moved();
+    NotePlain();
+    Turned();
   }
   Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
   void SetLocalEulerAngles(Vec3 deg) {
     localRotation_ = Quat::Euler(deg);
-    Moved();
+    NotePlain();
+    Turned();
   }
   Vec3 localScale() const { return localScale_; }
   void SetLocalScale(Vec3 s) {
     localScale_ = s;
-    Moved();
+    NotePlain();
+    Scaled();
   }
 
   // Inline while kept: agents and the overlay ask many times a frame.
@@ -212,8 +215,17 @@ class Transform {
   static void SetSceneOfSubtree(GameObject& go, uint32_t scene);
   // Forgets the world position and rotation kept for this transform and all below it.
   void Moved();
-  // Marks the parents up the chain as having a kept value below them.
-  void NoteKept() const;
+  // A new local offset: the world positions here and below change, no world rotation does.
+  void Shifted();
+  // A new local rotation: everything below changes, and this rotation, not its position.
+  void Turned();
+  // A new local scale: only the positions below change.
+  void Scaled();
+  // After every write of the local rotation or scale.
+  void NotePlain() { plain_ = SameBits(localRotation_, Quat{}) && SameBits(localScale_, Vec3::One()); }
+  // Marks the parents up the chain as having a kept position / rotation below them.
+  void NotePositionKept() const;
+  void NoteRotationKept() const;
   // Work the world value out from the chain and keep it.
   Vec3 WorkOutPosition() const;
   Quat WorkOutRotation() const;
@@ -224,6 +236,9 @@ class Transform {
   Vec3 localPosition_{};
   Quat localRotation_{};
   Vec3 localScale_{1, 1, 1};
+  // Not turned (the identity with +0 parts) and not scaled, bit for bit: points pass through
+  // with only the offset added. The managers agents hang under are such transforms.
+  bool plain_ = true;
   // World position and rotation as last computed, reused until this transform or one
   // above it changes: agents ask for them many times a frame. Each is the very value the
   // full computation gives, so results do not depend on the cache.
@@ -231,10 +246,12 @@ class Transform {
   mutable Quat worldRotation_{};
   mutable bool positionKnown_ = false;
   mutable bool rotationKnown_ = false;
-  // Some transform below may keep a value. While false, Moved need not walk the children:
-  // agents move every frame, and most of what hangs below them is never asked where it is.
-  // A transform whose flag is set has its parents' flags set too.
-  mutable bool keptBelow_ = false;
+  // Some transform below may keep a position / a rotation. While false, a change need not
+  // walk the children: agents move every frame, and most of what hangs below them is never
+  // asked where it is. A transform whose flag is set has its parents' flags set too. Kept
+  // apart because a move leaves every rotation below as it is.
+  mutable bool positionBelow_ = false;
+  mutable bool rotationBelow_ = false;
   // The last SetRotation's world input and parent rotation (none for a root), and the local
   // rotation they gave: agents set the same heading frame after frame. The local rotation
   // is a function of those two alone, so a bit-identical pair gives the very same value.

@@ -372,6 +372,90 @@ TEST_F(SceneTest, KeptWorldValuesFollowEveryChangeAbove) {
   EXPECT_GT((c->transform().forward() - before).Length(), 0.5f);
 }
 
+// A move or a new scale leaves the world rotations kept below as they are, while a turn
+// forgets everything below: whichever values were asked for before (rotations only,
+// positions only, or both), every level must answer bit for bit as a fresh computation.
+TEST_F(SceneTest, KeptRotationsOutliveMovesAndNotTurns) {
+  auto* a = GameObject::Create("A");
+  auto* b = GameObject::Create("B", a);
+  auto* c = GameObject::Create("C", b);
+  auto* other = GameObject::Create("Other");
+  other->transform().SetLocalEulerAngles({0, 45, 0});
+  b->transform().SetLocalPosition({0.5f, 0, -1});
+  b->transform().SetLocalEulerAngles({0, 30, 0});
+  c->transform().SetLocalPosition({0, 0, 1});
+  c->transform().SetLocalEulerAngles({10, 0, 0});
+  std::function<Quat(const Transform*)> freshRotation = [&](const Transform* t) {
+    return t->parent() ? freshRotation(t->parent()) * t->localRotation() : t->localRotation();
+  };
+  auto freshPosition = [](const Transform* t) {
+    Vec3 p = t->localPosition();
+    for (t = t->parent(); t; t = t->parent())
+      p = t->localRotation() * Vec3::Scale(t->localScale(), p) + t->localPosition();
+    return p;
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"root moved",
+       [&] {
+         a->transform().SetLocalPosition({3, 0, 1});
+       }},
+      {"middle placed in the world",
+       [&] {
+         b->transform().SetPosition({1, 2, 3});
+       }},
+      {"root scaled",
+       [&] {
+         a->transform().SetLocalScale({2, 1, 0.5f});
+       }},
+      {"middle turned",
+       [&] {
+         b->transform().SetLocalEulerAngles({0, -60, 0});
+       }},
+      {"root moved again",
+       [&] {
+         a->transform().Translate({0, 0, -2});
+       }},
+      {"root set in world space", [&] { a->transform().SetRotation(Quat::Euler(0, 90, 5)); }},
+      {"leaf turned",
+       [&] {
+         c->transform().Rotate({0, 15, 0});
+       }},
+      {"leaf moved",
+       [&] {
+         c->transform().SetPosition({-1, 0, 4});
+       }},
+      {"middle under another parent", [&] { b->transform().SetParent(&other->transform(), false); }},
+      {"that parent turned",
+       [&] {
+         other->transform().SetLocalEulerAngles({0, 100, 0});
+       }},
+      {"that parent moved",
+       [&] {
+         other->transform().SetLocalPosition({0, 1, 0});
+       }},
+  };
+  for (int asked = 0; asked < 3; ++asked) {
+    for (const auto& [step, change] : changes) {
+      // Forget what the checks kept, then keep only what this round asks for.
+      for (GameObject* top : {a, other}) {
+        Transform& t = top->transform();
+        if (asked == 0) t.SetLocalPosition(t.localPosition());
+        if (asked == 1) t.SetLocalRotation(t.localRotation());
+      }
+      for (const GameObject* go : {a, b, c}) {
+        if (asked != 1) (void)go->transform().rotation();
+        if (asked != 0) (void)go->transform().position();
+      }
+      change();
+      for (const GameObject* go : {c, b, a}) {
+        const Transform& t = go->transform();
+        EXPECT_TRUE(SameBits(t.rotation(), freshRotation(&t))) << step << ": " << go->name() << " " << asked;
+        EXPECT_TRUE(SameBits(t.position(), freshPosition(&t))) << step << ": " << go->name() << " " << asked;
+      }
+    }
+  }
+}
+
 // SetRotation keeps its last world input and parent rotation with the local rotation they
 // gave. Setting the same world rotation again after each change of what the local one
 // depends on must give, bit for bit, what the full computation gives from the locals.
@@ -482,6 +566,86 @@ TEST_F(SceneTest, PointsThroughAChainMatchTheFullArithmetic) {
     EXPECT_TRUE(same(leaf->transform().localPosition(), fullInverse(&box->transform(), p))) << p.x;
     EXPECT_TRUE(
         same(leaf->transform().position(), full(&box->transform(), leaf->transform().localPosition())));
+  }
+}
+
+// Through an unturned, unscaled transform only a zero's sign could change. Every mix of signed
+// zeros, tiny, huge and ordinary values, at offsets of +0, -0 and more, must come out as the
+// full arithmetic gives it, forward and inverse; and the transform must be taken for plain
+// only while it is, whichever way its rotation or scale was last written.
+TEST_F(SceneTest, PointsThroughUnturnedTransformsKeepEveryZeroSign) {
+  auto* parent = GameObject::Create("Parent");
+  auto* node = GameObject::Create("Node", parent);
+  parent->transform().SetLocalScale({2, 2, 2});
+  const float tiny = 1e-40f, big = 3e38f, inf = std::numeric_limits<float>::infinity();
+  const float values[] = {0.0f, -0.0f, 1.0f, -1.0f, tiny, -big, inf};
+  auto full = [](const Transform* t, Vec3 p) {
+    for (; t; t = t->parent()) p = t->localRotation() * Vec3::Scale(t->localScale(), p) + t->localPosition();
+    return p;
+  };
+  std::function<Vec3(const Transform*, Vec3)> fullInverse = [&](const Transform* t, Vec3 w) {
+    if (!t) return w;
+    const Vec3 r = t->localRotation().Inverse() * (fullInverse(t->parent(), w) - t->localPosition());
+    const Vec3 s = t->localScale();
+    return Vec3{r.x * (s.x == 1.0f ? 1.0f : 1.0f / s.x), r.y * (s.y == 1.0f ? 1.0f : 1.0f / s.y),
+                r.z * (s.z == 1.0f ? 1.0f : 1.0f / s.z)};
+  };
+  // Any NaN counts as any other: fused multiply-adds pick the operand's NaN differently.
+  auto same = [](Vec3 a, Vec3 b) {
+    const float x[3] = {a.x, a.y, a.z}, y[3] = {b.x, b.y, b.z};
+    for (int i = 0; i < 3; ++i)
+      if (!(std::isnan(x[i]) && std::isnan(y[i])) && !SameBits(x[i], y[i])) return false;
+    return true;
+  };
+  auto checkAll = [&](const char* step) {
+    const Transform* t = &node->transform();
+    for (float x : values)
+      for (float y : values)
+        for (float z : values) {
+          const Vec3 p{x, y, z};
+          ASSERT_TRUE(same(t->TransformPoint(p), full(t, p))) << step << " " << x << "," << y << "," << z;
+          ASSERT_TRUE(same(t->InverseTransformPoint(p), fullInverse(t, p)))
+              << step << " " << x << "," << y << "," << z;
+        }
+  };
+  Transform& t = node->transform();
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"fresh", [] {}},
+      {"offset -0",
+       [&] {
+         t.SetLocalPosition({-0.0f, 0, -0.0f});
+       }},
+      {"offset all -0",
+       [&] {
+         t.SetLocalPosition({-0.0f, -0.0f, -0.0f});
+       }},
+      {"offset far",
+       [&] {
+         t.SetLocalPosition({2.5f, -0.0f, -big});
+       }},
+      {"turned",
+       [&] {
+         t.SetLocalEulerAngles({0, 90, 0});
+       }},
+      {"turned back", [&] { t.SetLocalRotation(Quat{}); }},
+      {"set in world space", [&] { t.SetRotation(Quat::Euler(0, 30, 0)); }},
+      {"set back in world space", [&] { t.SetRotation(Quat{}); }},
+      {"turned by -0 parts",
+       [&] {
+         t.SetLocalRotation({-0.0f, 0, -0.0f, 1});
+       }},
+      {"plain again", [&] { t.SetLocalRotation(Quat{}); }},
+      {"scaled",
+       [&] {
+         t.SetLocalScale({1, 0.5f, 1});
+       }},
+      {"unscaled", [&] { t.SetLocalScale(Vec3::One()); }},
+      {"taken out keeping its scale", [&] { t.SetParent(nullptr, true); }},
+      {"rescaled by hand", [&] { t.SetLocalScale(Vec3::One()); }},
+  };
+  for (const auto& [step, change] : changes) {
+    change();
+    checkAll(step);
   }
 }
 

@@ -198,8 +198,7 @@ double Rounded(float value) { return std::nearbyint(double(value) * 100.0) / 100
 }  // namespace
 
 std::string TopPage::CountText(float value, const std::string& suffix) {
-  if (Blank(suffix)) return fmt::format("{}{}", Whole(value), suffix);
-  return fmt::format("{}{}", Rounded(value), suffix);
+  return CountTexts(suffix).For(value);
 }
 
 TopPage::CountTexts::CountTexts(std::string suffix) : suffix_(std::move(suffix)), blank_(Blank(suffix_)) {}

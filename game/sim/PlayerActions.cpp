@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
-#include "engine/core/RunState.h"
 #include "game/config/CommodityConfig.h"
 #include "game/config/ConfigError.h"
 #include "game/config/ConfigManager.h"
@@ -24,34 +23,6 @@ namespace {
 // The row of the restaurant being played; the lookup answers the last level for a number
 // past the end, so the id is checked by the callers that care.
 const LevelConfig* CurrentLevel() { return ConfigManager::TryGetLevelConfig(GameData::level()); }
-
-// The upgrade rows of one restaurant, as GetUpgradeConfigs lists them, kept with the load
-// of the tables they come from: the autoplayer and the main page ask every frame, and the
-// lookup walks every restaurant's rows.
-struct LevelRows {
-  bool valid = false;
-  int level = 0;
-  uint64_t tables = 0;
-  std::vector<const UpgradeConfig*> rows;
-};
-
-LevelRows& KeptRows() {
-  static LevelRows k;
-  return k;
-}
-void ForgetRows() { KeptRows() = LevelRows{}; }
-const engine::RunStateReset kForgetRows{"PlayerActions", &ForgetRows};
-
-const std::vector<const UpgradeConfig*>& UpgradeRowsOf(int level) {
-  LevelRows& k = KeptRows();
-  if (!k.valid || k.level != level || k.tables != ConfigManager::Generation()) {
-    k.rows = ConfigManager::GetUpgradeConfigs(level);
-    k.level = level;
-    k.tables = ConfigManager::Generation();
-    k.valid = true;
-  }
-  return k.rows;
-}
 
 bool IsCountEffect(AttributeType type) {
   switch (type) {
@@ -136,7 +107,7 @@ bool PlayerActions::OpenStaffCardBox(WaiterMono& staff) {
 std::vector<const UpgradeConfig*> PlayerActions::UnboughtUpgrades() {
   const LevelConfig* level = CurrentLevel();
   if (!level) return {};
-  std::vector<const UpgradeConfig*> rows = UpgradeRowsOf(level->Id);
+  std::vector<const UpgradeConfig*> rows = ConfigManager::GetUpgradeConfigs(level->Id);
   const std::vector<int32_t>& bought = GameData::upGradeDatas();
   std::erase_if(rows, [&](const UpgradeConfig* r) {
     return !r || std::find(bought.begin(), bought.end(), r->Id) != bought.end();

@@ -31,14 +31,6 @@ Camera* Camera::main() {
   return best;
 }
 
-int Camera::pixelWidth() const { return Screen::width(); }
-int Camera::pixelHeight() const { return Screen::height(); }
-
-Camera::View Camera::view() const {
-  const Transform& t = transform();
-  return {t.position(), t.rotation(), orthographicSize, pixelWidth(), pixelHeight()};
-}
-
 // No padding inside: views are compared as bytes.
 static_assert(sizeof(Camera::View) == 10 * sizeof(float));
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/Screen.h"
 #include "engine/scene/Object.h"
 
 namespace engine {
@@ -30,8 +31,8 @@ class Camera : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
-  int pixelWidth() const;
-  int pixelHeight() const;
+  int pixelWidth() const { return Screen::width(); }
+  int pixelHeight() const { return Screen::height(); }
   float aspect() const { return float(pixelWidth()) / float(pixelHeight()); }
   // World units per screen pixel.
   float unitsPerPixel() const { return 2.0f * orthographicSize / float(pixelHeight()); }
@@ -46,7 +47,16 @@ class Camera : public Component {
     float orthographicSize = 0.0f;
     int width = 0, height = 0;
   };
-  View view() const;
+  // Inline: the overlay asks for it several times a frame and compares it at once.
+  View view() const {
+    const Transform& t = transform();
+    return {t.position(), t.rotation(), orthographicSize, pixelWidth(), pixelHeight()};
+  }
+  // Bit for bit, field by field (the same answer as comparing the bytes: there is no padding).
+  static bool SameView(const View& a, const View& b) {
+    return SameBits(a.position, b.position) && SameBits(a.rotation, b.rotation) &&
+           SameBits(a.orthographicSize, b.orthographicSize) && a.width == b.width && a.height == b.height;
+  }
   static Vec3 WorldToScreenPoint(const View& view, Vec3 world);
   // The inverse: screen.z is the distance in front of the camera.
   Vec3 ScreenToWorldPoint(Vec3 screen) const;

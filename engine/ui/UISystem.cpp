@@ -573,8 +573,45 @@ Rect UISystem::ScreenRect(const GameObject& go, const Canvas* c, Vec2 screen) {
   return {0, 0, screen.x, screen.y};
 }
 
+namespace {
+
+// The root canvas above a parent, shared by every KeptCanvas that asks for a child of it:
+// the overlay's pieces are siblings, and a change anywhere in the world sends all of them
+// looking at once. A few parents are kept, each with the hierarchy version it was found at.
+struct AboveParent {
+  HandleId parent;
+  uint64_t hierarchy = 0;
+  Canvas* canvas = nullptr;
+};
+struct KeptAbove {
+  std::array<AboveParent, 4> slots{};
+  size_t next = 0;
+};
+KeptAbove& Above() {
+  static KeptAbove k;
+  return k;
+}
+const RunStateReset kForgetAbove{"ui::KeptCanvas parents", [] { Above() = KeptAbove{}; }};
+
+Canvas* RootCanvasAbove(const Transform& parent) {
+  KeptAbove& k = Above();
+  const HandleId id = parent.gameObject().handleId();
+  const uint64_t version = HierarchyVersion();
+  for (const AboveParent& s : k.slots)
+    if (s.parent == id && s.hierarchy == version) return s.canvas;
+  AboveParent& s = k.slots[k.next];
+  k.next = (k.next + 1) % k.slots.size();
+  s = {id, version, RootCanvas(parent.gameObject())};
+  return s.canvas;
+}
+
+}  // namespace
+
 Canvas* KeptCanvas::Find(const GameObject& go) {
-  canvas_ = ui::RootCanvas(go);
+  // The top-most canvas is the parent's when it has one; the object's own only otherwise.
+  const Transform* parent = go.transform().parent();
+  Canvas* above = parent ? RootCanvasAbove(*parent) : nullptr;
+  canvas_ = above ? above : go.GetComponent<Canvas>();
   known_ = true;
   object_ = go.handleId();
   hierarchy_ = HierarchyVersion();

@@ -208,15 +208,11 @@ void Canvas::OnDisable() {
   std::erase(Canvases(), me);
 }
 
-float Canvas::ScaleFor(Vec2 screen) const {
+float Canvas::WorkOutScale(Vec2 screen) const {
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
   const float kw = screen.x / referenceResolution.x, kh = screen.y / referenceResolution.y;
   if (screenMatchMode == ScreenMatchMode::Expand) return std::min(kw, kh);
   if (screenMatchMode == ScreenMatchMode::Shrink) return std::max(kw, kh);
-  const Scale* last = lastScale_ ? &*lastScale_ : nullptr;
-  if (last && last->screen == screen && last->reference == referenceResolution &&
-      last->match == matchWidthOrHeight && last->mode == screenMatchMode)
-    return last->scale;
   float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
   float lw = std::log2(kw), lh = std::log2(kh);
   const float scale = std::exp2(lw + (lh - lw) * m);

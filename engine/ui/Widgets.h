@@ -117,10 +117,19 @@ class Canvas : public Component {
   ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
   bool safeArea = false;
 
-  // Screen pixels per canvas unit for a window of that size.
-  float ScaleFor(Vec2 screen) const;
+  // Screen pixels per canvas unit for a window of that size. The kept answer is read
+  // inline: it is only kept for a blend whose inputs passed every check of the full work.
+  float ScaleFor(Vec2 screen) const {
+    if (const Scale* last = lastScale_ ? &*lastScale_ : nullptr;
+        last && last->screen == screen && last->reference == referenceResolution &&
+        last->match == matchWidthOrHeight && last->mode == screenMatchMode)
+      return last->scale;
+    return WorkOutScale(screen);
+  }
 
  private:
+  float WorkOutScale(Vec2 screen) const;
+
   // The last answer and what it was worked out from: everything placed over the world
   // asks every frame, and the blend costs a logarithm and a power.
   struct Scale {

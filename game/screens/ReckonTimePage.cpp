@@ -35,7 +35,7 @@ float ScaleOf(GameObject& piece, OverWorldCanvas* kept) {
 
 Vec2 Project(const engine::Camera& cam, Vec3 world, OverWorldCanvas& kept) {
   const engine::Camera::View view = cam.view();
-  if (!kept.projected || !engine::SameBits(world, kept.world) || !engine::SameBits(view, kept.view)) {
+  if (!kept.projected || !engine::SameBits(world, kept.world) || !engine::Camera::SameView(view, kept.view)) {
     const Vec3 s = engine::Camera::WorldToScreenPoint(view, world);
     kept.projected = true;
     kept.world = world;

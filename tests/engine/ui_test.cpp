@@ -286,6 +286,74 @@ TEST_F(UiTest, AKeptRootCanvasFollowsEveryChangeOfTheTreeAboveIt) {
   }
 }
 
+// The kept scale answers, bit for bit, what a canvas that kept nothing works out, through
+// every change of what the scale is made of.
+TEST_F(UiTest, AKeptCanvasScaleFollowsTheScreenAndTheCanvasSettings) {
+  Canvas* c = MakeCanvas("Scaled", 0, 0.5f)->GetComponent<Canvas>();
+  Vec2 screen{1080, 1920};
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"first ask", [] {}},
+      {"asked again", [] {}},
+      {"screen resized",
+       [&] {
+         screen = {720, 1600};
+       }},
+      {"reference changed",
+       [&] {
+         c->referenceResolution = {750, 1334};
+       }},
+      {"match changed", [&] { c->matchWidthOrHeight = 0.8f; }},
+      {"expanding", [&] { c->screenMatchMode = Canvas::ScreenMatchMode::Expand; }},
+      {"blending again", [&] { c->screenMatchMode = Canvas::ScreenMatchMode::MatchWidthOrHeight; }},
+      {"no screen",
+       [&] {
+         screen = {0, 0};
+       }},
+      {"screen back",
+       [&] {
+         screen = {720, 1600};
+       }},
+  };
+  for (const auto& [step, change] : changes) {
+    change();
+    const Canvas fresh(*c);  // a copy keeps no answer
+    const float kept = c->ScaleFor(screen), full = fresh.ScaleFor(screen);
+    EXPECT_TRUE(engine::SameBits(kept, full)) << step << ": " << kept << " vs " << full;
+  }
+}
+
+// Siblings share what was found above their parent: each still answers a fresh search,
+// its own canvas counting only while nothing above has one.
+TEST_F(UiTest, KeptRootCanvasesOfSiblingsFollowTheirOwnCanvasesAndTheirParent) {
+  GameObject* outer = MakeCanvas("Outer");
+  GameObject* bare = GameObject::Create("Bare");
+  GameObject* a = Node("A", bare, {0, 0}, {10, 10});
+  GameObject* b = Node("B", bare, {0, 0}, {10, 10});
+  GameObject* others[] = {GameObject::Create("X"), GameObject::Create("Y"), GameObject::Create("Z"),
+                          GameObject::Create("W")};
+  KeptCanvas keptA, keptB;
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"no canvas anywhere", [] {}},
+      {"a canvas of its own", [&] { b->AddComponent<Canvas>(); }},
+      {"parent put under a canvas", [&] { bare->transform().SetParent(&outer->transform(), false); }},
+      {"other parents asked in between",
+       [&] {
+         for (GameObject* o : others) KeptCanvas().Of(*Node("Child", o, {0, 0}, {1, 1}));
+       }},
+      {"parent taken out again", [&] { bare->transform().SetParent(nullptr, false); }},
+      {"own canvas destroyed",
+       [&] {
+         GameObject::Destroy(b->GetComponent<Canvas>());
+         app_.StepFrames(1);
+       }},
+  };
+  for (const auto& [step, change] : changes) {
+    change();
+    EXPECT_EQ(keptA.Of(*a), UISystem::RootCanvas(*a)) << step;
+    EXPECT_EQ(keptB.Of(*b), UISystem::RootCanvas(*b)) << step;
+  }
+}
+
 // An image's atlas is read once for the run, however many images come and go.
 TEST_F(UiTest, ImagesComingAndGoingReadTheirAtlasOnce) {
   const fs::path root = TempDir("atlas");

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -193,7 +194,28 @@ bool Blank(const std::string& suffix) {
 }
 long long Whole(float value) { return static_cast<long long>(std::trunc(value)); }
 // The default rounding mode is to nearest, ties to even.
-double Rounded(float value) { return std::nearbyint(double(value) * 100.0) / 100.0; }
+double Hundredths(float value) { return std::nearbyint(double(value) * 100.0); }
+
+// fmt's shortest text of `hundredths` / 100, written without fmt where that is plain: for
+// a whole number of hundredths in [0, 1e15) it is the number's digits with a point before
+// the last two, trailing zeros and a bare point dropped. Below 1e13 neighbouring doubles
+// lie much closer than a hundredth, so no shorter text reads back as the same number, and
+// fmt writes numbers of that size without an exponent. Anything else goes through fmt.
+void AppendRounded(std::string& out, double hundredths) {
+  if (!(hundredths >= 0.0 && hundredths < 1e15) || std::signbit(hundredths)) {
+    fmt::format_to(std::back_inserter(out), "{}", hundredths / 100.0);
+    return;
+  }
+  const auto n = static_cast<long long>(hundredths);
+  char digits[24];
+  const char* end = std::to_chars(digits, digits + sizeof digits, n / 100).ptr;
+  out.append(digits, static_cast<size_t>(end - digits));
+  const int cents = static_cast<int>(n % 100);
+  if (cents == 0) return;
+  out.push_back('.');
+  out.push_back(static_cast<char>('0' + cents / 10));
+  if (cents % 10 != 0) out.push_back(static_cast<char>('0' + cents % 10));
+}
 
 }  // namespace
 
@@ -209,8 +231,13 @@ const std::string& TopPage::CountTexts::For(float value) {
     if (!known_ || whole != whole_) text_ = fmt::format("{}{}", whole, suffix_);
     whole_ = whole;
   } else {
-    const double rounded = Rounded(value);
-    if (!known_ || !engine::SameBits(rounded, rounded_)) text_ = fmt::format("{}{}", rounded, suffix_);
+    const double hundredths = Hundredths(value);
+    const double rounded = hundredths / 100.0;
+    if (!known_ || !engine::SameBits(rounded, rounded_)) {
+      text_.clear();
+      AppendRounded(text_, hundredths);
+      text_ += suffix_;
+    }
     rounded_ = rounded;
   }
   known_ = true;

@@ -2,11 +2,15 @@
 // the shop buttons behind guide 8, the buttons clicked by path, the hiding events.
 #include "game/screens/TopPage.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -220,6 +224,35 @@ TEST(TopPageCount, StepTexts) {
       {1.0f, "K", "1K"}, {1.2345f, "M", "1.23M"}, {999.0f, "K", "999K"},
   };
   for (const Case& c : cases) EXPECT_EQ(TopPage::CountText(c.value, c.suffix), c.text) << c.value;
+}
+
+// Rounded counts read as fmt's shortest text of the rounded number, across every hundredth
+// up to a few thousand, their float neighbours, large numbers and the odd ones.
+TEST(TopPageCount, RoundedTextsReadAsTheShortestTextOfTheRoundedNumber) {
+  std::vector<float> values;
+  for (int i = 0; i <= 300000; ++i) {
+    const float v = float(i) / 100.0f;
+    values.insert(values.end(), {v, std::nextafter(v, 0.0f), std::nextafter(v, 1e9f), -v});
+  }
+  uint64_t x = 88172645463325252ull;
+  for (int i = 0; i < 20000; ++i) {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+    float v;
+    const auto bits = static_cast<uint32_t>(x);
+    std::memcpy(&v, &bits, sizeof v);
+    values.push_back(v);
+  }
+  for (float v : {1e11f, 9.99999e12f, 1e13f, 1.0001e13f, 3e15f, 1e30f, 1e-3f, 4.9e-3f, 5e-3f, 5.1e-3f,
+                  std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                  std::nanf(""), -0.0f, -0.004f})
+    values.push_back(v);
+  int wrong = 0;
+  for (float v : values) {
+    const std::string expected = fmt::format("{}M", std::nearbyint(double(v) * 100.0) / 100.0);
+    const std::string got = TopPage::CountText(v, "M");
+    if (got != expected && ++wrong <= 10) ADD_FAILURE() << v << ": " << got << " vs " << expected;
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 // A count-up keeps its last text while the shown number stays; every step must read as the

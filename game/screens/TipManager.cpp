@@ -73,7 +73,8 @@ void TipManager::OnDestroy() {
 }
 
 void TipManager::Update() {
-  ItemList* l = List(upList);
+  engine::GameObject* listObject = upList.Get();
+  ItemList* l = listObject ? bobbing_.Of(*listObject) : nullptr;
   if (!l) return;
   const float bob = 0.12f * std::sin(engine::Time::time() * 4.0f);
   for (const auto& row : l->itemList) {

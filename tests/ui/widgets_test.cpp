@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/app/App.h"
@@ -15,6 +17,7 @@
 #include "engine/ui/UISystem.h"
 #include "game/ui/ActiveList.h"
 #include "game/ui/ItemList.h"
+#include "game/ui/KeptComponent.h"
 #include "game/ui/LocalizationText.h"
 #include "game/ui/ToggleList.h"
 #include "game/ui/Widgets.h"
@@ -310,6 +313,29 @@ TEST_F(WidgetTest, ALocalisedTextWithoutItsRowKeepsItsText) {
   EXPECT_TRUE(log.Contains(LogLevel::Error, "找不到配置:424242"));
   t->SetContent({"1"});
   EXPECT_EQ(t->text, "fallback");
+}
+
+// A kept component answers what GetComponent answers through every change of the object's
+// components, and for another object.
+TEST_F(WidgetTest, AKeptComponentFollowsTheComponentsOfItsObject) {
+  GameObject* go = Node("Lists", nullptr);
+  GameObject* other = Node("Other", nullptr);
+  KeptComponent<ItemList> kept;
+  ItemList* first = nullptr;
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"none yet", [] {}},
+      {"one added", [&] { first = go->AddComponent<ItemList>(); }},
+      {"asked again", [] {}},
+      {"a second one added", [&] { go->AddComponent<ItemList>(); }},
+      {"the first one going", [&] { GameObject::Destroy(first); }},
+      {"the first one gone", [&] { app_.StepFrames(1); }},
+      {"another kind added", [&] { go->AddComponent<RectTransform>(); }},
+      {"another object asked", [&] { go = other; }},
+  };
+  for (const auto& [step, change] : changes) {
+    change();
+    EXPECT_EQ(kept.Of(*go), go->GetComponent<ItemList>()) << step;
+  }
 }
 
 }  // namespace

@@ -422,6 +422,16 @@ bool Selectable::IsInteractable() const {
 bool Selectable::isPressed() const { return UISystem::IsPressed(gameObject()); }
 
 Graphic* Selectable::target() {
+  const KeptTarget& k = keptTarget_;
+  if (k.known && k.hierarchy == HierarchyVersion() && k.graphic == targetGraphic.id() &&
+      k.node == targetNode_.id())
+    return k.answer;
+  Graphic* g = FindTarget();
+  keptTarget_ = {true, HierarchyVersion(), targetGraphic.id(), targetNode_.id(), g};
+  return g;
+}
+
+Graphic* Selectable::FindTarget() {
   if (Graphic* g = Resolve(targetGraphic, targetNode_)) return g;
   // Kept while it lives: one added later comes after it, so it stays the first.
   if (Graphic* g = ownGraphic_.Get()) return g;

@@ -342,6 +342,17 @@ class Selectable : public Component {
   bool ReadSelectableField(const std::string& key, const nlohmann::json& v);
   ObjectRef targetNode_;     // from a document: resolved when first needed
   Ref<Graphic> ownGraphic_;  // the first Graphic on this object, when targetGraphic is none
+
+ private:
+  Graphic* FindTarget();
+  // target()'s last answer: every lookup it makes reads only the two handles and which
+  // components exist, so it stands while they and the hierarchy's version are the same.
+  struct KeptTarget {
+    bool known = false;
+    uint64_t hierarchy = 0;
+    HandleId graphic, node;
+    Graphic* answer = nullptr;
+  } keptTarget_;
 };
 
 class Button : public Selectable {

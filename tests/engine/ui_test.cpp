@@ -256,6 +256,36 @@ TEST_F(UiTest, AButtonTintFollowsGroupsAddedAndRemoved) {
   EXPECT_TRUE(b->IsInteractable());
 }
 
+// A button's kept target is its target graphic while that lives, else the first graphic on
+// its object, through every change of either.
+TEST_F(UiTest, AButtonsKeptTargetFollowsItsGraphics) {
+  GameObject* canvas = MakeCanvas();
+  Button* b = MakeButton("Buy", canvas, {0, 0}, {300, 100}, nullptr);
+  GameObject* icon = Node("Icon", canvas, {0, 0}, {50, 50});
+  Image* other = nullptr;
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"its own image", [] {}},
+      {"asked again", [] {}},
+      {"a target set", [&] { b->targetGraphic = other = icon->AddComponent<Image>(); }},
+      {"the target going", [&] { GameObject::Destroy(other); }},
+      {"the target gone", [&] { app_.StepFrames(1); }},
+      {"its own image gone",
+       [&] {
+         GameObject::Destroy(b->GetComponent<Image>());
+         app_.StepFrames(1);
+       }},
+      {"an image added", [&] { b->gameObject().AddComponent<Image>(); }},
+      {"a target set again", [&] { b->targetGraphic = icon->AddComponent<Image>(); }},
+      {"the target cleared", [&] { b->targetGraphic = {}; }},
+  };
+  for (const auto& [step, change] : changes) {
+    change();
+    Graphic* expected = b->targetGraphic.Get();
+    if (!expected) expected = b->GetComponent<Graphic>();
+    EXPECT_EQ(b->target(), expected) << step;
+  }
+}
+
 // A kept root canvas answers what a fresh search answers after every change of the tree.
 TEST_F(UiTest, AKeptRootCanvasFollowsEveryChangeOfTheTreeAboveIt) {
   GameObject* outer = MakeCanvas("Outer");

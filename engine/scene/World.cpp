@@ -430,7 +430,7 @@ void World::StartPending() {
 }
 
 void World::RunPhase(Phase phase) {
-  StartPending();
+  if (!pendingStart_.empty()) StartPending();
   ++phaseDepth_;
   std::vector<Component*>& list = phases_[phase];
   std::vector<uint8_t>& may = mayRun_[phase];

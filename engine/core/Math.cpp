@@ -76,6 +76,9 @@ Quat Quat::Slerp(Quat a, Quat b, float t) {
 
 float Quat::Angle(Quat a, Quat b) {
   float d = std::min(std::fabs(Dot(a, b)), 1.0f);
+  // acos(1) is +0 exactly, and so is the whole product: an agent already facing where it
+  // walks asks this every frame, and needs no call.
+  if (d == 1.0f) return 0.0f;
   return 2.0f * std::acos(d) * kRad2Deg;
 }
 

@@ -66,6 +66,19 @@ TEST(Math, AngleBetweenRotationsIsTheArcCosineBitForBit) {
   }
 }
 
+// A direction too long to square comes out of normalising as zero; LookRotation must treat
+// it as no direction at all, for the forward and for the right axis made from up.
+TEST(Math, LookRotationOfDirectionsTooLongToSquare) {
+  EXPECT_TRUE(SameBits(Quat::LookRotation({1e20f, 0, 0}), Quat::Identity()));
+  EXPECT_TRUE(SameBits(Quat::LookRotation({0, 0, 0}), Quat::Identity()));
+  // Up so long that up x forward overflows: the fallback right axis (+Y, from +Z x forward)
+  // gives a proper rotation facing forward, its up along +Z.
+  const Quat q = Quat::LookRotation({1, 0, 0}, {0, 1e30f, 0});
+  ExpectNear(q * Vec3::Forward(), {1, 0, 0});
+  ExpectNear(q * Vec3::Up(), {0, 0, 1});
+  EXPECT_NEAR(Quat::Dot(q, q), 1.0f, 1e-5f);
+}
+
 TEST(Math, MatrixInverseAndRayTests) {
   Matrix4x4 m = Matrix4x4::TRS({1, 2, 3}, Quat::Euler(10, 20, 30), {2, 3, 4});
   Vec3 p{0.5f, -1, 2};

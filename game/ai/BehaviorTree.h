@@ -7,6 +7,9 @@
 // BehaviorTreeError (never caught by the game); its what() is the game's message text.
 #include <fmt/format.h>
 
+#include <array>
+#include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -124,6 +127,89 @@ class BehaviorAction : public BehaviorNode {
  private:
   BehaviourStatus curState = BehaviourStatus::Ready;
   std::shared_ptr<ActionContext<T>> context;
+};
+
+// A Sequence over actions kept flat: the same hooks in the same order, the same results and
+// the same text as a Sequence node of BehaviorActions, without a node, a vector slot and a
+// virtual Tick per action. Every agent ticks one each frame.
+template <class T>
+class ActionRun {
+ public:
+  static constexpr std::size_t kCapacity = 3;
+
+  // Throws BehaviorTreeError for no actions, an empty one or more than kCapacity, with the
+  // messages the builder and the Sequence give.
+  ActionRun(std::initializer_list<std::shared_ptr<ActionContext<T>>> actions) {
+    if (actions.size() == 0) throw BehaviorTreeError("CompositeNode的子节点列表数量必须大于0");
+    if (actions.size() > kCapacity) throw BehaviorTreeError("结构出错");
+    for (const auto& a : actions) {
+      if (!a) throw BehaviorTreeError("结构出错");
+      owned[count] = a;
+      steps[count].context = a.get();
+      ++count;
+    }
+  }
+
+  // Written as Sequence::Tick over BehaviorAction::Tick, step for step: a hook that resets
+  // the run meets the same state as it would in the tree.
+  BehaviourStatus Tick() {
+    while (curIndex < count) {
+      Step& step = steps[curIndex];
+      if (!TickStep(step)) return BehaviourStatus::Running;
+      ++curIndex;
+    }
+    return BehaviourStatus::Succeeded;
+  }
+
+  void Reset() {
+    curIndex = 0;
+    for (std::size_t i = 0; i < count; ++i) steps[i].state = BehaviourStatus::Ready;
+  }
+
+  // The text a Sequence of BehaviorActions gives.
+  std::string ToString() const {
+    std::string s = TypeName(typeid(Sequence)) + "\n";
+    for (std::size_t i = 0; i < count; ++i)
+      s += fmt::format("<color={0}>{1}{2} {3}</color>", BehaviorNode::GetColor(steps[i].state), "  ",
+                       steps[i].context->ToString(), "\n");
+    return s;
+  }
+
+  std::size_t CurIndex() const { return curIndex; }
+
+ private:
+  struct Step {
+    ActionContext<T>* context = nullptr;
+    BehaviourStatus state = BehaviourStatus::Ready;
+  };
+
+  // True when the step has succeeded (BehaviorAction::Tick; actions never fail).
+  static bool TickStep(Step& step) {
+    for (;;) {
+      switch (step.state) {
+        case BehaviourStatus::Ready:
+          step.state = BehaviourStatus::Running;
+          step.context->OnEnter();
+          continue;
+        case BehaviourStatus::Running:
+          if (!step.context->OnUpdate()) return false;
+          step.state = BehaviourStatus::Succeeded;
+          continue;
+        case BehaviourStatus::Succeeded:
+          step.context->OnExit();
+          return true;
+        case BehaviourStatus::Failed:
+          break;
+      }
+      throw BehaviorTreeError("错误的逻辑处理");
+    }
+  }
+
+  // What a tick reads comes first.
+  std::size_t curIndex = 0;
+  std::size_t count = 0;
+  std::array<Step, kCapacity> steps{};
+  std::array<std::shared_ptr<ActionContext<T>>, kCapacity> owned{};
 };
 
 // Drives a tree on its own: after any result but Running the tree starts over.

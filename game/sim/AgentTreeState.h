@@ -11,22 +11,20 @@
 template <class T>
 class AgentTreeState : public Vantor::FSMState<T> {
  public:
-  AgentTreeState(T* owner, Vantor::BehaviorNodePtr tree)
-      : Vantor::FSMState<T>(owner), root(std::move(tree)) {}
-  void Enter() override { root->Reset(); }
-  bool Update() override { return root->Tick() != Vantor::BehaviourStatus::Running; }
-  std::string ToString() const override { return root->ToString(); }
+  AgentTreeState(T* owner, Vantor::ActionRun<T> tree) : Vantor::FSMState<T>(owner), root(std::move(tree)) {}
+  void Enter() override { root.Reset(); }
+  bool Update() override { return root.Tick() != Vantor::BehaviourStatus::Running; }
+  std::string ToString() const override { return root.ToString(); }
 
  private:
-  Vantor::BehaviorNodePtr root;
+  // Kept in the state: an agent's update reaches its actions without a walk through nodes.
+  Vantor::ActionRun<T> root;
 };
 
 // The tree of a sequence of `actions` (action contexts of T), in order.
 template <class T, class... A>
-Vantor::BehaviorNodePtr ActionSequence(std::shared_ptr<A>... actions) {
-  auto builder = Vantor::BehaviorBuilder<T>::Create();
-  builder.StartSequence();
-  (builder.Do(std::move(actions)), ...);
-  builder.EndSequence();
-  return builder.ToBehaviorNode();
+Vantor::ActionRun<T> ActionSequence(std::shared_ptr<A>... actions) {
+  static_assert(sizeof...(A) <= Vantor::ActionRun<T>::kCapacity,
+                "a longer sequence needs a larger ActionRun");
+  return Vantor::ActionRun<T>{std::shared_ptr<Vantor::ActionContext<T>>(std::move(actions))...};
 }

@@ -33,7 +33,13 @@ void ProDuctItem::Awake() {
   pricePos = ChildRef(transform(), "pricePOS");
 }
 
-void ProDuctItem::LateUpdate() { FaceCamera(pricePos.Get()); }
+void ProDuctItem::LateUpdate() {
+  engine::GameObject* holder = pricePos.Get();
+  // An empty holder with no tag on its way has nothing to turn; Init turns it before the
+  // next tag arrives, and it is turned every frame while one is held or still leaving.
+  if (!priceHandle && holder && holder->transform().childCount() == 0) return;
+  FaceCamera(holder);
+}
 
 void ProDuctItem::Init(const std::shared_ptr<OrderData>& line, bool unperfect, const BigDecimal& price) {
   ReleaseObj();

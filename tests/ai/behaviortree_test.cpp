@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Vantor;
@@ -206,4 +208,95 @@ TEST(BehaviorTree, DebugTextShowsStructureAndActionColours) {
             "<color=#00FF00>  move \n</color>"
             "  Selector\n"
             "<color=#FFFF00>    wait \n</color>");
+}
+
+namespace {
+
+// A step that calls back into its run from its first exit, as an agent's hook can switch
+// the agent's state (and so reset the run) while the run ticks.
+class HookStep : public Step {
+ public:
+  HookStep(Agent* a, std::string name, int updates, std::function<void()> onExit)
+      : Step(a, std::move(name), updates), onExit_(std::move(onExit)) {}
+  void OnExit() override {
+    Step::OnExit();
+    if (auto hook = std::exchange(onExit_, nullptr)) hook();
+  }
+
+ private:
+  std::function<void()> onExit_;
+};
+
+}  // namespace
+
+TEST(BehaviorTree, ActionRunTicksAsASequenceOfActions) {
+  struct Case {
+    std::vector<int> updates;  // per step
+    int ticks;
+    int resetAfter;  // tick after which both are reset (0: never)
+    int hookOn;      // step whose first exit resets its own run (-1: none)
+  };
+  const Case cases[] = {
+      {{1}, 3, 0, -1},    {{1, 1, 1}, 2, 0, -1}, {{2, 3}, 8, 0, -1},   {{1, 4, 2}, 9, 3, -1},
+      {{3, 1}, 6, 1, -1}, {{1, 2}, 5, 0, 0},     {{2, 1, 1}, 6, 2, 1}, {{1, 1, 1}, 3, 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.updates) + " hook " + std::to_string(c.hookOn));
+    Agent inTree, inRun;
+    BehaviorNode* tree = nullptr;
+    ActionRun<Agent>* run = nullptr;
+    auto build = [&](Agent& a, bool forRun, int i) -> std::shared_ptr<ActionContext<Agent>> {
+      const std::string name(1, static_cast<char>('a' + i));
+      std::function<void()> hook;
+      if (i == c.hookOn)
+        hook = forRun ? std::function<void()>([&run] { run->Reset(); })
+                      : std::function<void()>([&tree] { tree->Reset(); });
+      return std::make_shared<HookStep>(&a, name, c.updates[static_cast<size_t>(i)], hook);
+    };
+    auto builder = BehaviorBuilder<Agent>::Create();
+    builder.StartSequence();
+    std::vector<std::shared_ptr<ActionContext<Agent>>> runSteps;
+    for (int i = 0; i < static_cast<int>(c.updates.size()); ++i) {
+      builder.Do(build(inTree, false, i));
+      runSteps.push_back(build(inRun, true, i));
+    }
+    builder.EndSequence();
+    BehaviorNodePtr treeRoot = builder.ToBehaviorNode();
+    tree = treeRoot.get();
+    ActionRun<Agent> flat = runSteps.size() == 1   ? ActionRun<Agent>{runSteps[0]}
+                            : runSteps.size() == 2 ? ActionRun<Agent>{runSteps[0], runSteps[1]}
+                                                   : ActionRun<Agent>{runSteps[0], runSteps[1], runSteps[2]};
+    run = &flat;
+    for (int t = 1; t <= c.ticks; ++t) {
+      SCOPED_TRACE("tick " + std::to_string(t));
+      EXPECT_EQ(run->Tick(), tree->Tick());
+      EXPECT_EQ(inRun.log, inTree.log);
+      EXPECT_EQ(run->ToString(), tree->ToString());
+      if (t == c.resetAfter) {
+        run->Reset();
+        tree->Reset();
+        EXPECT_EQ(run->ToString(), tree->ToString());
+      }
+    }
+  }
+}
+
+TEST(BehaviorTree, ActionRunRefusesWhatATreeWouldRefuse) {
+  Agent a;
+  auto message = [](auto&& make) -> std::string {
+    try {
+      make();
+    } catch (const BehaviorTreeError& e) {
+      return e.what();
+    }
+    return "no error";
+  };
+  EXPECT_EQ(
+      message([] { ActionRun<Agent> run(std::initializer_list<std::shared_ptr<ActionContext<Agent>>>{}); }),
+      "CompositeNode的子节点列表数量必须大于0");
+  EXPECT_EQ(message([] { ActionRun<Agent> run{std::shared_ptr<ActionContext<Agent>>()}; }), "结构出错");
+  EXPECT_EQ(message([&] {
+              ActionRun<Agent> run{MakeStep(a, "a"), MakeStep(a, "b"), MakeStep(a, "c"), MakeStep(a, "d")};
+            }),
+            "结构出错");
 }

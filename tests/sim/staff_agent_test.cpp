@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/render/Renderer.h"
 #include "game/config/CommodityConfig.h"
 #include "game/data/GameData.h"
@@ -8,6 +10,7 @@
 #include "game/sim/LevelManager.h"
 #include "game/sim/NPCManager.h"
 #include "game/sim/OrderData.h"
+#include "game/sim/OrderManager.h"
 #include "game/sim/ProDuctItem.h"
 #include "game/sim/staff/WaiterActions.h"
 #include "game/sim/staff/WaiterMono.h"
@@ -168,6 +171,52 @@ TEST_F(ProductDisplayTest, APerfectUnitShowsThePerfectModelAndAYellowTagANormalO
     }
     EXPECT_TRUE(sawText);
   }
+}
+
+}  // namespace
+
+namespace {
+
+class ProductTagFacingTest : public StaffAgentTest {};
+
+// The holder is left alone while it holds nothing; a tag must still face the camera however
+// the carrier turned meanwhile, and keep facing it while the carrier turns.
+TEST_F(ProductTagFacingTest, ATagFacesTheCameraWhileHeldAndAfterTheCarrierTurnedEmptyHanded) {
+  GameObject* display = GameObject::Create("Display");
+  GameObject* price = GameObject::Create("pricePOS");
+  price->transform().SetParent(&display->transform(), false);
+  auto* item = display->AddComponent<ProDuctItem>();
+  auto line = std::make_shared<OrderData>();
+  line->OrderID = LevelManager::I()->commodityConfigs.front()->Id;
+  const engine::Quat facing = OrderManager::I()->CamFordRotation();
+  auto expectFacing = [&](const char* when) {
+    const engine::Quat q = price->transform().rotation();
+    // q and -q are the same turn.
+    const float dot = q.x * facing.x + q.y * facing.y + q.z * facing.z + q.w * facing.w;
+    EXPECT_NEAR(std::fabs(dot), 1.0f, 1e-5f) << when;
+  };
+  auto turn = [&](float degrees) {
+    display->transform().SetRotation(engine::Quat::AngleAxis(degrees, engine::Vec3::Up()));
+  };
+
+  item->Init(line, false, BigDecimal(5));
+  Frames(3);
+  ASSERT_EQ(price->transform().childCount(), 1);
+  turn(90.0f);
+  Frames(1);
+  expectFacing("held, after a turn");
+
+  item->ReleaseObj();
+  Frames(3);
+  ASSERT_EQ(price->transform().childCount(), 0);
+  turn(200.0f);
+  Frames(2);
+  item->Init(line, true, BigDecimal(5));
+  expectFacing("at the next unit");
+  Frames(3);
+  turn(-45.0f);
+  Frames(1);
+  expectFacing("held again, after a turn");
 }
 
 }  // namespace

@@ -91,11 +91,16 @@ class SpriteAtlas final : public Asset {
 // An object template. Instantiate it through the asset system (SceneBuilder.h).
 class Prefab final : public Asset {
  public:
-  Prefab(std::string key, scenefile::PrefabDoc doc) : Asset(std::move(key)), doc_(std::move(doc)) {}
-  const scenefile::PrefabDoc& doc() const { return doc_; }
+  Prefab(std::string key, scenefile::PrefabDoc doc)
+      : Asset(std::move(key)), doc_(std::make_shared<const scenefile::PrefabDoc>(std::move(doc))) {}
+  // Another asset of a document already parsed (the same file read again).
+  Prefab(std::string key, std::shared_ptr<const scenefile::PrefabDoc> doc)
+      : Asset(std::move(key)), doc_(std::move(doc)) {}
+  const scenefile::PrefabDoc& doc() const { return *doc_; }
+  const std::shared_ptr<const scenefile::PrefabDoc>& sharedDoc() const { return doc_; }
 
  private:
-  scenefile::PrefabDoc doc_;
+  std::shared_ptr<const scenefile::PrefabDoc> doc_;
 };
 
 // A scene document as loaded for inspection; live level scenes come from LoadScene.

@@ -68,6 +68,17 @@ struct State {
   std::unordered_map<std::string, AssetPtr> builtins;
   // Keys kept parsed after their last release (KeepParsed), with the asset once read.
   std::unordered_map<std::string, AssetPtr> kept;
+  // Documents parsed lately, with the bytes they came from: a file read again with the
+  // same bytes is not parsed again (pages, effects and the products a new restaurant shares
+  // with the last). Each read still answers an asset of its own. Oldest out past the budget.
+  struct Parsed {
+    std::string key;
+    std::string bytes;
+    std::shared_ptr<const scenefile::PrefabDoc> prefab;
+    std::vector<std::shared_ptr<const Sprite>> sprites;  // of an atlas
+  };
+  std::vector<Parsed> parsed;
+  size_t parsedBytes = 0;
 };
 
 State& S() {
@@ -310,6 +321,39 @@ std::shared_ptr<const Sprite> SpriteOfTexture(const std::shared_ptr<const Textur
 
 fs::path AssetSystem::Root() { return Paths::AssetsDir(); }
 
+namespace {
+
+constexpr size_t kParsedBudget = size_t{2} << 20;  // source bytes; every prefab of the game fits
+
+const State::Parsed* FindParsed(const std::string& key, const std::string& bytes) {
+  for (const State::Parsed& p : S().parsed)
+    if (p.key == key && p.bytes == bytes) return &p;
+  return nullptr;
+}
+
+void KeepParsedDoc(State::Parsed made) {
+  State& s = S();
+  std::erase_if(s.parsed, [&](const State::Parsed& p) {
+    if (p.key != made.key) return false;
+    s.parsedBytes -= p.bytes.size();
+    return true;
+  });
+  if (made.bytes.size() > kParsedBudget) return;
+  while (!s.parsed.empty() && s.parsedBytes + made.bytes.size() > kParsedBudget) {
+    s.parsedBytes -= s.parsed.front().bytes.size();
+    s.parsed.erase(s.parsed.begin());
+  }
+  s.parsedBytes += made.bytes.size();
+  s.parsed.push_back(std::move(made));
+}
+
+bool DrawsImages(const scenefile::AtlasDoc& doc) {
+  return std::any_of(doc.sprites.begin(), doc.sprites.end(),
+                     [](const scenefile::SpriteDesc& d) { return d.source == scenefile::SpriteSource::Png; });
+}
+
+}  // namespace
+
 AssetPtr AssetSystem::ReadAssetFile(const std::string& key, const fs::path& file) {
   const std::string ext = Lower(file.extension().string());
   if (ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".bmp") return ReadTexture(key, file);
@@ -319,17 +363,39 @@ AssetPtr AssetSystem::ReadAssetFile(const std::string& key, const fs::path& file
     return nullptr;
   }
   ++S().filesRead;
-  if (ext == ".prefab") {
-    auto doc = scenefile::ReadPrefab(*bytes, key);
-    return doc ? std::make_shared<Prefab>(key, std::move(*doc)) : nullptr;
+  const bool prefab = ext == ".prefab", atlas = ext == ".spriteatlas";
+  if (prefab || atlas) {
+    if (const State::Parsed* again = FindParsed(key, *bytes)) {
+      if (prefab) return std::make_shared<Prefab>(key, again->prefab);
+      return std::make_shared<SpriteAtlas>(key, again->sprites);
+    }
+    // Only a document that read cleanly is kept: a faulty one logs its faults at every read.
+    LogCapture faults;
+    std::shared_ptr<const Asset> asset;
+    State::Parsed made{key, {}, nullptr, {}};
+    bool keep = true;
+    if (prefab) {
+      if (auto doc = scenefile::ReadPrefab(*bytes, key)) {
+        auto p = std::make_shared<Prefab>(key, std::move(*doc));
+        made.prefab = p->sharedDoc();
+        asset = std::move(p);
+      }
+    } else if (auto doc = scenefile::ReadAtlas(*bytes, key)) {
+      // An atlas cut from images would hold them after its last user: those are read afresh.
+      keep = !DrawsImages(*doc);
+      auto a = BuildAtlas(key, *doc);
+      made.sprites = a->sprites();
+      asset = std::move(a);
+    }
+    if (asset && keep && faults.Entries().empty()) {
+      made.bytes = std::move(*bytes);
+      KeepParsedDoc(std::move(made));
+    }
+    return asset;
   }
   if (ext == ".scene") {
     auto doc = scenefile::ReadScene(*bytes, key);
     return doc ? std::make_shared<SceneAsset>(key, std::move(*doc)) : nullptr;
-  }
-  if (ext == ".spriteatlas") {
-    auto doc = scenefile::ReadAtlas(*bytes, key);
-    return doc ? BuildAtlas(key, *doc) : nullptr;
   }
   return std::make_shared<TextAsset>(key, std::move(*bytes));
 }
@@ -406,6 +472,7 @@ void AssetSystem::Release(HandleId h) {
 
 void AssetSystem::Update() {
   State& s = S();
+  if (s.pending.empty()) return SceneLoads::Update();
   std::vector<std::shared_ptr<Entry>> due;
   std::vector<std::shared_ptr<Entry>> later;
   for (auto& e : s.pending) {
@@ -451,6 +518,8 @@ void AssetSystem::Reset() {
   s.byKey.clear();
   s.pending.clear();
   s.builtins.clear();
+  s.parsed.clear();
+  s.parsedBytes = 0;
   s.filesRead = 0;
 }
 

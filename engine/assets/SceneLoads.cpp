@@ -47,6 +47,7 @@ struct State {
   std::vector<Task> tasks;
   int64_t nextOrder = 0;
   int bakedNavigation = 0;
+  int building = 0;  // entries not done yet
 };
 
 State& S() {
@@ -60,6 +61,7 @@ SceneEntry* Find(HandleId h) { return S().table.Get(h); }
 void Forget(SceneEntry* e) {
   State& s = S();
   const uint64_t v = e->id.Value();
+  if (!e->done) --s.building;
   s.table.Remove(e->id);
   s.entries.erase(v);
 }
@@ -99,6 +101,7 @@ std::shared_ptr<nav::NavMesh> LevelNavigation(const std::string& sceneKey, const
 
 void Build(SceneEntry& e) {
   e.done = true;
+  --S().building;
   auto asset = AssetAs<SceneAsset>(AssetSystem::Result(e.file));
   World* w = World::CurrentOrNull();
   if (!asset || !w) {
@@ -149,6 +152,7 @@ HandleId SceneLoads::Load(std::string_view key, LoadSceneMode mode, bool activat
   e->id = s.table.Add(e.get());
   const HandleId id = e->id;
   s.entries.emplace(id.Value(), std::move(e));
+  ++s.building;
   return id;
 }
 
@@ -202,6 +206,8 @@ std::shared_ptr<nav::NavMesh> SceneLoads::ActiveNavigation() { return nav::Scene
 
 void SceneLoads::Update() {
   State& s = S();
+  // Most frames have no scene loading and nothing to run: the loaded scenes stay listed.
+  if (s.tasks.empty() && s.building == 0) return;
   std::vector<SceneEntry*> due;
   for (auto& [id, e] : s.entries)
     if (!e->done && AssetSystem::IsDone(e->file)) due.push_back(e.get());
@@ -231,6 +237,7 @@ void SceneLoads::Reset() {
   s.bakedNavigation = 0;
   for (auto& [id, e] : s.entries) s.table.Remove(e->id);
   s.entries.clear();
+  s.building = 0;
   s.tasks.clear();
   nav::SceneNavigation::Clear();
 }

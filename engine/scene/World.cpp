@@ -430,7 +430,7 @@ void World::StartPending() {
 }
 
 void World::RunPhase(Phase phase) {
-  StartPending();
+  if (!pendingStart_.empty()) StartPending();
   ++phaseDepth_;
   std::vector<Component*>& list = phases_[phase];
   std::vector<uint8_t>& may = mayRun_[phase];
@@ -525,8 +525,10 @@ std::shared_ptr<detail::SequenceState> World::LaunchChild(HandleId owner, Sequen
   return Launch(owner, std::move(child));
 }
 
-void World::Resume(const std::shared_ptr<detail::SequenceState>& s) {
-  auto keep = s;
+void World::Resume(const std::shared_ptr<detail::SequenceState>& held) {
+  // Held here, before the step runs: `held` may be an entry of the list, which the step
+  // can grow (and move).
+  const std::shared_ptr<detail::SequenceState> s = held;
   s->running = true;
   s->wait = detail::WaitKind::None;
   s->handle.resume();
@@ -594,7 +596,7 @@ void World::RunSequences() {
       Finish(*std::shared_ptr(sequences_[i]));
       continue;
     }
-    if (ready) Resume(std::shared_ptr(sequences_[i]));
+    if (ready) Resume(sequences_[i]);
   }
   std::erase_if(sequences_, [](auto& s) { return s->done; });
 }

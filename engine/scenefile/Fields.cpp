@@ -10,8 +10,15 @@
 namespace engine {
 
 namespace {
-std::string& PlaceText() {
-  static std::string place = "code";
+// The place is kept as its parts while a build runs (copied into buffers that stay) and
+// made into text only when a message needs it: most components read without a fault.
+struct PlaceState {
+  std::string text = "code";
+  std::string file, node;
+  bool parts = false;
+};
+PlaceState& PlaceNow() {
+  static PlaceState place;
   return place;
 }
 bool FiniteFloat(const nlohmann::json& v) {
@@ -25,8 +32,27 @@ bool IntValue(const nlohmann::json& v) {
 }
 }  // namespace
 
-void Fields::SetPlace(std::string place) { PlaceText() = place.empty() ? "code" : std::move(place); }
-const std::string& Fields::Place() { return PlaceText(); }
+void Fields::SetPlace(std::string place) {
+  PlaceState& p = PlaceNow();
+  p.parts = false;
+  p.text = place.empty() ? "code" : std::move(place);
+}
+
+void Fields::SetPlace(std::string_view file, std::string_view node) {
+  PlaceState& p = PlaceNow();
+  p.parts = true;
+  p.file.assign(file);
+  p.node.assign(node);
+}
+
+const std::string& Fields::Place() {
+  PlaceState& p = PlaceNow();
+  if (p.parts) {
+    p.text = fmt::format("{}: node \"{}\"", p.file, p.node);
+    p.parts = false;
+  }
+  return p.text;
+}
 
 Fields::Fields(const nlohmann::json& fields, std::string_view component)
     : json_(fields), component_(component) {

@@ -42,6 +42,8 @@ class Fields {
 
   // Where fields are being read from (set by the scene builder around each component).
   static void SetPlace(std::string place);
+  // The same as SetPlace("<file>: node \"<node>\""), the text made only when asked for.
+  static void SetPlace(std::string_view file, std::string_view node);
   static const std::string& Place();
 
  private:

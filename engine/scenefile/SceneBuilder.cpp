@@ -226,7 +226,7 @@ void CreateComponents(Build& b) {
       b.Error(p.path, fmt::format("unknown component type \"{}\"; component skipped", p.desc->type));
       continue;
     }
-    Fields::SetPlace(fmt::format("{}: node \"{}\"", b.file, p.path));
+    Fields::SetPlace(b.file, p.path);
     // Fields without node references are read as the document has them, uncopied.
     if (HasRefs(p.desc->fields)) {
       json fields = p.desc->fields;

@@ -33,6 +33,15 @@ struct Reader {
       if (!found) Warn(fmt::format("unknown key \"{}\" in {} ignored", it.key(), what));
     }
   }
+  // The same for a component's members, its name put in the message only when one is unknown.
+  void WarnUnknownInComponent(const json& obj, std::initializer_list<std::string_view> known,
+                              const std::string& type) const {
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+      bool found = false;
+      for (auto k : known) found = found || it.key() == k;
+      if (!found) Warn(fmt::format("unknown key \"{}\" in component {} ignored", it.key(), type));
+    }
+  }
 
   // Number members: finite and within float range, else an error and the default stays.
   bool Float(const json& obj, const char* key, float& out, std::string_view what) const {
@@ -280,7 +289,9 @@ AnimatorData ReadAnimator(const Reader& r, const json& j) {
 bool ValidName(const std::string& n) { return !n.empty() && n.find('/') == std::string::npos; }
 
 // Reads one node into `out`; false when the node itself is unusable (then it is skipped).
-bool ReadNode(Reader& r, const json& j, NodeDesc& out, int depth, size_t index) {
+// The document is read once: a component's fields are moved out of it, not copied.
+bool ReadNode(Reader& r, json& doc, NodeDesc& out, int depth, size_t index) {
+  const json& j = doc;
   const std::string parentPath = r.path;
   auto label = [&](const std::string& name) { return parentPath.empty() ? name : parentPath + "/" + name; };
   if (!j.is_object()) {
@@ -340,11 +351,12 @@ bool ReadNode(Reader& r, const json& j, NodeDesc& out, int depth, size_t index) 
       r.Error("nav must be \"floor\", \"obstacle\" or \"none\"; none used");
     n.hasNav = true;
   }
-  if (auto it = j.find("components"); it != j.end()) {
+  if (auto it = doc.find("components"); it != doc.end()) {
     if (!it->is_array())
       r.Error("components must be an array");
     else
-      for (const json& c : *it) {
+      for (json& member : *it) {
+        const json& c = member;
         ComponentDesc cd;
         if (!c.is_object() || !c.contains("type") || !c["type"].is_string() ||
             c["type"].get<std::string>().empty()) {
@@ -352,17 +364,17 @@ bool ReadNode(Reader& r, const json& j, NodeDesc& out, int depth, size_t index) 
           continue;
         }
         cd.type = c["type"].get<std::string>();
-        r.WarnUnknown(c, {"type", "fields"}, fmt::format("component {}", cd.type));
-        if (auto f = c.find("fields"); f != c.end()) {
+        r.WarnUnknownInComponent(c, {"type", "fields"}, cd.type);
+        if (auto f = member.find("fields"); f != member.end()) {
           if (f->is_object())
-            cd.fields = *f;
+            cd.fields = std::move(*f);
           else
             r.Error(fmt::format("component {}: fields must be an object", cd.type));
         }
         n.components.push_back(std::move(cd));
       }
   }
-  if (auto it = j.find("children"); it != j.end()) {
+  if (auto it = doc.find("children"); it != doc.end()) {
     if (!it->is_array())
       r.Error("children must be an array");
     else

@@ -144,7 +144,13 @@ void GameApp::FixedUpdate() {
   if (!GameData::IsInit) return;
   // While the page is up the moment its payout counts from stays, whatever the clock does.
   const bool pageOpen = OfflinePageOpen();
-  const int64_t now = TimeTool::GetLocalTimeStamp();
+  // The fixed steps of one frame run back to back, microseconds apart, and what they decide
+  // counts whole seconds: the clock is read at the frame's first step only.
+  if (clockFrame_ != engine::Time::frameCount()) {
+    clockFrame_ = engine::Time::frameCount();
+    clockSeconds_ = TimeTool::GetLocalTimeStamp();
+  }
+  const int64_t now = clockSeconds_;
   hasOfflineReward = OfflineRewardDueAt(now) || pageOpen;
   if (offlineAsked && !UIManager::isLoad) {
     // The page was asked for and no page is loading: it showed, or it never will.

@@ -142,4 +142,7 @@ class GameApp : public Ostrel::MonoSingleton<GameApp> {
   bool OfflineRewardDueAt(int64_t nowLocalSeconds);
   std::optional<uint32_t> offlineStart_;
   bool offlineStartRead_ = false;
+  // The wall clock's second as the fixed tick read it, and the frame it was read in.
+  int64_t clockFrame_ = -1;
+  int64_t clockSeconds_ = 0;
 };

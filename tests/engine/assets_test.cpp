@@ -199,6 +199,83 @@ TEST_F(AssetsTest, AKeptKeyIsReadOnceAndStillCompletesOnALaterFrame) {
   EXPECT_FALSE(AssetSystem::IsKept(key));
 }
 
+// A prefab or atlas read again with the same bytes takes the document parsed before (each
+// read still answers an asset of its own); changed bytes, a faulty document and an atlas
+// cut from images are parsed at every read.
+TEST_F(AssetsTest, ADocumentReadAgainWithTheSameBytesIsNotParsedAgain) {
+  const std::string key = "Assets/GameAssets/Prefab/npc.prefab";
+  auto read = [&](const std::string& k) {
+    const HandleId h = AssetSystem::Load(k);
+    AssetSystem::WaitForCompletion(h);
+    AssetPtr a = AssetSystem::Result(h);
+    AssetSystem::Release(h);
+    return a;
+  };
+  auto prefabOf = [&](const std::string& k) { return AssetAs<Prefab>(read(k)); };
+  Write("GameAssets/Prefab/npc.prefab", kNpc);
+  const auto first = prefabOf(key);
+  ASSERT_TRUE(first);
+  const auto second = prefabOf(key);
+  ASSERT_TRUE(second);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(&second->doc(), &first->doc());
+  EXPECT_EQ(AssetSystem::FilesRead(), 2);
+
+  // The same length, one letter changed: parsed again, and what is read is the new text.
+  std::string changed = kNpc;
+  changed.replace(changed.find("\"npc\""), 5, "\"npd\"");
+  Write("GameAssets/Prefab/npc.prefab", changed);
+  const auto third = prefabOf(key);
+  ASSERT_TRUE(third);
+  EXPECT_NE(&third->doc(), &first->doc());
+  EXPECT_EQ(third->doc().root.name, "npd");
+  Write("GameAssets/Prefab/npc.prefab", kNpc);
+  const auto fourth = prefabOf(key);
+  ASSERT_TRUE(fourth);
+  EXPECT_EQ(fourth->doc().root.name, "npc");
+  // The same bytes under another key are that key's own document.
+  Write("GameAssets/Prefab/twin.prefab", kNpc);
+  const auto twin = prefabOf("Assets/GameAssets/Prefab/twin.prefab");
+  ASSERT_TRUE(twin);
+  EXPECT_NE(&twin->doc(), &fourth->doc());
+  EXPECT_EQ(twin->key(), "Assets/GameAssets/Prefab/twin.prefab");
+
+  // A document with a fault logs it at every read.
+  Write("GameAssets/Prefab/odd.prefab", R"({"kind":"prefab","version":1,"extra":1,"root":{"name":"odd"}})");
+  for (int round = 0; round < 2; ++round) {
+    LogCapture log;
+    const auto odd = prefabOf("Assets/GameAssets/Prefab/odd.prefab");
+    ASSERT_TRUE(odd) << round;
+    EXPECT_TRUE(log.Contains("extra")) << round;
+  }
+
+  // Atlases: shapes are kept; sprites cut from an image are made again with the image.
+  Write("GameAssets/Atlas/Flow.spriteatlas",
+        R"({"kind":"atlas","version":1,"sprites":[{"name":"dot","shape":"circle","size":[16,16]}]})");
+  const auto flow = AssetAs<SpriteAtlas>(read("Assets/GameAssets/Atlas/Flow.spriteatlas"));
+  const auto flowAgain = AssetAs<SpriteAtlas>(read("Assets/GameAssets/Atlas/Flow.spriteatlas"));
+  ASSERT_TRUE(flow && flowAgain);
+  EXPECT_NE(flowAgain, flow);
+  EXPECT_EQ(flowAgain->GetSprite("dot"), flow->GetSprite("dot"));
+  SDL_Surface* png = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_TRUE(png);
+  ASSERT_EQ(IMG_SavePNG(png, (root_ / "GameAssets/Atlas/ui.png").c_str()), 0);
+  SDL_FreeSurface(png);
+  Write("GameAssets/Atlas/Ui.spriteatlas",
+        R"({"kind":"atlas","version":1,"sprites":[{"name":"all","png":"Assets/GameAssets/Atlas/ui.png"}]})");
+  const auto ui = AssetAs<SpriteAtlas>(read("Assets/GameAssets/Atlas/Ui.spriteatlas"));
+  const auto uiAgain = AssetAs<SpriteAtlas>(read("Assets/GameAssets/Atlas/Ui.spriteatlas"));
+  ASSERT_TRUE(ui && uiAgain && ui->GetSprite("all") && uiAgain->GetSprite("all"));
+  EXPECT_NE(uiAgain->GetSprite("all"), ui->GetSprite("all"));
+  EXPECT_NE(uiAgain->GetSprite("all")->texture(), ui->GetSprite("all")->texture());
+
+  // Reset forgets the parsed documents.
+  AssetSystem::Reset();
+  const auto afterReset = prefabOf(key);
+  ASSERT_TRUE(afterReset);
+  EXPECT_NE(&afterReset->doc(), &first->doc());
+}
+
 TEST_F(AssetsTest, MissingKeysFailAndFolderLoadsListEveryFile) {
   LogCapture log;
   const HandleId missing = AssetSystem::Load("Assets/GameAssets/none.prefab");

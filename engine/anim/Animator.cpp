@@ -10,12 +10,12 @@
 
 namespace engine {
 
-// Equality of two names, as == answers it. Every animator looks its state up each frame and
-// the names are short: up to 16 bytes are compared as two overlapping words, with no call.
-static bool SameName(std::string_view a, std::string_view b) {
+// Equality of two names of at most 16 bytes, as == answers it. Every animator looks its
+// state up each frame and the names are short: they are compared as two overlapping words,
+// with no call.
+static bool SameShortName(std::string_view a, std::string_view b) {
   const size_t n = a.size();
   if (n != b.size()) return false;
-  if (n > 16) return a == b;
   auto word = [](const char* p) {
     uint64_t w;
     std::memcpy(&w, p, sizeof w);
@@ -33,12 +33,22 @@ static bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
+// Longer names, out of line: a search that calls memcmp would have every frame's short
+// search save registers around it.
+[[gnu::noinline]] static const AnimStateData* FindLongState(const std::vector<AnimStateData>& states,
+                                                            std::string_view name) {
+  for (const auto& s : states)
+    if (std::string_view(s.name) == name) return &s;
+  return nullptr;
+}
+
 // The first state of that name. Inline: every animator asks each frame, and the lists are a
 // state or two long, so a call costs as much as the search.
 static inline const AnimStateData* FindState(const std::vector<AnimStateData>& states,
                                              std::string_view name) {
+  if (name.size() > 16) return FindLongState(states, name);
   for (const auto& s : states)
-    if (SameName(s.name, name)) return &s;
+    if (SameShortName(s.name, name)) return &s;
   return nullptr;
 }
 
@@ -77,16 +87,21 @@ float Animator::normalizedTime() const {
   return s->loop ? n - std::floor(n) : std::min(n, 1.0f);
 }
 
+// Out of line: a state ends once, while every animator is advanced every frame, and the
+// copy of the name would otherwise have each of those frames save registers and a frame.
+[[gnu::noinline, gnu::cold]] static void ReportEnd(const std::string& state,
+                                                   const std::function<void(const std::string&)>& onEnd) {
+  const std::string ended = state;  // the callback may Play another state
+  onEnd(ended);
+}
+
 void Animator::Update() {
   const auto* s = FindState(data.states, current_);
   if (!s) return;
   time_ += Time::deltaTime() * speed;
   if (!s->loop && !ended_ && time_ >= s->length) {
     ended_ = true;
-    if (onStateEnd) {
-      const std::string ended = current_;  // the callback may Play another state
-      onStateEnd(ended);
-    }
+    if (onStateEnd) ReportEnd(current_, onStateEnd);
   }
 }
 

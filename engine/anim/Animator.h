@@ -18,7 +18,22 @@ class Animator : public Component {
   Animator() = default;
   explicit Animator(AnimatorData d) : data(std::move(d)) {}
   Animator(const Animator& o)
-      : Component(o), data(o.data), params_(o.params_), paramsReady_(o.paramsReady_) {}
+      : Component(o), paramsReady_(o.paramsReady_), data(o.data), params_(o.params_) {}
+
+ private:
+  // What each frame's Update reads, first and together, next to the state list: every
+  // animator is advanced each frame, and the rest of the object is seldom touched.
+  std::string current_;
+  float time_ = 0.0f;
+  bool ended_ = false;
+
+ public:
+  float speed = 1.0f;
+
+ private:
+  bool paramsReady_ = false;
+
+ public:
   AnimatorData data;
 
   void Awake() override;
@@ -42,7 +57,6 @@ class Animator : public Component {
   float GetFloat(std::string_view name) const { return float(Get(name)); }
   int GetInteger(std::string_view name) const { return int(Get(name)); }
   bool GetBool(std::string_view name) const { return Get(name) != 0.0; }
-  float speed = 1.0f;
 
   std::function<void(const std::string&)> onStateEnd;
 
@@ -51,10 +65,6 @@ class Animator : public Component {
   double Get(std::string_view name) const;
   const AnimStateData* State(std::string_view name) const;
   std::vector<AnimParamData> params_;
-  std::string current_;
-  float time_ = 0.0f;
-  bool ended_ = false;
-  bool paramsReady_ = false;
 };
 
 }  // namespace engine

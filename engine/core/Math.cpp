@@ -27,11 +27,24 @@ Quat Quat::AngleAxis(float deg, Vec3 axis) {
   return {a.x * s, a.y * s, a.z * s, std::cos(h)};
 }
 
+// Vec3::Normalized, and whether its squared length is not 0, mostly without working that
+// out: a vector divided by a finite length past 1e-6 keeps a part of at least 1/sqrt(3) (or
+// a NaN). A length that overflowed to infinity may leave every part 0: that one is asked.
+static bool NormalizeNonZero(Vec3 v, Vec3& out) {
+  const float l = v.Length();
+  if (!(l > 1e-6f)) {
+    out = Vec3{};
+    return false;
+  }
+  out = v / l;
+  return l < std::numeric_limits<float>::infinity() || out.SqrLength() != 0.0f;
+}
+
 Quat Quat::LookRotation(Vec3 forward, Vec3 up) {
-  Vec3 f = forward.Normalized();
-  if (f.SqrLength() == 0.0f) return Identity();
-  Vec3 r = Vec3::Cross(up, f).Normalized();
-  if (r.SqrLength() == 0.0f) {
+  Vec3 f;
+  if (!NormalizeNonZero(forward, f)) return Identity();
+  Vec3 r;
+  if (!NormalizeNonZero(Vec3::Cross(up, f), r)) {
     // Forward along up: any right-angle axis will do.
     r = Vec3::Cross(std::fabs(f.x) < 0.9f ? Vec3::Right() : Vec3::Forward(), f).Normalized();
   }
@@ -76,6 +89,9 @@ Quat Quat::Slerp(Quat a, Quat b, float t) {
 
 float Quat::Angle(Quat a, Quat b) {
   float d = std::min(std::fabs(Dot(a, b)), 1.0f);
+  // acos(1) is +0 exactly, and so is the whole product: an agent already facing where it
+  // walks asks this every frame, and needs no call.
+  if (d == 1.0f) return 0.0f;
   return 2.0f * std::acos(d) * kRad2Deg;
 }
 

@@ -49,10 +49,13 @@ static bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && 
 // would turn into NaN: those take the full arithmetic.
 static Vec3 PlusZero(Vec3 v) { return {v.x + 0.0f, v.y + 0.0f, v.z + 0.0f}; }
 
+// A loop up the chain rather than a call per level: each level's arithmetic as it was.
 Vec3 Transform::TransformPoint(Vec3 local) const {
-  const Vec3 p = plain_ && Finite(local) ? PlusZero(local) + localPosition_
-                                         : localRotation_ * Vec3::Scale(localScale_, local) + localPosition_;
-  return parent_ ? parent_->TransformPoint(p) : p;
+  Vec3 p = local;
+  for (const Transform* t = this; t; t = t->parent_)
+    p = t->plain_ && Finite(p) ? PlusZero(p) + t->localPosition_
+                               : t->localRotation_ * Vec3::Scale(t->localScale_, p) + t->localPosition_;
+  return p;
 }
 
 // 1 / 1 is 1 exactly: unit scales need no division.

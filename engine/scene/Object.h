@@ -230,20 +230,17 @@ class Transform {
   Vec3 WorkOutPosition() const;
   Quat WorkOutRotation() const;
 
+  // Declared in the order the per-frame paths read them (the chain, the flags, the local
+  // and kept world values, then the last SetRotation), so a walking agent's reads and writes
+  // fall on as few cache lines as can be: hundreds of transforms are touched each frame.
   GameObject* owner_;
   Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
-  Vec3 localPosition_{};
-  Quat localRotation_{};
-  Vec3 localScale_{1, 1, 1};
   // Not turned (the identity with +0 parts) and not scaled, bit for bit: points pass through
   // with only the offset added. The managers agents hang under are such transforms.
   bool plain_ = true;
-  // World position and rotation as last computed, reused until this transform or one
-  // above it changes: agents ask for them many times a frame. Each is the very value the
-  // full computation gives, so results do not depend on the cache.
-  mutable Vec3 worldPosition_{};
-  mutable Quat worldRotation_{};
+  // World position and rotation as last computed (below), reused until this transform or
+  // one above it changes: agents ask for them many times a frame. Each is the very value
+  // the full computation gives, so results do not depend on the cache.
   mutable bool positionKnown_ = false;
   mutable bool rotationKnown_ = false;
   // Some transform below may keep a position / a rotation. While false, a change need not
@@ -252,14 +249,20 @@ class Transform {
   // apart because a move leaves every rotation below as it is.
   mutable bool positionBelow_ = false;
   mutable bool rotationBelow_ = false;
+  bool setKnown_ = false;  // for the last SetRotation, below
+  bool setUnder_ = false;
+  Vec3 localPosition_{};
+  Quat localRotation_{};
+  mutable Vec3 worldPosition_{};
+  mutable Quat worldRotation_{};
   // The last SetRotation's world input and parent rotation (none for a root), and the local
   // rotation they gave: agents set the same heading frame after frame. The local rotation
   // is a function of those two alone, so a bit-identical pair gives the very same value.
   Quat setWorld_{};
   Quat setParent_{};
   Quat setLocal_{};
-  bool setKnown_ = false;
-  bool setUnder_ = false;
+  Vec3 localScale_{1, 1, 1};
+  std::vector<Transform*> children_;
 };
 
 // The world-space box around a local box (center, size) of `t`.
@@ -461,6 +464,8 @@ class GameObject {
       child->gameObject().template CollectInChildren<T>(out, includeInactive);
   }
 
+  // First: every component reaches its transform through its object, each frame.
+  Transform transform_{this};
   std::string name_;
   std::string tag_ = "Untagged";
   HandleId id_;
@@ -468,7 +473,6 @@ class GameObject {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroying_ = false;
-  Transform transform_{this};
   std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -39,6 +40,43 @@ TEST(Math, EulerRoundTripsAndFollowsTheAxisOrder) {
   ExpectNear(Quat::Euler(0, 90, 0) * Vec3::Forward(), {1, 0, 0});
   ExpectNear(Quat::Euler(0, 90, 90) * Vec3::Up(), {0, 0, 1});
   ExpectNear(Quat::LookRotation({1, 0, 1}) * Vec3::Forward(), Vec3{1, 0, 1}.Normalized());
+}
+
+// Rotations that agree to float precision skip the arc cosine: every pair must still come
+// out bit for bit as the arc cosine gives it, the same rotation, its negation and a rotation
+// one step of a float away included.
+TEST(Math, AngleBetweenRotationsIsTheArcCosineBitForBit) {
+  const Quat q = Quat::Euler(10, 200, 30);
+  const Quat near{q.x, q.y, std::nextafter(q.z, 1.0f), q.w};
+  const Quat pairs[][2] = {{q, q},
+                           {q, {-q.x, -q.y, -q.z, -q.w}},
+                           {q, near},
+                           {Quat{}, Quat{}},
+                           {Quat{}, Quat::Euler(0, 1e-3f, 0)},
+                           {Quat{}, Quat::Euler(0, 0.1f, 0)},  // just short of 1
+                           {Quat{}, Quat::Euler(0, 90, 0)},
+                           {{0, 2, 0, 0}, {0, 1, 0, 0}},  // unnormalised: |dot| past 1
+                           {q, {std::nanf(""), 0, 0, 1}}};
+  for (const auto& [a, b] : pairs) {
+    const float want = 2.0f * std::acos(std::min(std::fabs(Quat::Dot(a, b)), 1.0f)) * kRad2Deg;
+    const float got = Quat::Angle(a, b);
+    EXPECT_TRUE(SameBits(got, want) || (std::isnan(got) && std::isnan(want)))
+        << a.x << "," << a.y << "," << a.z << "," << a.w << " against " << b.x << "," << b.y << "," << b.z
+        << "," << b.w << ": " << got << " for " << want;
+  }
+}
+
+// A direction too long to square comes out of normalising as zero; LookRotation must treat
+// it as no direction at all, for the forward and for the right axis made from up.
+TEST(Math, LookRotationOfDirectionsTooLongToSquare) {
+  EXPECT_TRUE(SameBits(Quat::LookRotation({1e20f, 0, 0}), Quat::Identity()));
+  EXPECT_TRUE(SameBits(Quat::LookRotation({0, 0, 0}), Quat::Identity()));
+  // Up so long that up x forward overflows: the fallback right axis (+Y, from +Z x forward)
+  // gives a proper rotation facing forward, its up along +Z.
+  const Quat q = Quat::LookRotation({1, 0, 0}, {0, 1e30f, 0});
+  ExpectNear(q * Vec3::Forward(), {1, 0, 0});
+  ExpectNear(q * Vec3::Up(), {0, 0, 1});
+  EXPECT_NEAR(Quat::Dot(q, q), 1.0f, 1e-5f);
 }
 
 TEST(Math, MatrixInverseAndRayTests) {

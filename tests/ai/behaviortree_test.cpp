@@ -45,6 +45,17 @@ std::shared_ptr<Step> MakeStep(Agent& a, const char* name, int updates = 1) {
   return std::make_shared<Step>(&a, name, updates);
 }
 
+// What building something throws, or "no error".
+template <class F>
+std::string message(F&& build) {
+  try {
+    build();
+  } catch (const BehaviorTreeError& e) {
+    return e.what();
+  }
+  return "no error";
+}
+
 }  // namespace
 
 TEST(BehaviorTree, SequenceOfInstantActionsCompletesInOneTick) {
@@ -158,14 +169,6 @@ TEST(BehaviorTree, ConvertingTwiceSharesTheContexts) {
 
 TEST(BehaviorTree, StructuralFaultsThrowTheGameMessages) {
   Agent a;
-  auto message = [](auto&& build) -> std::string {
-    try {
-      build();
-    } catch (const BehaviorTreeError& e) {
-      return e.what();
-    }
-    return "no error";
-  };
   EXPECT_EQ(message([&] {
               BehaviorBuilder<Agent>::Create().StartSequence().Do(MakeStep(a, "x")).ToBehaviorNode();
             }),
@@ -283,14 +286,6 @@ TEST(BehaviorTree, ActionRunTicksAsASequenceOfActions) {
 
 TEST(BehaviorTree, ActionRunRefusesWhatATreeWouldRefuse) {
   Agent a;
-  auto message = [](auto&& make) -> std::string {
-    try {
-      make();
-    } catch (const BehaviorTreeError& e) {
-      return e.what();
-    }
-    return "no error";
-  };
   EXPECT_EQ(
       message([] { ActionRun<Agent> run(std::initializer_list<std::shared_ptr<ActionContext<Agent>>>{}); }),
       "CompositeNode的子节点列表数量必须大于0");

@@ -611,11 +611,7 @@ Canvas* KeptCanvas::Find(const GameObject& go) {
   // The top-most canvas is the parent's when it has one; the object's own only otherwise.
   const Transform* parent = go.transform().parent();
   Canvas* above = parent ? RootCanvasAbove(*parent) : nullptr;
-  canvas_ = above ? above : go.GetComponent<Canvas>();
-  known_ = true;
-  object_ = go.handleId();
-  hierarchy_ = HierarchyVersion();
-  return canvas_;
+  return above ? above : go.GetComponent<Canvas>();
 }
 
 Vec2 UISystem::CanvasToScreen(const Canvas& canvas, Vec2 p) {

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "engine/core/Math.h"
+#include "engine/scene/Kept.h"
 #include "engine/scene/Object.h"
 
 namespace engine {
@@ -105,23 +106,14 @@ class UISystem {
 };
 
 // The root canvas of an object asked for every frame, kept from call to call: finding it
-// walks every component up the parent chain, and it changes only with the hierarchy
-// (engine::HierarchyVersion: a parent, child or component added or gone).
+// walks every component up the parent chain.
 class KeptCanvas {
  public:
-  Canvas* Of(const GameObject& go) {
-    if (known_ && object_ == go.handleId() && hierarchy_ == HierarchyVersion()) return canvas_;
-    return Find(go);
-  }
+  Canvas* Of(const GameObject& go) { return kept_.Holds(go) ? kept_.answer() : kept_.Keep(go, Find(go)); }
 
  private:
-  Canvas* Find(const GameObject& go);
-  bool known_ = false;
-  HandleId object_;
-  uint64_t hierarchy_ = 0;
-  // None: no canvas above the object. A component going changes the hierarchy's version
-  // before its memory goes, so the pointer is sound while the version is the same.
-  Canvas* canvas_ = nullptr;
+  static Canvas* Find(const GameObject& go);
+  KeptWhileHierarchy<Canvas> kept_;  // none: no canvas above the object
 };
 
 // What the world's input asks before it acts on the pointer.

@@ -10,10 +10,10 @@
 #include <optional>
 #include <vector>
 
+#include "engine/scene/Kept.h"
 #include "engine/scene/Object.h"
 #include "game/framework/EventSystem.h"
 #include "game/framework/MonoSingleton.h"
-#include "game/ui/KeptComponent.h"
 
 class ItemList;
 
@@ -44,6 +44,6 @@ class TipManager : public Ostrel::MonoSingleton<TipManager> {
   ItemList* List(engine::ObjectRef node) const;
   void Init();
   std::vector<Ostrel::RemoveAction> removes_;
-  std::optional<float> bobBase_;     // the arrow's height in the template
-  KeptComponent<ItemList> bobbing_;  // upList's list, asked each frame
+  std::optional<float> bobBase_;             // the arrow's height in the template
+  engine::KeptComponent<ItemList> bobbing_;  // upList's list, asked each frame
 };

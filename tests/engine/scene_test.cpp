@@ -60,6 +60,15 @@ class SceneTest : public ::testing::Test {
 
 using Events = std::vector<std::string>;
 
+// What the chain gives for a world position when nothing is kept: worked out from the
+// locals alone.
+Vec3 FreshPosition(const Transform* t) {
+  Vec3 p = t->localPosition();
+  for (t = t->parent(); t; t = t->parent())
+    p = t->localRotation() * Vec3::Scale(t->localScale(), p) + t->localPosition();
+  return p;
+}
+
 }  // namespace
 
 TEST_F(SceneTest, CallbacksRunInLifecycleOrder) {
@@ -301,15 +310,8 @@ TEST_F(SceneTest, KeptWorldValuesFollowEveryChangeAbove) {
   auto* b = GameObject::Create("B", a);
   auto* c = GameObject::Create("C", b);
   c->transform().SetLocalPosition({0, 0, 1});
-  auto fresh = [&] {
-    // What the chain gives when nothing is kept: a copy made from the locals alone.
-    Vec3 p = c->transform().localPosition();
-    for (const Transform* t = c->transform().parent(); t; t = t->parent())
-      p = t->localRotation() * Vec3::Scale(t->localScale(), p) + t->localPosition();
-    return p;
-  };
   auto expectSame = [&](const char* step) {
-    Vec3 got = c->transform().position(), want = fresh();
+    Vec3 got = c->transform().position(), want = FreshPosition(&c->transform());
     EXPECT_TRUE(got.x == want.x && got.y == want.y && got.z == want.z) << step;
   };
   expectSame("start");
@@ -388,12 +390,6 @@ TEST_F(SceneTest, KeptRotationsOutliveMovesAndNotTurns) {
   std::function<Quat(const Transform*)> freshRotation = [&](const Transform* t) {
     return t->parent() ? freshRotation(t->parent()) * t->localRotation() : t->localRotation();
   };
-  auto freshPosition = [](const Transform* t) {
-    Vec3 p = t->localPosition();
-    for (t = t->parent(); t; t = t->parent())
-      p = t->localRotation() * Vec3::Scale(t->localScale(), p) + t->localPosition();
-    return p;
-  };
   const std::vector<std::pair<const char*, std::function<void()>>> changes = {
       {"root moved",
        [&] {
@@ -450,7 +446,7 @@ TEST_F(SceneTest, KeptRotationsOutliveMovesAndNotTurns) {
       for (const GameObject* go : {c, b, a}) {
         const Transform& t = go->transform();
         EXPECT_TRUE(SameBits(t.rotation(), freshRotation(&t))) << step << ": " << go->name() << " " << asked;
-        EXPECT_TRUE(SameBits(t.position(), freshPosition(&t))) << step << ": " << go->name() << " " << asked;
+        EXPECT_TRUE(SameBits(t.position(), FreshPosition(&t))) << step << ": " << go->name() << " " << asked;
       }
     }
   }

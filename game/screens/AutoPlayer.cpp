@@ -165,10 +165,6 @@ std::array<float, 4> Bonus(const AttributeData& m, int id) {
           m.GetValue(AT::AllPriceMag, id, t), m.GetValue(AT::AllAdvRevenueMag, id, t)};
 }
 
-}  // namespace
-
-namespace {
-
 // What one round reads once, when a station first needs it.
 struct Round {
   uint64_t tables = ConfigManager::Generation();

@@ -49,17 +49,7 @@ void Place(GameObject& piece, Vec3 world, OverWorldCanvas* canvas) {
   const CameraManager* rig = CameraManager::I();
   const engine::Camera* cam = rig ? rig->cam.Get() : nullptr;
   if (!cam) cam = engine::Camera::main();
-  eui::RectTransform* rt = nullptr;
-  if (!canvas) {
-    rt = piece.GetComponent<eui::RectTransform>();
-  } else if (canvas->rectOf == piece.handleId() && canvas->rectHierarchy == engine::HierarchyVersion()) {
-    rt = canvas->rect;
-  } else {
-    rt = piece.GetComponent<eui::RectTransform>();
-    canvas->rectOf = piece.handleId();
-    canvas->rectHierarchy = engine::HierarchyVersion();
-    canvas->rect = rt;
-  }
+  eui::RectTransform* rt = canvas ? canvas->rect.Of(piece) : piece.GetComponent<eui::RectTransform>();
   if (!cam || !rt) return;
   const Vec2 screen =
       canvas ? Project(*cam, world, *canvas) : CoordinateTools::WorldToScreenPoint(cam, world);

@@ -12,6 +12,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/render/Camera.h"
+#include "engine/scene/Kept.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/Widgets.h"
@@ -30,11 +31,7 @@ void PlaceOverWorld(engine::GameObject& piece, engine::Vec3 world);
 // placement with everything it was worked out from.
 struct OverWorldCanvas {
   engine::ui::KeptCanvas canvas;
-  // The piece's RectTransform as GetComponent found it: the answer stands while the
-  // hierarchy does (a component added or going changes its version).
-  engine::HandleId rectOf;
-  uint64_t rectHierarchy = 0;
-  engine::ui::RectTransform* rect = nullptr;
+  engine::KeptComponent<engine::ui::RectTransform> rect;
   bool projected = false;
   engine::Vec3 world;
   engine::Camera::View view;

@@ -36,7 +36,9 @@ class KeptWhileHierarchy {
 template <class T>
 class KeptComponent {
  public:
-  T* Of(const GameObject& go) { return kept_.Holds(go) ? kept_.answer() : kept_.Keep(go, go.GetComponent<T>()); }
+  T* Of(const GameObject& go) {
+    return kept_.Holds(go) ? kept_.answer() : kept_.Keep(go, go.GetComponent<T>());
+  }
 
  private:
   KeptWhileHierarchy<T> kept_;
